@@ -1,0 +1,10 @@
+#include "app/BackupFlow.h"
+
+namespace brevandia {
+
+void runBackupFromMenu(AppContext&, const ConnectionSettings&)
+{
+    // Built with the backup procedure.
+}
+
+} // namespace brevandia

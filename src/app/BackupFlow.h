@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/ConnectionSettings.h"
+
+namespace brevandia {
+
+// The main menu's backup: asks for the drive letter and copies the register and its pictures
+// into BackupRendicontazione there, telling the user how it went.
+void runBackupFromMenu(AppContext& context, const ConnectionSettings& settings);
+
+} // namespace brevandia

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace brevandia {
+
+// Reader and writer of a Windows-style INI file, with the results of the Windows profile
+// functions: section and key names match without regard to case, the first of two equal
+// sections or keys wins, blanks around names and values are ignored, one pair of outer quotes
+// is removed, lines without "=" are skipped, and nothing is a comment.
+class Cini
+{
+public:
+    QString FileName() const { return fileName_; }
+    void setFileName(const QString& name);
+    QString ApplicationKey() const { return applicationKey_; }
+    void setApplicationKey(const QString& key);
+
+    // The value cleaned for use as a setting: `defaultValue` when the file, section or key is
+    // missing; "Error" when that yields nothing; at most 99 characters, trimmed, and only the
+    // characters with codes 32 to 126 kept.
+    QString GetValue(const QString& key, const QString& defaultValue) const;
+
+    // The value as UTF-8 text, accented letters kept (texts that are printed, not used as
+    // paths); nothing when the file, section or key is missing.
+    std::optional<QString> GetText(const QString& key) const;
+
+    // Writes the key into the section, keeping every other line; the file is replaced
+    // atomically. False when it cannot be written.
+    bool SetValue(const QString& key, const QString& value);
+
+private:
+    std::optional<QByteArray> rawValue(const QString& key) const;
+
+    QString fileName_;
+    QString applicationKey_;
+};
+
+} // namespace brevandia

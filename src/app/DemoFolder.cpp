@@ -1,0 +1,147 @@
+#include "app/DemoFolder.h"
+
+#include "data/RegisterConnection.h"
+#include "data/RegisterFile.h"
+#include "data/Sql.h"
+#include "platform/Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+
+namespace brevandia {
+
+namespace {
+
+const char* const kRegisterName = "registro-demo.sqlite";
+
+// agg.ini is read byte by byte as Windows-1252 would be; the recipient lines are UTF-8 texts.
+const char* const kIni =
+    "[db_remoto]\r\n"
+    "prov_conn=SQLite\r\n"
+    "ip_conn=./\r\n"
+    "db_conn=registro-demo.sqlite\r\n"
+    "uid_conn=Admin\r\n"
+    "pwd_conn=\r\n"
+    "logo_conn=./\r\n"
+    "image_conn=./\r\n"
+    "\r\n"
+    "[rendiconto]\r\n"
+    "destinatario1=Spett.le\r\n"
+    "destinatario2=Comune di Valdisole\r\n"
+    "destinatario3=Ufficio Protezione Civile\r\n"
+    "destinatario4=Piazza Municipio, 1\r\n"
+    "destinatario5=00100 Valdisole (VS) - Città\r\n";
+
+struct DemoCategory
+{
+    const char* code;
+    const char* description;
+    qint64 annualCents;
+};
+
+const DemoCategory kCategories[] = {
+    {"CodiceA2", "Assicurazioni dei volontari", 120000},
+    {"CodiceA3", "Carburante automezzi", 360000},
+    {"CodiceA4", "Manutenzione automezzi", 240000},
+    {"CodiceA5", "Manutenzione attrezzature", 120000},
+    {"CodiceA6", "Dispositivi di protezione individuale", 180000},
+    {"CodiceA7", "Formazione dei volontari", 60000},
+    {"CodiceA8", "Utenze della sede", 96000},
+    {"CodiceB1", "Materiale di consumo", 48000},
+    {"CodiceB2", "Telefonia e radio", 72000},
+    {"CodiceD", "Spese generali", 36000},
+    {"CodiceF", "Altre spese", 24000},
+};
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
+        !file.commit())
+        throw Failure(QStringLiteral("Impossibile scrivere %1.").arg(path));
+}
+
+void savePicture(const QImage& picture, const QString& path)
+{
+    if (!picture.save(path, "JPG", 90))
+        throw Failure(QStringLiteral("Impossibile scrivere l'immagine %1.").arg(path));
+}
+
+QImage drawLogo()
+{
+    QImage logo(240, 240, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0, 70, 160));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(20, 20, 200, 200));
+    painter.setBrush(QColor(250, 200, 0));
+    painter.drawPolygon(QPolygonF({QPointF(120, 45), QPointF(195, 175), QPointF(45, 175)}));
+    painter.setPen(QColor(0, 70, 160));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(40);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(45, 95, 150, 80), Qt::AlignCenter, QStringLiteral("PC"));
+    return logo;
+}
+
+QImage drawSignature()
+{
+    QImage signature(480, 160, QImage::Format_RGB32);
+    signature.fill(Qt::white);
+    QPainter painter(&signature);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 30, 120), 4));
+    QPainterPath stroke(QPointF(30, 110));
+    stroke.cubicTo(80, 20, 120, 150, 170, 80);
+    stroke.cubicTo(210, 30, 240, 140, 290, 90);
+    stroke.cubicTo(330, 50, 380, 120, 450, 70);
+    painter.drawPath(stroke);
+    return signature;
+}
+
+void fillDemoRegister(const QString& path)
+{
+    auto connection = RegisterConnection::open(path);
+    const QSqlDatabase db = connection->database();
+    Transaction transaction(db);
+    exec(db,
+         QStringLiteral("UPDATE TabellaAssociazione SET RagioneSociale = ?, CFAss = ?, "
+                        "IscrRUNTSnum = ?, RespCognome = ?, RespNome = ?, RespCF = ?, "
+                        "RespQualifica = ?, Note = ? WHERE ID = 1"),
+         {QStringLiteral("Gruppo Volontari Protezione Civile Valdisole ODV"),
+          QStringLiteral("90012345678"), QStringLiteral("123456"), QStringLiteral("Rossi"),
+          QStringLiteral("Maria"), QStringLiteral("RSSMRA70A41H501Z"),
+          QStringLiteral("Presidente"), QStringLiteral("Registro dimostrativo")});
+    for (const DemoCategory& category : kCategories)
+        exec(db,
+             QStringLiteral("INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, "
+                            "DescrizioneCategoria, SpeseAnnue, Note) VALUES (?, ?, ?, ?)"),
+             {QString::fromLatin1(category.code), QString::fromUtf8(category.description),
+              category.annualCents, QString()});
+    transaction.commit();
+}
+
+} // namespace
+
+void writeDemoFolder(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw Failure(QStringLiteral("Impossibile creare la cartella %1.").arg(folder));
+    const QString registerPath = dir.filePath(QString::fromLatin1(kRegisterName));
+    createRegister(registerPath);
+    fillDemoRegister(registerPath);
+    dir.mkpath(QStringLiteral("images"));
+    savePicture(drawLogo(), dir.filePath(QStringLiteral("Logo.jpg")));
+    savePicture(drawSignature(), dir.filePath(QStringLiteral("firma.jpg")));
+    writeFile(dir.filePath(QStringLiteral("agg.ini")), QByteArray(kIni));
+}
+
+} // namespace brevandia

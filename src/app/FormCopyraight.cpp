@@ -1,0 +1,48 @@
+#include "app/FormCopyraight.h"
+
+#include "app/FormStart.h"
+#include "app/LoadLogo.h"
+#include "app/OpenRegisterConnection.h"
+#include "data/ReportDataSource.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "ui_FormCopyraight.h"
+
+namespace brevandia {
+
+FormCopyraight::FormCopyraight(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), context_(context),
+      ui_(std::make_unique<Ui::FormCopyraight>()), Timer1_(new QTimer(this))
+{
+    ui_->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setSingleShot(true);
+    connect(Timer1_, &QTimer::timeout, this, &FormCopyraight::showMainMenu);
+}
+
+FormCopyraight::~FormCopyraight() = default;
+
+void FormCopyraight::load()
+{
+    try {
+        connection_ = OpenRegisterConnection(context_.programFolder, settings_);
+        context_.reportData.open(settings_.databasePath(context_.programFolder));
+        loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
+    } catch (const Failure& failure) {
+        // The main menu reports the same trouble and still lets the user leave.
+        context_.dialogs.failure(failure.description());
+    }
+    Timer1_->start(kShowMilliseconds);
+}
+
+void FormCopyraight::showMainMenu()
+{
+    Timer1_->stop();
+    auto* menu = new FormStart(context_);
+    menu->show();
+    menu->load();
+    close();
+}
+
+} // namespace brevandia

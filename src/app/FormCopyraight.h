@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/ConnectionSettings.h"
+#include "data/RegisterConnection.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class FormCopyraight;
+}
+
+namespace brevandia {
+
+// The splash: logo and title while the register is checked, then the main menu.
+class FormCopyraight final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kShowMilliseconds = 2500;
+
+    explicit FormCopyraight(AppContext& context, QWidget* parent = nullptr);
+    ~FormCopyraight() override;
+
+    // Opens the connections and shows the logo, then arms the timer.
+    void load();
+    // What the timer does: shows the main menu and closes the splash.
+    void showMainMenu();
+
+private:
+    AppContext& context_;
+    std::unique_ptr<Ui::FormCopyraight> ui_;
+    ConnectionSettings settings_;
+    std::unique_ptr<RegisterConnection> connection_;
+    QTimer* Timer1_;
+};
+
+} // namespace brevandia

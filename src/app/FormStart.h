@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/ConnectionSettings.h"
+#include "data/RegisterConnection.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class FormStart;
+}
+
+namespace brevandia {
+
+// The main menu: opens the association and quarterly windows, runs the backup, and is the
+// only way out of the program.
+class FormStart final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormStart(AppContext& context, QWidget* parent = nullptr);
+    ~FormStart() override;
+
+    // Opens the connections and shows the logo; a failure is shown and the menu stays usable.
+    void load();
+
+signals:
+    // The user confirmed the exit; every window is already closed.
+    void exitConfirmed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Cmd_Associazioni_Click();
+    void Cmd_Aggiornamenti_Click();
+    void Cmd_Backup_Click();
+    void Cmd_Exit_Click();
+
+    AppContext& context_;
+    std::unique_ptr<Ui::FormStart> ui_;
+    ConnectionSettings settings_;
+    std::unique_ptr<RegisterConnection> connection_;
+    bool exiting_ = false;
+};
+
+} // namespace brevandia

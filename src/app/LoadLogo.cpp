@@ -1,0 +1,25 @@
+#include "app/LoadLogo.h"
+
+#include "platform/Failure.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+
+namespace brevandia {
+
+void loadLogo(QLabel& image, const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        throw Failure(QStringLiteral("Il file del logo non esiste: %1").arg(path));
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        throw Failure(QStringLiteral("Il file %1 non è un'immagine leggibile (%2).")
+                          .arg(path, reader.errorString()));
+    image.setScaledContents(true);
+    image.setPixmap(QPixmap::fromImage(picture));
+}
+
+} // namespace brevandia

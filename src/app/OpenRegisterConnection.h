@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/ConnectionSettings.h"
+#include "data/RegisterConnection.h"
+
+#include <memory>
+
+namespace brevandia {
+
+// The load-time step of every window that works on data: reads agg.ini into `settings` and
+// opens the window's own connection to the register. Throws Failure with a description for
+// the user (which never contains the password).
+std::unique_ptr<RegisterConnection> OpenRegisterConnection(const QString& programFolder,
+                                                           ConnectionSettings& settings);
+
+// Opens a connection for the provider named in the settings.
+std::unique_ptr<RegisterConnection> openForProvider(const ConnectionSettings& settings,
+                                                    const QString& programFolder,
+                                                    const QString& connectionName = QString());
+
+} // namespace brevandia

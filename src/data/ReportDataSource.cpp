@@ -1,0 +1,31 @@
+#include "data/ReportDataSource.h"
+
+#include "data/Sql.h"
+
+namespace brevandia {
+
+bool ReportDataSource::isOpen() const
+{
+    return connection_ && connection_->database().isOpen();
+}
+
+void ReportDataSource::open(const QString& registerPath)
+{
+    connection_.reset(); // a name is held by one connection at a time
+    connection_ = RegisterConnection::open(registerPath, QString::fromLatin1(kConnectionName));
+}
+
+QStringList ReportDataSource::years() const
+{
+    QStringList years;
+    if (!isOpen())
+        return years;
+    QSqlQuery query = exec(connection_->database(),
+                           QStringLiteral("SELECT DISTINCT AnnoRIA FROM StampaRendiconto "
+                                          "ORDER BY AnnoRIA"));
+    while (query.next())
+        years << query.value(0).toString();
+    return years;
+}
+
+} // namespace brevandia

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/RegisterConnection.h"
+
+#include <memory>
+
+namespace brevandia {
+
+// The statement pages' data source: its connection Connection1, opened once at start-up on
+// the register file and kept until the program ends.
+class ReportDataSource
+{
+public:
+    static constexpr const char* kConnectionName = "Connection1";
+
+    bool isOpen() const;
+    // Throws Failure when the register cannot be opened.
+    void open(const QString& registerPath);
+    // The years on record in the saved query StampaRendiconto (its column AnnoRIA).
+    QStringList years() const;
+
+private:
+    std::unique_ptr<RegisterConnection> connection_;
+};
+
+} // namespace brevandia

@@ -1,0 +1,109 @@
+-- The register database. Dates that lists order or filter by are ISO texts (YYYY-MM-DD);
+-- amounts are integer cents; other dates, times and texts are kept as typed.
+-- Statements are separated by a line holding only ";;".
+
+CREATE TABLE TabellaAssociazione (
+  ID INTEGER PRIMARY KEY,
+  RagioneSociale TEXT,
+  CFAss TEXT,
+  IscrRUNTSnum TEXT,
+  RespCognome TEXT,
+  RespNome TEXT,
+  RespCF TEXT,
+  RespQualifica TEXT,
+  Note TEXT
+)
+;;
+INSERT INTO TabellaAssociazione (ID, RagioneSociale, CFAss, IscrRUNTSnum, RespCognome, RespNome,
+  RespCF, RespQualifica, Note)
+VALUES (1, '', '', '', '', '', '', '', '')
+;;
+CREATE TABLE TabellaCategoriaSpesa (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  CodiceCategoria TEXT,
+  DescrizioneCategoria TEXT,
+  SpeseAnnue INTEGER,
+  Note TEXT
+)
+;;
+CREATE INDEX CategoriaPerDescrizione ON TabellaCategoriaSpesa (DescrizioneCategoria)
+;;
+CREATE TABLE TabellaRend (
+  RendID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Anno TEXT NOT NULL,
+  TrimID INTEGER,
+  Periodo TEXT NOT NULL,
+  DataAgg TEXT,
+  Descrizione TEXT,
+  NumMesi INTEGER,
+  UNIQUE (Anno, Periodo)
+)
+;;
+CREATE TABLE TabellaRIA (
+  IDria INTEGER PRIMARY KEY AUTOINCREMENT,
+  AnnoRIA TEXT,
+  TrimID INTEGER,
+  NumRIA TEXT,
+  DataRIA TEXT,
+  TotOreRIA REAL
+)
+;;
+CREATE INDEX RIAPerPeriodo ON TabellaRIA (AnnoRIA, TrimID, DataRIA)
+;;
+CREATE TABLE TabellaRIAdettagli (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  IDria INTEGER,
+  TrimID INTEGER,
+  DataAgg TEXT,
+  NumeroRIA TEXT,
+  Combo1 TEXT,
+  Combo2 TEXT,
+  AttivazioneData TEXT,
+  AttivazioneOra TEXT,
+  PartenzaDallaSede TEXT,
+  PartenzaOra TEXT,
+  RientroInSede TEXT,
+  RientroOra TEXT,
+  LuogoInterventoComune TEXT,
+  Localita TEXT,
+  TipoInterAltro TEXT,
+  TargaAutomezzo TEXT,
+  KmPartenza REAL,
+  KmRientro REAL,
+  KmTotali REAL,
+  CognomeNome TEXT,
+  DataIniz TEXT,
+  OraIniz TEXT,
+  DataFine TEXT,
+  OraFine TEXT,
+  TotaleOre TEXT,
+  Rimborso INTEGER
+)
+;;
+CREATE INDEX DettagliPerRIA ON TabellaRIAdettagli (IDria, DataAgg)
+;;
+CREATE INDEX DettagliPerPeriodo ON TabellaRIAdettagli (TrimID)
+;;
+CREATE TABLE TabellaSpese (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Anno TEXT,
+  RendID INTEGER,
+  TrimID INTEGER,
+  Data TEXT,
+  CodiceCategoria TEXT,
+  DescrizioneCategoria TEXT,
+  ImportoSpesa INTEGER,
+  SpeseAnnue INTEGER,
+  PezzeGiustSpese TEXT,
+  Mesi INTEGER
+)
+;;
+CREATE INDEX SpesePerPeriodo ON TabellaSpese (Anno, TrimID, Data)
+;;
+-- The statement pages' data source: the RIAs with their period.
+CREATE VIEW StampaRendiconto AS
+SELECT r.AnnoRIA, r.TrimID, p.Periodo, r.NumRIA, r.DataRIA, r.TotOreRIA
+FROM TabellaRIA r
+LEFT JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID
+;;
+PRAGMA user_version = 1

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <optional>
+
+namespace brevandia {
+
+// Every message box and input box of the program goes through this interface, so that tests
+// can script the answers and see what the user was told.
+class Dialogs
+{
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Buttons { Ok, OkCancel };
+    enum class Answer { Ok, Cancel };
+
+    virtual ~Dialogs() = default;
+
+    virtual Answer message(const QString& text, const QString& title, Icon icon,
+                           Buttons buttons) = 0;
+
+    // Returns the typed text on OK, nothing on Cancel. `topLeftTwips` places the box on the
+    // screen (1440 twips an inch).
+    virtual std::optional<QString> input(const QString& title, const QString& prompt,
+                                         QPoint topLeftTwips, const QString& defaultText) = 0;
+
+    virtual void beep() = 0;
+
+    // A failure's description: OK only, no icon, no title of its own.
+    void failure(const QString& description)
+    {
+        message(description, QString(), Icon::None, Buttons::Ok);
+    }
+    void warning(const QString& text)
+    {
+        message(text, QStringLiteral("ATTENZIONE"), Icon::Warning, Buttons::Ok);
+    }
+    void information(const QString& text)
+    {
+        message(text, QStringLiteral("INFORMAZIONE"), Icon::Information, Buttons::Ok);
+    }
+    bool confirm(const QString& text)
+    {
+        return message(text, QStringLiteral("ATTENZIONE"), Icon::Warning, Buttons::OkCancel) ==
+               Answer::Ok;
+    }
+};
+
+} // namespace brevandia

@@ -1,0 +1,72 @@
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace brevandia {
+
+namespace {
+
+QMessageBox::Icon toQt(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Critical:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::Question:
+        return QMessageBox::Question;
+    case Dialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString titleOrProgramName(const QString& title)
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+} // namespace
+
+Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Icon icon,
+                                   Buttons buttons)
+{
+    QMessageBox box(toQt(icon), titleOrProgramName(title), text,
+                    buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                 : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
+std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt,
+                                        QPoint topLeftTwips, const QString& defaultText)
+{
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(titleOrProgramName(title));
+    box.setLabelText(QString(prompt).replace(QChar('\r'), QChar('\n')));
+    box.setTextValue(defaultText);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Annulla"));
+    // Twips are 1/1440 inch; convert through the screen's logical resolution.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const double perTwip = screen->logicalDotsPerInch() / 1440.0;
+        box.move(screen->geometry().topLeft() +
+                 QPoint(qRound(topLeftTwips.x() * perTwip), qRound(topLeftTwips.y() * perTwip)));
+    }
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.textValue();
+}
+
+void QtDialogs::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace brevandia

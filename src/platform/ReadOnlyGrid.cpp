@@ -1,0 +1,63 @@
+#include "platform/ReadOnlyGrid.h"
+
+#include <QHeaderView>
+
+namespace brevandia {
+
+int twipsToPixels(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+ReadOnlyGrid::ReadOnlyGrid(QWidget* parent) : QTableWidget(parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int) { emit rowClicked(row); });
+}
+
+void ReadOnlyGrid::setColumnWidthsTwips(const QList<int>& widths)
+{
+    setColumnCount(int(widths.size()));
+    for (int column = 0; column < widths.size(); ++column) {
+        setColumnWidth(column, twipsToPixels(widths[column]));
+        setColumnHidden(column, widths[column] == 0);
+    }
+}
+
+void ReadOnlyGrid::clearRows()
+{
+    clearContents();
+    setRowCount(0);
+}
+
+void ReadOnlyGrid::addRow(const QString& tabSeparated)
+{
+    addRow(tabSeparated.split(QChar('\t')));
+}
+
+void ReadOnlyGrid::addRow(const QStringList& cells)
+{
+    const int row = rowCount();
+    setRowCount(row + 1);
+    for (int column = 0; column < cells.size() && column < columnCount(); ++column)
+        setItem(row, column, new QTableWidgetItem(cells[column]));
+}
+
+int ReadOnlyGrid::selectedRowIndex() const
+{
+    const QList<QTableWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? -1 : items.first()->row();
+}
+
+QString ReadOnlyGrid::cell(int row, int column) const
+{
+    const QTableWidgetItem* item = this->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace brevandia

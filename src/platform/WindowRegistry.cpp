@@ -1,0 +1,33 @@
+#include "platform/WindowRegistry.h"
+
+namespace brevandia {
+
+QWidget* WindowRegistry::showOrRaise(const QString& key, const std::function<QWidget*()>& create)
+{
+    QWidget* window = find(key);
+    if (!window) {
+        window = create();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        open_.insert(key, window);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QWidget* WindowRegistry::find(const QString& key) const
+{
+    const QPointer<QWidget> window = open_.value(key);
+    return window.data();
+}
+
+void WindowRegistry::closeAll()
+{
+    for (const QPointer<QWidget>& window : std::as_const(open_))
+        if (window)
+            window->close();
+    open_.clear();
+}
+
+} // namespace brevandia

@@ -1,0 +1,162 @@
+#include "app/FormCopyraight.h"
+#include "app/FormStart.h"
+#include "support/TestFolder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace brevandia;
+
+namespace {
+
+FormStart* openMainMenu()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<FormStart*>(widget); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            delete widget;
+        QSqlDatabase::removeDatabase(QString::fromLatin1(ReportDataSource::kConnectionName));
+    }
+
+    void splashGivesWayToMenu()
+    {
+        test::TestFolder folder;
+        auto* splash = new FormCopyraight(folder.context);
+        splash->show();
+        splash->load();
+        auto* timer = splash->findChild<QTimer*>(QStringLiteral("Timer1"));
+        QVERIFY(timer && timer->isActive() && timer->isSingleShot());
+        QCOMPARE(timer->interval(), FormCopyraight::kShowMilliseconds);
+        QCOMPARE(splash->findChild<QLabel*>(QStringLiteral("Label4"))->text(),
+                 QStringLiteral("Versione 20.11.26"));
+        QVERIFY(!splash->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+        QVERIFY(folder.reportData.isOpen());
+
+        QPointer<FormCopyraight> alive(splash);
+        timer->start(0); // fire it now rather than wait for the splash
+        QTRY_VERIFY(!alive);
+        FormStart* menu = openMainMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->windowTitle(), QStringLiteral("Menu' START"));
+        QVERIFY(!(menu->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!menu->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+        const QHash<QString, QString> tips{
+            {"Cmd_Associazioni", "Anagrafica Associazioni e Impostazioni"},
+            {"Cmd_Aggiornamenti", "Aggiornamenti Trimestrali"},
+            {"Cmd_Backup", "Effettua una copia di salvataggio dell'archivio"},
+            {"Cmd_Exit", "Chiude ed esce dal programma"}};
+        for (auto tip = tips.begin(); tip != tips.end(); ++tip) {
+            auto* button = menu->findChild<QToolButton*>(tip.key());
+            QVERIFY2(button, qPrintable(tip.key()));
+            QCOMPARE(button->toolTip(), tip.value());
+            QVERIFY(!button->icon().isNull());
+        }
+        QVERIFY(folder.dialogs.shown().isEmpty());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    void missingLogoIsReportedAndTheMenuStaysUsable()
+    {
+        test::TestFolder folder;
+        QFile::remove(folder.file(QStringLiteral("Logo.jpg")));
+        folder.dialogs.answerOk(); // the splash's failure
+        auto* splash = new FormCopyraight(folder.context);
+        splash->show();
+        splash->load();
+        QCOMPARE(folder.dialogs.shown().size(), 1);
+        QVERIFY(folder.dialogs.last().text.contains(folder.file(QStringLiteral("Logo.jpg"))));
+        QCOMPARE(folder.dialogs.last().title, QString());
+        QCOMPARE(folder.dialogs.last().icon, Dialogs::Icon::None);
+
+        folder.dialogs.answerOk(); // the menu's own failure
+        splash->showMainMenu();
+        FormStart* menu = openMainMenu();
+        QVERIFY(menu);
+        QCOMPARE(folder.dialogs.shown().size(), 2);
+        QVERIFY(menu->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+
+        folder.dialogs.answerCancel();
+        QTest::mouseClick(menu->findChild<QToolButton*>(QStringLiteral("Cmd_Exit")), Qt::LeftButton);
+        QVERIFY(menu->isVisible());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    void menuKeepsConnectionOneOpenedBySplash()
+    {
+        test::TestFolder folder;
+        auto* splash = new FormCopyraight(folder.context);
+        splash->load();
+        const QSqlDatabase before =
+            QSqlDatabase::database(QString::fromLatin1(ReportDataSource::kConnectionName), false);
+        QVERIFY(before.isOpen());
+        splash->showMainMenu();
+        QVERIFY(openMainMenu());
+        // Still the same open connection: reopening would have replaced it.
+        QVERIFY(before.isOpen());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    void exitConfirmation_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("OK ends the program") << true;
+        QTest::newRow("Cancel changes nothing") << false;
+    }
+
+    void exitConfirmation()
+    {
+        QFETCH(bool, confirm);
+        test::TestFolder folder;
+        auto* menu = new FormStart(folder.context);
+        menu->show();
+        menu->load();
+        auto* other = new QWidget;
+        folder.windows.showOrRaise(QStringLiteral("other"), [other] { return other; });
+        QPointer<QWidget> otherAlive(other);
+        QSignalSpy exited(menu, &FormStart::exitConfirmed);
+
+        folder.dialogs.answer(confirm ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+        QTest::mouseClick(menu->findChild<QToolButton*>(QStringLiteral("Cmd_Exit")), Qt::LeftButton);
+        const auto& box = folder.dialogs.last();
+        QCOMPARE(box.text, QStringLiteral("Sicuro di voler uscire dal programma? "));
+        QCOMPARE(box.title, QStringLiteral("ATTENZIONE"));
+        QCOMPARE(box.icon, Dialogs::Icon::Warning);
+        QCOMPARE(box.buttons, Dialogs::Buttons::OkCancel);
+        QCOMPARE(exited.size(), confirm ? 1 : 0);
+        QCOMPARE(menu->isVisible(), !confirm);
+        QTRY_COMPARE(bool(otherAlive), !confirm);
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    void closeBoxDoesNotEndTheProgram()
+    {
+        test::TestFolder folder;
+        auto* menu = new FormStart(folder.context);
+        menu->show();
+        menu->load();
+        QVERIFY(!menu->close());
+        QVERIFY(menu->isVisible());
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"

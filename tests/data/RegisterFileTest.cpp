@@ -1,0 +1,122 @@
+#include "data/RegisterConnection.h"
+#include "data/RegisterFile.h"
+#include "data/Sql.h"
+#include "platform/Failure.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brevandia;
+
+class RegisterFileTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QStringList columns(const QSqlDatabase& db, const QString& table)
+    {
+        QStringList names;
+        const QSqlRecord record = db.record(table);
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
+        return names;
+    }
+
+private slots:
+    void tablesAndColumns_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("association") << "TabellaAssociazione"
+            << QStringList{"ID", "RagioneSociale", "CFAss", "IscrRUNTSnum", "RespCognome",
+                           "RespNome", "RespCF", "RespQualifica", "Note"};
+        QTest::newRow("categories") << "TabellaCategoriaSpesa"
+            << QStringList{"ID", "CodiceCategoria", "DescrizioneCategoria", "SpeseAnnue", "Note"};
+        QTest::newRow("periods") << "TabellaRend"
+            << QStringList{"RendID", "Anno", "TrimID", "Periodo", "DataAgg", "Descrizione",
+                           "NumMesi"};
+        QTest::newRow("RIA") << "TabellaRIA"
+            << QStringList{"IDria", "AnnoRIA", "TrimID", "NumRIA", "DataRIA", "TotOreRIA"};
+        QTest::newRow("RIA details") << "TabellaRIAdettagli"
+            << QStringList{"ID", "IDria", "TrimID", "DataAgg", "NumeroRIA", "Combo1", "Combo2",
+                           "AttivazioneData", "AttivazioneOra", "PartenzaDallaSede",
+                           "PartenzaOra", "RientroInSede", "RientroOra",
+                           "LuogoInterventoComune", "Localita", "TipoInterAltro",
+                           "TargaAutomezzo", "KmPartenza", "KmRientro", "KmTotali",
+                           "CognomeNome", "DataIniz", "OraIniz", "DataFine", "OraFine",
+                           "TotaleOre", "Rimborso"};
+        QTest::newRow("expenses") << "TabellaSpese"
+            << QStringList{"ID", "Anno", "RendID", "TrimID", "Data", "CodiceCategoria",
+                           "DescrizioneCategoria", "ImportoSpesa", "SpeseAnnue",
+                           "PezzeGiustSpese", "Mesi"};
+        QTest::newRow("statement view") << "StampaRendiconto"
+            << QStringList{"AnnoRIA", "TrimID", "Periodo", "NumRIA", "DataRIA", "TotOreRIA"};
+    }
+
+    void tablesAndColumns()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, expected);
+        const QString path = dir_.filePath(QStringLiteral("cols-%1.sqlite").arg(table));
+        createRegister(path);
+        auto connection = RegisterConnection::open(path);
+        QCOMPARE(columns(connection->database(), table), expected);
+    }
+
+    void freshRegister()
+    {
+        const QString path = dir_.filePath(QStringLiteral("fresh.sqlite"));
+        createRegister(path);
+        auto connection = RegisterConnection::open(path);
+        const QSqlDatabase db = connection->database();
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM TabellaAssociazione WHERE ID = 1"))
+                     .toInt(),
+                 1);
+        QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
+        for (const char* table : {"TabellaCategoriaSpesa", "TabellaRend", "TabellaRIA",
+                                  "TabellaRIAdettagli", "TabellaSpese"})
+            QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table))
+                         .toInt(),
+                     0);
+    }
+
+    void onePeriodPerYearAndLabel()
+    {
+        const QString path = dir_.filePath(QStringLiteral("unique.sqlite"));
+        createRegister(path);
+        auto connection = RegisterConnection::open(path);
+        const QSqlDatabase db = connection->database();
+        const QString add =
+            QStringLiteral("INSERT INTO TabellaRend (Anno, TrimID, Periodo) VALUES (?, ?, ?)");
+        exec(db, add, {QStringLiteral("2026"), 1, QStringLiteral("1 Trimestre")});
+        exec(db, add, {QStringLiteral("2025"), 1, QStringLiteral("1 Trimestre")});
+        QVERIFY_THROWS_EXCEPTION(Failure,
+                                 exec(db, add, {QStringLiteral("2026"), 1, QStringLiteral("1 Trimestre")}));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM TabellaRend")).toInt(), 2);
+    }
+
+    void refusesToOverwrite()
+    {
+        const QString path = dir_.filePath(QStringLiteral("existing.sqlite"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(Failure, createRegister(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep me"));
+    }
+
+    void failureLeavesNoFile()
+    {
+        const QString path = dir_.filePath(QStringLiteral("no/such/folder/r.sqlite"));
+        QVERIFY_THROWS_EXCEPTION(Failure, createRegister(path));
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(RegisterFileTest)
+#include "RegisterFileTest.moc"
