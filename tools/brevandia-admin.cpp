@@ -1,14 +1,12 @@
 // brevandia-admin: the register's maintenance from the command line.
-#include "app/DemoFolder.h"
-#include "data/RegisterFile.h"
+#include "AdminCommands.h"
 #include "platform/Failure.h"
 
 #include <QGuiApplication>
-#include <QStringList>
-#include <QTextStream>
+#include <QHash>
 #include <functional>
 
-namespace {
+namespace admin {
 
 QTextStream& out()
 {
@@ -22,28 +20,20 @@ QTextStream& err()
     return stream;
 }
 
+} // namespace admin
+
+namespace {
+
 const char* const kUsage =
     "Uso:\n"
-    "  brevandia-admin create PERCORSO       crea un registro nuovo e vuoto\n"
-    "  brevandia-admin demo CARTELLA         crea una cartella del programma dimostrativa\n";
-
-int create(const QStringList& args)
-{
-    if (args.size() != 1)
-        return 2;
-    brevandia::createRegister(args[0]);
-    out() << "Registro creato: " << args[0] << Qt::endl;
-    return 0;
-}
-
-int demo(const QStringList& args)
-{
-    if (args.size() != 1)
-        return 2;
-    brevandia::writeDemoFolder(args[0]);
-    out() << "Cartella dimostrativa creata: " << args[0] << Qt::endl;
-    return 0;
-}
+    "  brevandia-admin create PERCORSO\n"
+    "      crea un registro nuovo e vuoto (non sovrascrive un file esistente)\n"
+    "  brevandia-admin demo CARTELLA\n"
+    "      crea una cartella del programma dimostrativa (agg.ini, registro, immagini)\n"
+    "  brevandia-admin backup --config AGG_INI --to CARTELLA\n"
+    "      copia di salvataggio del registro e delle immagini nella cartella\n"
+    "  brevandia-admin statement --config AGG_INI --year ANNO --period PERIODO --pdf FILE\n"
+    "      scrive il rendiconto del periodo (due pagine) in un file PDF\n";
 
 } // namespace
 
@@ -57,21 +47,23 @@ int main(int argc, char* argv[])
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
 
     const QHash<QString, std::function<int(const QStringList&)>> commands{
-        {QStringLiteral("create"), create},
-        {QStringLiteral("demo"), demo},
+        {QStringLiteral("create"), admin::create},
+        {QStringLiteral("demo"), admin::demo},
+        {QStringLiteral("backup"), admin::backup},
+        {QStringLiteral("statement"), admin::statement},
     };
     const auto found = commands.find(command);
     if (found == commands.end()) {
-        err() << kUsage;
+        admin::err() << kUsage;
         return 2;
     }
     try {
         const int result = found.value()(args);
         if (result == 2)
-            err() << kUsage;
+            admin::err() << kUsage;
         return result;
     } catch (const brevandia::Failure& failure) {
-        err() << failure.description() << Qt::endl;
+        admin::err() << failure.description() << Qt::endl;
         return 1;
     }
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The commands of brevandia-admin, one file each. A command returns the exit code: 0 done,
+// 1 failed (it has said why on err()), 2 wrong arguments (the usage is printed).
+namespace admin {
+
+QTextStream& out();
+QTextStream& err();
+
+int create(const QStringList& args);
+int demo(const QStringList& args);
+int backup(const QStringList& args);
+int statement(const QStringList& args);
+
+} // namespace admin

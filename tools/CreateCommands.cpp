@@ -1,0 +1,25 @@
+#include "AdminCommands.h"
+#include "app/DemoFolder.h"
+#include "data/RegisterFile.h"
+
+namespace admin {
+
+int create(const QStringList& args)
+{
+    if (args.size() != 1)
+        return 2;
+    brevandia::createRegister(args[0]);
+    out() << "Registro creato: " << args[0] << Qt::endl;
+    return 0;
+}
+
+int demo(const QStringList& args)
+{
+    if (args.size() != 1)
+        return 2;
+    brevandia::writeDemoFolder(args[0]);
+    out() << "Cartella dimostrativa creata: " << args[0] << Qt::endl;
+    return 0;
+}
+
+} // namespace admin
