@@ -4,6 +4,7 @@
 #include "app/LoadLogo.h"
 #include "app/OpenRegisterConnection.h"
 #include "data/ReportDataSource.h"
+#include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "ui_FormCopyraight.h"
@@ -15,6 +16,7 @@ FormCopyraight::FormCopyraight(AppContext& context, QWidget* parent)
       ui_(std::make_unique<Ui::FormCopyraight>()), Timer1_(new QTimer(this))
 {
     ui_->setupUi(this);
+    centreOnScreen(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     Timer1_->setSingleShot(true);

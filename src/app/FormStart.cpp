@@ -4,6 +4,7 @@
 #include "app/LoadLogo.h"
 #include "app/OpenRegisterConnection.h"
 #include "data/ReportDataSource.h"
+#include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Resources.h"
@@ -23,6 +24,7 @@ FormStart::FormStart(AppContext& context, QWidget* parent)
       context_(context), ui_((initGuiResources(), std::make_unique<Ui::FormStart>()))
 {
     ui_->setupUi(this);
+    centreOnScreen(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(ui_->Cmd_Associazioni, &QToolButton::clicked, this,
             &FormStart::Cmd_Associazioni_Click);
