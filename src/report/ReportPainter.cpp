@@ -59,11 +59,17 @@ void paintLabel(QPainter& painter, const ReportLayout& layout, const ReportContr
     if (label.caption.isEmpty())
         return;
     const QFont font = labelFont(layout, label);
-    const QRect textBox = label.border ? box.adjusted(kBorderPadding, kBorderPadding / 2,
-                                                      -kBorderPadding, 0)
-                                       : box;
+    const QFontMetrics metrics(font);
     // A box that holds a single line shows the text on one line; a taller one wraps it.
-    const bool wraps = box.height() >= 2 * QFontMetrics(font).height();
+    const bool wraps = box.height() >= 2 * metrics.height();
+    QRect textBox = label.border ? box.adjusted(kBorderPadding, kBorderPadding / 2,
+                                                -kBorderPadding, 0)
+                                 : box;
+    // A line that only fits without the padding (a tax code in its box) gives it up.
+    if (!wraps && metrics.horizontalAdvance(label.caption) > textBox.width()) {
+        textBox.setLeft(box.left());
+        textBox.setRight(box.right());
+    }
     painter.save();
     if (label.border)
         painter.setClipRect(box); // the text stays inside the box it is printed in
