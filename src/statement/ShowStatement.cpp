@@ -1,11 +1,32 @@
 #include "statement/ShowStatement.h"
 
+#include "data/ReportDataSource.h"
+#include "platform/BusyCursor.h"
+#include "platform/Dialogs.h"
+#include "report/ReportPreviewWindow.h"
+#include "statement/StatementPages.h"
+
 namespace brevandia {
 
-void showStatement(AppContext&, const ConnectionSettings&, const QSqlDatabase&,
-                   const StatementRequest&)
+void showStatement(AppContext& context, const ConnectionSettings& settings,
+                   const QSqlDatabase& db, const StatementRequest& request)
 {
-    // Built with the statement pages.
+    std::optional<BusyCursor> busy(std::in_place);
+    const StatementInputs inputs = readStatementInputs(context.programFolder, settings, db, request);
+    // The pages keep their binding to the data source; its rows print nothing, but a source
+    // that cannot be read is reported before anything is shown.
+    if (context.reportData.isOpen())
+        context.reportData.years();
+    QString problem;
+    const QImage signature = readSignature(inputs.signaturePath, problem);
+    StatementPages pages = fillStatementPages(inputs, signature);
+    busy.reset();
+
+    if (!problem.isEmpty())
+        context.dialogs.warning(problem + QStringLiteral("\nIl rendiconto viene mostrato senza "
+                                                         "firma."));
+    report::ReportPreviewWindow::open(context.windows, context.dialogs, std::move(pages.page1));
+    report::ReportPreviewWindow::open(context.windows, context.dialogs, std::move(pages.page2));
 }
 
 } // namespace brevandia

@@ -9,7 +9,10 @@
 namespace brevandia {
 
 // Fills fresh copies of both statement pages for the period and shows them, page 2 over
-// page 1, in modeless preview windows. Throws Failure when the register cannot be read.
+// page 1, in modeless preview windows that replace any earlier preview of the statement.
+// Throws Failure, showing nothing, when no period is given (empty year, number not 1 to 5),
+// a total is not an amount, or the register cannot be read. A missing or unreadable
+// signature picture is reported in a box naming the file, and the pages are shown without it.
 void showStatement(AppContext& context, const ConnectionSettings& settings,
                    const QSqlDatabase& db, const StatementRequest& request);
 

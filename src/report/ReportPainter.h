@@ -1,0 +1,18 @@
+#pragma once
+
+#include "report/ReportLayout.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace brevandia::report {
+
+// Scales the painter so that one unit is one twip on the device, origin at the paper's top
+// left corner (the device must print the whole sheet, without margins of its own).
+void useTwips(QPainter& painter, const QPaintDevice& device);
+
+// Draws the layout as one sheet on a painter whose unit is one twip. Preview, printer and PDF
+// all go through here, so they show the same drawing.
+void paintPage(QPainter& painter, const ReportLayout& layout);
+
+} // namespace brevandia::report

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/ConnectionSettings.h"
+#include "data/StatementData.h"
+#include "statement/StatementRequest.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace brevandia {
+
+// Everything a statement prints besides its fixed texts and the signature picture.
+struct StatementInputs
+{
+    StatementRequest request;
+    StatementAssociation association;
+    PeriodExpenses expenses;
+    QString declaredCosts;      // the expense total, "##,##0.00"
+    QString reimbursable;       // the contribution total, "##,##0.00"
+    QStringList recipients;     // the five lines of the addressee, empty when not set
+    QString signaturePath;
+};
+
+// Reads the register, the recipient lines of agg.ini and the signature's path for the period
+// of the request. Throws Failure with an Italian description when no period is given, when a
+// total is not an amount, or when the register cannot be read; the register is only read.
+StatementInputs readStatementInputs(const QString& programFolder,
+                                    const ConnectionSettings& settings, const QSqlDatabase& db,
+                                    const StatementRequest& request);
+
+// The five recipient lines, section rendiconto of agg.ini, as UTF-8 texts.
+QStringList readRecipients(const QString& programFolder);
+
+} // namespace brevandia

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "report/ReportLayout.h"
+
+namespace brevandia {
+
+// The two pages of the quarterly statement as designed, every variable field holding its
+// design text: "0" in the amount cells and the total, empty elsewhere.
+report::ReportLayout statementPage1Layout(); // StampaPag1Trimestre, the declaration
+report::ReportLayout statementPage2Layout(); // StampaPag2Trimestre, costs and request
+
+} // namespace brevandia

@@ -1,0 +1,95 @@
+#include "statement/StatementPages.h"
+
+#include "statement/StatementLayouts.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace brevandia {
+
+namespace {
+
+const QString kReportHeader = QStringLiteral("Section4");
+const QString kPageHeader = QStringLiteral("Section2");
+
+// The category codes and the amount cell of page 2 each one feeds; B.3 is fed like every
+// other row.
+struct CategoryCell
+{
+    const char* code;
+    const char* cell;
+};
+const CategoryCell kCategoryCells[] = {
+    {"CodiceA2", "Label_A2"}, {"CodiceA3", "Label_A3"}, {"CodiceA4", "Label_A4"},
+    {"CodiceA5", "Label_A5"}, {"CodiceA6", "Label_A6"}, {"CodiceA7", "Label_A7"},
+    {"CodiceA8", "Label_A8"}, {"CodiceB1", "Label_B1"}, {"CodiceB2", "Label_B2"},
+    {"CodiceB3", "Label40"},  {"CodiceD", "Label_D"},   {"CodiceF", "Label_F"},
+};
+
+void fillPage1(report::ReportLayout& page, const StatementInputs& inputs)
+{
+    const StatementAssociation& association = inputs.association;
+    page.setCaption(kReportHeader, QStringLiteral("Label_RagioneSociale"),
+                    association.ragioneSociale);
+    for (int i = 0; i < inputs.recipients.size(); ++i)
+        page.setCaption(kReportHeader, QStringLiteral("Label_Destinatario%1").arg(i + 1),
+                        inputs.recipients[i]);
+    page.setCaption(kPageHeader, QStringLiteral("Label_CFassociazione"), association.cfAss);
+    if (association.found)
+        page.setCaption(kPageHeader, QStringLiteral("Label_Nominativo"),
+                        association.respNome + QChar(' ') + association.respCognome);
+    page.setCaption(kPageHeader, QStringLiteral("Label_CodFiscale"), association.respCF);
+    page.setCaption(kPageHeader, QStringLiteral("Label_Qualifica"), association.respQualifica);
+    page.setCaption(kPageHeader, QStringLiteral("Label_RagioneSociale2"),
+                    association.ragioneSociale);
+    page.setCaption(kPageHeader, QStringLiteral("Label_RUNTS"), association.iscrRuntsNum);
+    page.setCaption(kPageHeader, QStringLiteral("Label_Periodo"), inputs.request.months);
+    page.setCaption(kPageHeader, QStringLiteral("Label_Anno"), inputs.request.year);
+    page.setCaption(kPageHeader, QStringLiteral("Label_CostiSostenuti"), inputs.declaredCosts);
+    page.setCaption(kPageHeader, QStringLiteral("Label_QuotaRimborsabile"), inputs.reimbursable);
+}
+
+void fillPage2(report::ReportLayout& page, const StatementInputs& inputs, const QImage& signature)
+{
+    for (const CategoryCell& category : kCategoryCells) {
+        const auto sum = inputs.expenses.byCode.constFind(QString::fromLatin1(category.code));
+        if (sum != inputs.expenses.byCode.constEnd())
+            page.setCaption(kPageHeader, QString::fromLatin1(category.cell), sum->text());
+    }
+    page.setCaption(kPageHeader, QStringLiteral("Label_TotRimborso"),
+                    inputs.expenses.total.text());
+    page.setCaption(kPageHeader, QStringLiteral("Label_Data"), inputs.request.updateDate);
+    page.setCaption(kPageHeader, QStringLiteral("Label_Anno"), inputs.request.year);
+    page.setCaption(kPageHeader, QStringLiteral("Label_AttivitaMese"), inputs.request.months);
+    page.setCaption(kReportHeader, QStringLiteral("Label_RagioneSociale"),
+                    inputs.association.ragioneSociale);
+    page.setPicture(kPageHeader, QStringLiteral("Image1"), signature, Qt::AlignCenter,
+                    report::SizeMode::Zoom);
+}
+
+} // namespace
+
+StatementPages fillStatementPages(const StatementInputs& inputs, const QImage& signature)
+{
+    StatementPages pages{statementPage1Layout(), statementPage2Layout()};
+    fillPage1(pages.page1, inputs);
+    fillPage2(pages.page2, inputs, signature);
+    return pages;
+}
+
+QImage readSignature(const QString& path, QString& problem)
+{
+    problem.clear();
+    if (!QFileInfo(path).isFile()) {
+        problem = QStringLiteral("Immagine della firma non trovata: %1").arg(path);
+        return QImage();
+    }
+    QImageReader reader(path);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        problem = QStringLiteral("Immagine della firma non leggibile: %1 (%2)")
+                      .arg(path, reader.errorString());
+    return picture;
+}
+
+} // namespace brevandia

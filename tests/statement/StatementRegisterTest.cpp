@@ -1,0 +1,145 @@
+#include "StatementFixture.h"
+#include "platform/Failure.h"
+#include "statement/RegisterStatementRequest.h"
+#include "statement/StatementInputs.h"
+#include "statement/StatementMonths.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace brevandia;
+
+class StatementRegisterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void monthsOfThePeriod_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("months");
+        const QString julyToSeptember =
+            QStringLiteral("Periodo di riferimento da Lug. a Set. 2025");
+        QTest::newRow("first quarter") << 1 << QString() << QString() << "Gen. / Mar.";
+        QTest::newRow("fourth quarter, a range left over from another period")
+            << 4 << "4 Trimestre Ott. / Dic. 2025" << "Periodo selezionato: Feb. / Apr."
+            << "Ott. / Dic.";
+        QTest::newRow("other months, just picked")
+            << 5 << julyToSeptember << "Periodo selezionato: Feb. / Apr." << "Feb. / Apr.";
+        QTest::newRow("other months, first month alone picked")
+            << 5 << julyToSeptember << "Periodo selezionato:Feb./" << "Lug. / Set.";
+        QTest::newRow("other months, loaded from the register")
+            << 5 << julyToSeptember << QString() << "Lug. / Set.";
+        QTest::newRow("other months, own description")
+            << 5 << "Estate 2025" << QString() << "Estate 2025";
+        QTest::newRow("no period") << 0 << "1 Trimestre" << QString() << QString();
+    }
+
+    void monthsOfThePeriod()
+    {
+        QFETCH(int, period);
+        QFETCH(QString, description);
+        QFETCH(QString, picked);
+        QFETCH(QString, months);
+        QCOMPARE(statementMonths(period, description, picked), months);
+    }
+
+    void requestComputedFromTheRegister_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("months");
+        QTest::addColumn<QString>("updateDate");
+        QTest::addColumn<QString>("contribution");
+        QTest::addColumn<QString>("expenses");
+        QTest::newRow("quarter") << "2025" << "1 Trimestre" << 1 << "Gen. / Mar." << "10/04/2025"
+                                 << "66,67" << "1.486,50";
+        QTest::newRow("same label, other year") << "2024" << "1 Trimestre" << 1 << "Gen. / Mar."
+                                                << "02/04/2024" << "0,00" << "888,00";
+        QTest::newRow("other months") << "2025" << "5 Altro periodo" << 5 << "Lug. / Set."
+                                      << "30/09/2025" << "0,00" << "42,00";
+    }
+
+    void requestComputedFromTheRegister()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, label);
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        const std::optional<StatementRequest> request =
+            statementRequestFromRegister(folder.db(), year, label);
+        QVERIFY(request);
+        QCOMPARE(request->year, year);
+        QTEST(request->periodNumber, "period");
+        QTEST(request->months, "months");
+        QTEST(request->updateDate, "updateDate");
+        QTEST(request->totalContribution, "contribution");
+        QTEST(request->totalExpenses, "expenses");
+        QVERIFY(!statementRequestFromRegister(folder.db(), year, label.toUpper()));
+    }
+
+    void inputsRefused_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("expenses");
+        QTest::addColumn<bool>("dropItems");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no year") << "" << 1 << "0,00" << false << "Nessun periodo caricato";
+        QTest::newRow("no period number") << "2025" << 0 << "0,00" << false
+                                          << "Nessun periodo caricato";
+        QTest::newRow("total not an amount") << "2025" << 1 << "12.5" << false
+                                             << "il totale delle spese \"12.5\" non è un importo";
+        QTest::newRow("register without items") << "2025" << 1 << "0,00" << true
+                                                << "TabellaSpese";
+    }
+
+    void inputsRefused()
+    {
+        QFETCH(QString, year);
+        QFETCH(int, period);
+        QFETCH(QString, expenses);
+        QFETCH(bool, dropItems);
+        QFETCH(QString, message);
+        test::TestFolder folder;
+        if (dropItems)
+            exec(folder.db(), QStringLiteral("DROP TABLE TabellaSpese"));
+        StatementRequest request{year, period, QString(), QString(), QStringLiteral("0,00"),
+                                 expenses};
+        const ConnectionSettings settings = ConnectionSettings::read(folder.path());
+        try {
+            readStatementInputs(folder.path(), settings, folder.db(), request);
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.description().contains(message), qPrintable(failure.description()));
+        }
+    }
+
+    void inputsOfAPeriod()
+    {
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        test::writeRecipients(folder);
+        // A plain number typed in the window prints as an amount; an empty box as nothing.
+        const StatementRequest request{QStringLiteral("2025"), 1, QStringLiteral("Gen. / Mar."),
+                                       QStringLiteral("10/04/2025"), QStringLiteral("66,7"),
+                                       QString()};
+        const StatementInputs inputs = readStatementInputs(
+            folder.path(), ConnectionSettings::read(folder.path()), folder.db(), request);
+        QCOMPARE(inputs.reimbursable, QStringLiteral("66,70"));
+        QCOMPARE(inputs.declaredCosts, QStringLiteral("0,00"));
+        QCOMPARE(inputs.recipients,
+                 QStringList({"Comune di Sant’Agata", "Ufficio Protezione Civile",
+                              "Via Roma 3, 2° piano", "00100 Città", "protezione.civile@pec.it"}));
+        QCOMPARE(inputs.expenses.byCode.value(QStringLiteral("CodiceA2")).text(),
+                 QStringLiteral("150,00"));
+        QCOMPARE(inputs.expenses.total.text(), QStringLiteral("1.486,50"));
+        QCOMPARE(inputs.signaturePath, QDir(folder.path()).filePath(QStringLiteral("firma.jpg")));
+    }
+};
+
+QTEST_GUILESS_MAIN(StatementRegisterTest)
+#include "StatementRegisterTest.moc"
