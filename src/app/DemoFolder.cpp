@@ -30,11 +30,11 @@ const char* const kIni =
     "image_conn=./\r\n"
     "\r\n"
     "[rendiconto]\r\n"
-    "destinatario1=Spett.le\r\n"
-    "destinatario2=Comune di Valdisole\r\n"
-    "destinatario3=Ufficio Protezione Civile\r\n"
-    "destinatario4=Piazza Municipio, 1\r\n"
-    "destinatario5=00100 Valdisole (VS) - Città\r\n";
+    "destinatario1=Comune di Valdisole\r\n"
+    "destinatario2=Ufficio Protezione Civile\r\n"
+    "destinatario3=Piazza Municipio, 1\r\n"
+    "destinatario4=00100 Valdisole (VS) - Città\r\n"
+    "destinatario5=PEC: protocollo@pec.comune.valdisole.it\r\n";
 
 struct DemoCategory
 {
