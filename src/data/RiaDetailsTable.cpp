@@ -41,11 +41,21 @@ const QString kRimborso = QStringLiteral("Rimborso");
 
 const QStringList& headerColumns()
 {
-    static const QStringList columns{
-        kCombo1,      kCombo2,           kAttivazioneData, kAttivazioneOra,
-        kPartenzaDallaSede, kPartenzaOra, kRientroInSede,  kRientroOra,
-        kLuogoInterventoComune, kLocalita, kTipoInterAltro, kTargaAutomezzo,
-        kKmPartenza,  kKmRientro,        kKmTotali};
+    static const QStringList columns{kCombo1,
+                                     kCombo2,
+                                     kAttivazioneData,
+                                     kAttivazioneOra,
+                                     kPartenzaDallaSede,
+                                     kPartenzaOra,
+                                     kRientroInSede,
+                                     kRientroOra,
+                                     kLuogoInterventoComune,
+                                     kLocalita,
+                                     kTipoInterAltro,
+                                     kTargaAutomezzo,
+                                     kKmPartenza,
+                                     kKmRientro,
+                                     kKmTotali};
     return columns;
 }
 
@@ -129,7 +139,8 @@ RiaDetailRow readRow(const QSqlQuery& query)
 
 QString selectColumns()
 {
-    return (QStringList{kID} + headerColumns() + personColumns() + QStringList{kTotaleOre, kRimborso})
+    return (QStringList{kID} + headerColumns() + personColumns() +
+            QStringList{kTotaleOre, kRimborso})
         .join(QStringLiteral(", "));
 }
 
@@ -160,9 +171,9 @@ QList<RiaDetailRow> readForRia(const QSqlDatabase& db, qint64 idRia)
 
 std::optional<RiaDetailRow> readOne(const QSqlDatabase& db, qint64 id)
 {
-    QSqlQuery query = exec(
-        db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectColumns(), kTable, kID),
-        {id});
+    QSqlQuery query =
+        exec(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(selectColumns(), kTable, kID),
+             {id});
     if (!query.next())
         return std::nullopt;
     return readRow(query);
@@ -173,19 +184,18 @@ qint64 add(const QSqlDatabase& db, const NewRiaDetail& row)
     const QStringList columns = QStringList{kIDria, kTrimID, kDataAgg, kNumeroRIA} +
                                 headerColumns() + personColumns() +
                                 QStringList{kTotaleOre, kRimborso};
-    QVariantList values{row.idRia,
-                        row.periodId ? QVariant(*row.periodId) : QVariant(),
+    QVariantList values{row.idRia, row.periodId ? QVariant(*row.periodId) : QVariant(),
                         row.riaDate ? QVariant(row.riaDate->toString(Qt::ISODate)) : QVariant(),
                         row.numeroRia};
     values += headerValues(row.header);
     values += QVariantList{row.person.cognomeNome, row.person.dataIniz, row.person.oraIniz,
                            row.person.dataFine, row.person.oraFine};
     values += QVariantList{row.totaleOre, row.rimborso.cents()};
-    const QSqlQuery query = exec(db,
-                                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(kTable, columns.join(QStringLiteral(", ")),
-                                          placeholders(columns.size())),
-                                 values);
+    const QSqlQuery query =
+        exec(db,
+             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(kTable, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
+             values);
     return lastInsertId(query);
 }
 

@@ -60,8 +60,7 @@ FormDettagliRIA::FormDettagliRIA(AppContext& context, QWidget* quarterlyWindow, 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(ui_->MSFlexGrid1, &ReadOnlyGrid::rowClicked, this,
-            &FormDettagliRIA::MSFlexGrid1_Click);
+    connect(ui_->MSFlexGrid1, &ReadOnlyGrid::rowClicked, this, &FormDettagliRIA::MSFlexGrid1_Click);
     connect(ui_->Cmd_Add, &QToolButton::clicked, this, &FormDettagliRIA::Cmd_Add_Click);
     connect(ui_->Cmd_Mod, &QToolButton::clicked, this, &FormDettagliRIA::Cmd_Mod_Click);
     connect(ui_->Cmd_DelNominativo, &QToolButton::clicked, this,
@@ -123,10 +122,10 @@ void FormDettagliRIA::LoadRiaDetails()
     QList<Amount> refunds;
     if (const std::optional<qint64> id = riaId()) {
         for (const RiaDetailRow& row : RiaDetailsTable::readForRia(database(), *id)) {
-            ui_->MSFlexGrid1->addRow(QStringList{
-                QString::number(row.id), row.person.cognomeNome, row.person.dataIniz,
-                row.person.oraIniz, row.person.dataFine, row.person.oraFine, row.totaleOre,
-                row.rimborso ? row.rimborso->text() : QString()});
+            ui_->MSFlexGrid1->addRow(
+                QStringList{QString::number(row.id), row.person.cognomeNome, row.person.dataIniz,
+                            row.person.oraIniz, row.person.dataFine, row.person.oraFine,
+                            row.totaleOre, row.rimborso ? row.rimborso->text() : QString()});
             refunds << row.rimborso.value_or(Amount());
             // Every row carries the RIA's header; the last one read stays shown.
             showHeader(row.header);
@@ -301,10 +300,10 @@ void FormDettagliRIA::Cmd_Mod_Click()
         const qint64 personId = selectedDetailId_.toLongLong();
         // An emptied time box keeps the stored time, so the hours follow the stored time too.
         const std::optional<RiaDetailRow> stored = RiaDetailsTable::readOne(db, personId);
-        const QString start = typed.oraIniz.isEmpty() && stored ? stored->person.oraIniz
-                                                                 : typed.oraIniz;
-        const QString end = typed.oraFine.isEmpty() && stored ? stored->person.oraFine
-                                                               : typed.oraFine;
+        const QString start =
+            typed.oraIniz.isEmpty() && stored ? stored->person.oraIniz : typed.oraIniz;
+        const QString end =
+            typed.oraFine.isEmpty() && stored ? stored->person.oraFine : typed.oraFine;
         const HoursRefund refund = ComputeHoursRefund(start, end, HoursPattern::HoursMinutes);
 
         const PersonChange change{unlessEmpty(typed.cognomeNome), unlessEmpty(typed.dataIniz),

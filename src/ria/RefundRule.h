@@ -13,10 +13,10 @@ namespace brevandia {
 // start and end times count; the dates are stored but take no part.
 
 constexpr int kMinutesPerDay = 1440;
-constexpr int kFlatThresholdMinutes = 360;     // 6 hours
-constexpr double kFlatAmount = 40.0;           // euros, at or above the threshold
-constexpr double kHourlyRate = 40.0 / 6.0;     // euros an hour below it, not a rounded 6,67
-constexpr int kRoundUpMinutes = 30;            // this many minutes past the hour add one hour
+constexpr int kFlatThresholdMinutes = 360; // 6 hours
+constexpr double kFlatAmount = 40.0;       // euros, at or above the threshold
+constexpr double kHourlyRate = 40.0 / 6.0; // euros an hour below it, not a rounded 6,67
+constexpr int kRoundUpMinutes = 30;        // this many minutes past the hour add one hour
 
 // How the hours text is written: rows as first added carry seconds, modified rows do not.
 enum class HoursPattern {

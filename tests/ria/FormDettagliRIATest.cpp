@@ -101,9 +101,9 @@ public:
     }
     QVariantList storedColumn(const QString& column)
     {
-        QSqlQuery query = exec(folder.db(),
-                               QStringLiteral("SELECT %1 FROM TabellaRIAdettagli ORDER BY ID")
-                                   .arg(column));
+        QSqlQuery query =
+            exec(folder.db(),
+                 QStringLiteral("SELECT %1 FROM TabellaRIAdettagli ORDER BY ID").arg(column));
         QVariantList values;
         while (query.next())
             values << query.value(0);
@@ -113,7 +113,10 @@ public:
     {
         return scalar(folder.db(), "SELECT COUNT(*) FROM TabellaRIAdettagli").toLongLong();
     }
-    qint64 lastId() { return scalar(folder.db(), "SELECT MAX(ID) FROM TabellaRIAdettagli").toLongLong(); }
+    qint64 lastId()
+    {
+        return scalar(folder.db(), "SELECT MAX(ID) FROM TabellaRIAdettagli").toLongLong();
+    }
     // Everything stored, to show that a refused operation changed nothing.
     QString snapshot()
     {
@@ -136,10 +139,9 @@ public:
 };
 
 const char* const kHeaderBoxes[] = {
-    "Text_AttivazioneData", "Text_AttivazioneOra", "Text_PartenzaDallaSede", "Text_PartenzaOra",
-    "Text_RientroInSede",   "Text_RientroOra",     "Text_TargaAutomezzo",    "Text_KmPartenza",
-    "Text_KmRientro",       "Text_KmTotali",       "Text_LuogoInterventoComune",
-    "Text_Localita"};
+    "Text_AttivazioneData", "Text_AttivazioneOra", "Text_PartenzaDallaSede",     "Text_PartenzaOra",
+    "Text_RientroInSede",   "Text_RientroOra",     "Text_TargaAutomezzo",        "Text_KmPartenza",
+    "Text_KmRientro",       "Text_KmTotali",       "Text_LuogoInterventoComune", "Text_Localita"};
 
 } // namespace
 
@@ -193,6 +195,7 @@ private slots:
 
     void addStoresThePerson_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("plate");
@@ -219,6 +222,7 @@ private slots:
         QTest::newRow("not a time: stored with no hours")
             << "otto" << "13:00" << "" << "" << "" << "00.00.00" << "0" << qint64(0)
             << QVariant() << "";
+        // clang-format on
     }
 
     void addStoresThePerson()
@@ -290,9 +294,9 @@ private slots:
     {
         RiaWindow ria;
         ria.open();
-        ria.addPerson(QStringLiteral("ROSSI MARIO"), "08:00", "14:00");   // 40,00
-        ria.addPerson(QStringLiteral("BIANCHI ANNA"), "08:00", "09:00");  // 6,67
-        ria.addPerson(QStringLiteral("VERDI LUCA"), "08:00", "09:00");    // 6,67
+        ria.addPerson(QStringLiteral("ROSSI MARIO"), "08:00", "14:00");  // 40,00
+        ria.addPerson(QStringLiteral("BIANCHI ANNA"), "08:00", "09:00"); // 6,67
+        ria.addPerson(QStringLiteral("VERDI LUCA"), "08:00", "09:00");   // 6,67
         QCOMPARE(ria.grid()->rowCount(), 3);
         QCOMPARE(ria.gridRow(1)[1], QStringLiteral("BIANCHI ANNA"));
         // The total adds the stored cents: 40 + 6,67 + 6,67, not 40 + 2 * 40/6.
@@ -319,11 +323,10 @@ private slots:
         QApplication::setActiveWindow(ria.window);
         QVERIFY(QTest::qWaitForWindowActive(ria.window));
         ria.set("Text_OraIniz", QStringLiteral("07:00")); // overwritten by the copy
-        const QList<std::pair<const char*, QString>> typed{
-            {"Text_PartenzaDallaSede", "05/03/2026"},
-            {"Text_PartenzaOra", "08:00"},
-            {"Text_RientroInSede", "06/03/2026"},
-            {"Text_RientroOra", "01:30"}};
+        const QList<std::pair<const char*, QString>> typed{{"Text_PartenzaDallaSede", "05/03/2026"},
+                                                           {"Text_PartenzaOra", "08:00"},
+                                                           {"Text_RientroInSede", "06/03/2026"},
+                                                           {"Text_RientroOra", "01:30"}};
         for (const auto& [name, text] : typed) {
             QLineEdit* box = ria.find(name);
             box->setFocus();
@@ -445,9 +448,11 @@ private slots:
 
     void deleteAsksNamingThePerson_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("confirm");
         QTest::newRow("Cancel keeps the row") << false;
         QTest::newRow("OK removes the row") << true;
+        // clang-format on
     }
 
     void deleteAsksNamingThePerson()
@@ -471,8 +476,8 @@ private slots:
 
         QCOMPARE(ria.rowCount(), confirm ? 1 : 2);
         QCOMPARE(ria.grid()->rowCount(), confirm ? 1 : 2);
-        QCOMPARE(ria.text("Text_TotRimborso"), confirm ? QStringLiteral("40,00")
-                                                       : QStringLiteral("46,67"));
+        QCOMPARE(ria.text("Text_TotRimborso"),
+                 confirm ? QStringLiteral("40,00") : QStringLiteral("46,67"));
         QCOMPARE(ria.text("Text_CognomeNome").isEmpty(), confirm);
         QCOMPARE(ria.text("Text_ID").isEmpty(), confirm);
         QCOMPARE(ria.text("Text_Rimborso"), QStringLiteral("6,67")); // kept either way
@@ -536,6 +541,7 @@ private slots:
 
     void badNumberIsRefusedNamingTheBox_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
@@ -549,6 +555,7 @@ private slots:
                                            << "Km Partenza";
         QTest::newRow("modify, return") << "Cmd_Mod" << "Text_KmRientro" << "abc"
                                         << "Km Rientro";
+        // clang-format on
     }
 
     void badNumberIsRefusedNamingTheBox()
@@ -572,7 +579,8 @@ private slots:
         QCOMPARE(ria.folder.dialogs.shown().size(), 1);
         const auto& warning = ria.folder.dialogs.last();
         QCOMPARE(warning.title, QStringLiteral("ATTENZIONE"));
-        QVERIFY2(warning.text.contains(QStringLiteral("\"%1\"").arg(field)), qPrintable(warning.text));
+        QVERIFY2(warning.text.contains(QStringLiteral("\"%1\"").arg(field)),
+                 qPrintable(warning.text));
         QVERIFY(warning.text.contains(text));
         QCOMPARE(ria.snapshot(), before);
         QVERIFY(ria.window && ria.window->isVisible());
@@ -593,6 +601,7 @@ private slots:
 
     void databaseFailureWritesNothing_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("button"); // empty for a grid click
         QTest::addColumn<QString>("sabotage");
         QTest::newRow("add") << "Cmd_Add"
@@ -609,6 +618,7 @@ private slots:
                                    "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END";
         QTest::newRow("grid click") << ""
                                     << "ALTER TABLE TabellaRIAdettagli RENAME TO Altrove";
+        // clang-format on
     }
 
     void databaseFailureWritesNothing()
@@ -667,9 +677,11 @@ private slots:
 
     void closingEnablesTheQuarterlyWindow_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("exitButton");
         QTest::newRow("Exit button") << true;
         QTest::newRow("close box") << false;
+        // clang-format on
     }
 
     void closingEnablesTheQuarterlyWindow()

@@ -13,6 +13,7 @@ class RefundRuleTest : public QObject
 private slots:
     void hoursAndRefund_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<int>("minutes");
@@ -73,6 +74,7 @@ private slots:
         QTest::newRow("a date") << "08:00" << "17/12/2026" << 0 << "00.00" << "0,00" << "0";
         QTest::newRow("date and time") << "16/12/2026 08:00" << "17/12/2026 10:00" << 0
                                        << "00.00" << "0,00" << "0";
+        // clang-format on
     }
 
     void hoursAndRefund()
@@ -92,8 +94,7 @@ private slots:
             QCOMPARE(plainAmountText(modified.amount), plain);
 
         // Rows as first added carry seconds; the amount does not depend on the pattern.
-        const HoursRefund added =
-            ComputeHoursRefund(start, end, HoursPattern::HoursMinutesSeconds);
+        const HoursRefund added = ComputeHoursRefund(start, end, HoursPattern::HoursMinutesSeconds);
         QCOMPARE(added.minutes, minutes);
         QCOMPARE(added.hoursText, hours + QStringLiteral(".00"));
         QCOMPARE(added.amount, modified.amount);
@@ -109,6 +110,7 @@ private slots:
 
     void sumRefunds_data()
     {
+        // clang-format off
         QTest::addColumn<QList<Amount>>("refunds");
         QTest::addColumn<QString>("total");
         QTest::newRow("no rows") << QList<Amount>{} << "0,00";
@@ -119,6 +121,7 @@ private slots:
         QTest::newRow("mixed") << QList<Amount>{Amount::fromCents(4000), Amount::fromCents(3333),
                                                 Amount::fromCents(0)}
                                << "73,33";
+        // clang-format on
     }
 
     void sumRefunds()
@@ -130,6 +133,7 @@ private slots:
 
     void kmTotal_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("departure");
         QTest::addColumn<QString>("returnReading");
         QTest::addColumn<QString>("total"); // "-" for not a number
@@ -144,6 +148,7 @@ private slots:
         QTest::newRow("letters") << "150" << "abc" << "-";
         QTest::newRow("point as decimal") << "12.5" << "270" << "-";
         QTest::newRow("empty") << "" << "270" << "-";
+        // clang-format on
     }
 
     void kmTotal()
