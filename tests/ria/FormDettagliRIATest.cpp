@@ -323,10 +323,10 @@ private slots:
         QApplication::setActiveWindow(ria.window);
         QVERIFY(QTest::qWaitForWindowActive(ria.window));
         ria.set("Text_OraIniz", QStringLiteral("07:00")); // overwritten by the copy
+        ria.set("Text_CognomeNome", QStringLiteral("ROSSI MARIO"));
         const QList<std::pair<const char*, QString>> typed{{"Text_PartenzaDallaSede", "05/03/2026"},
                                                            {"Text_PartenzaOra", "08:00"},
-                                                           {"Text_RientroInSede", "06/03/2026"},
-                                                           {"Text_RientroOra", "01:30"}};
+                                                           {"Text_RientroInSede", "06/03/2026"}};
         for (const auto& [name, text] : typed) {
             QLineEdit* box = ria.find(name);
             box->setFocus();
@@ -338,10 +338,14 @@ private slots:
         QCOMPARE(ria.text("Text_DataIniz"), QStringLiteral("05/03/2026"));
         QCOMPARE(ria.text("Text_OraIniz"), QStringLiteral("08:00"));
         QCOMPARE(ria.text("Text_DataFine"), QStringLiteral("06/03/2026"));
-        QCOMPARE(ria.text("Text_OraFine"), QStringLiteral("01:30"));
 
-        ria.set("Text_CognomeNome", QStringLiteral("ROSSI MARIO"));
+        // Going from the return time straight to the add button leaves the box too, before
+        // the add reads the person.
+        QLineEdit* returnTime = ria.find("Text_RientroOra");
+        returnTime->setFocus();
+        QTest::keyClicks(returnTime, QStringLiteral("01:30"));
         ria.click("Cmd_Add");
+        QCOMPARE(ria.text("Text_OraFine"), QStringLiteral("01:30"));
         const qint64 id = ria.lastId();
         QCOMPARE(ria.stored(id, "PartenzaOra").toString(), QStringLiteral("08:00"));
         QCOMPARE(ria.stored(id, "DataIniz").toString(), QStringLiteral("05/03/2026"));
