@@ -214,11 +214,11 @@ void FormDettagliRIA::MSFlexGrid1_Click(int row)
     if (row < 0 || row >= ui_->MSFlexGrid1->rowCount())
         return;
     ui_->Cmd_Mod->setEnabled(true);
-    selectedDetailId_ = ui_->MSFlexGrid1->cell(row, 0);
-    ui_->Text_ID->setText(selectedDetailId_);
+    SelectedDetailID = ui_->MSFlexGrid1->cell(row, 0);
+    ui_->Text_ID->setText(SelectedDetailID);
     try {
         const std::optional<RiaDetailRow> detail =
-            RiaDetailsTable::readOne(database(), selectedDetailId_.toLongLong());
+            RiaDetailsTable::readOne(database(), SelectedDetailID.toLongLong());
         if (!detail)
             return;
         ui_->Text_CognomeNome->setText(detail->person.cognomeNome);
@@ -297,7 +297,7 @@ void FormDettagliRIA::Cmd_Mod_Click()
     const RiaPerson typed = readPerson();
     try {
         const QSqlDatabase db = database();
-        const qint64 personId = selectedDetailId_.toLongLong();
+        const qint64 personId = SelectedDetailID.toLongLong();
         // An emptied time box keeps the stored time, so the hours follow the stored time too.
         const std::optional<RiaDetailRow> stored = RiaDetailsTable::readOne(db, personId);
         const QString start =

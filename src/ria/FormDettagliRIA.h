@@ -66,7 +66,7 @@ private:
     ConnectionSettings settings_;
     std::unique_ptr<RegisterConnection> connection_;
     // The ID of the person row last clicked in the grid; only a grid click changes it.
-    QString selectedDetailId_;
+    QString SelectedDetailID;
 };
 
 } // namespace brevandia
