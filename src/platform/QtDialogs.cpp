@@ -26,6 +26,12 @@ QMessageBox::Icon toQt(Dialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// Texts join their lines with a carriage return, as the old message boxes did.
+QString withLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+}
+
 QString titleOrProgramName(const QString& title)
 {
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
@@ -36,7 +42,7 @@ QString titleOrProgramName(const QString& title)
 Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Icon icon,
                                    Buttons buttons)
 {
-    QMessageBox box(toQt(icon), titleOrProgramName(title), text,
+    QMessageBox box(toQt(icon), titleOrProgramName(title), withLineBreaks(text),
                     buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
                                                  : QMessageBox::Ok,
                     QApplication::activeWindow());
@@ -49,7 +55,7 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
 {
     QInputDialog box(QApplication::activeWindow());
     box.setWindowTitle(titleOrProgramName(title));
-    box.setLabelText(QString(prompt).replace(QChar('\r'), QChar('\n')));
+    box.setLabelText(withLineBreaks(prompt));
     box.setTextValue(defaultText);
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Annulla"));
