@@ -33,8 +33,8 @@ const char* const kIni =
     "destinatario1=Comune di Valdisole\r\n"
     "destinatario2=Ufficio Protezione Civile\r\n"
     "destinatario3=Piazza Municipio, 1\r\n"
-    "destinatario4=00100 Valdisole (VS) - Città\r\n"
-    "destinatario5=PEC: protocollo@pec.comune.valdisole.it\r\n";
+    "destinatario4=00100 Valdisole (VS)\r\n"
+    "destinatario5=protocollo@pec.valdisole.it\r\n";
 
 struct DemoCategory
 {
@@ -43,18 +43,19 @@ struct DemoCategory
     qint64 annualCents;
 };
 
+// One category for each row of the statement, described as the row is.
 const DemoCategory kCategories[] = {
-    {"CodiceA2", "Assicurazioni dei volontari", 120000},
-    {"CodiceA3", "Carburante automezzi", 360000},
-    {"CodiceA4", "Manutenzione automezzi", 240000},
-    {"CodiceA5", "Manutenzione attrezzature", 120000},
-    {"CodiceA6", "Dispositivi di protezione individuale", 180000},
-    {"CodiceA7", "Formazione dei volontari", 60000},
-    {"CodiceA8", "Utenze della sede", 96000},
-    {"CodiceB1", "Materiale di consumo", 48000},
-    {"CodiceB2", "Telefonia e radio", 72000},
-    {"CodiceD", "Spese generali", 36000},
-    {"CodiceF", "Altre spese", 24000},
+    {"CodiceA2", "Locazione e manutenzione immobili, spese condominiali e pulizie", 360000},
+    {"CodiceA3", "Personale amministrativo", 240000},
+    {"CodiceA4", "Locazione, leasing e manutenzione delle attrezzature", 180000},
+    {"CodiceA5", "Acquisto di materiale ed attrezzature", 240000},
+    {"CodiceA6", "Illuminazione, forza motrice, riscaldamento e condizionamento", 150000},
+    {"CodiceA7", "Posta, telefono e collegamenti telematici", 72000},
+    {"CodiceA8", "Assicurazioni e fideiussioni", 120000},
+    {"CodiceB1", "Personale interno", 60000},
+    {"CodiceB2", "Personale esterno e prestazioni professionali", 90000},
+    {"CodiceD", "Informazione, pubblicità e diffusione dei risultati", 36000},
+    {"CodiceF", "IVA ed altre imposte e tasse", 24000},
 };
 
 void writeFile(const QString& path, const QByteArray& content)
