@@ -37,7 +37,8 @@ void replaceFile(const QString& source, const QString& target)
     std::error_code error;
     std::filesystem::rename(fsPath(source), fsPath(target), error);
     if (error)
-        throw Failure(QStringLiteral("Impossibile sostituire %1: %2").arg(target, explained(error)));
+        throw Failure(
+            QStringLiteral("Impossibile sostituire %1: %2").arg(target, explained(error)));
 }
 
 void copyFileReplacing(const QString& source, const QString& target)

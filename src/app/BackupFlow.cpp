@@ -18,7 +18,8 @@ const QPoint kInputPositionTwips(7300, 4500);
 QString prompt()
 {
     return QStringList{
-        QStringLiteral("Inserisci la lettera dell'unità di destinazione (pennetta,HD esterno ecc.)?"),
+        QStringLiteral(
+            "Inserisci la lettera dell'unità di destinazione (pennetta,HD esterno ecc.)?"),
         QString(),
         QStringLiteral("INFO:"),
         QStringLiteral("Se non esiste nell'unità di destinazione sarà creata una cartella "

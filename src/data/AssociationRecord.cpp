@@ -43,14 +43,14 @@ std::optional<AssociationRecord> loadAssociationRecord(const QSqlDatabase& db)
 void saveAssociationRecord(const QSqlDatabase& db, const AssociationRecord& record)
 {
     // COALESCE(NULLIF(?, ''), Note): an empty notes box keeps the note on record.
-    const QSqlQuery query = exec(
-        db,
-        QStringLiteral("UPDATE TabellaAssociazione SET RagioneSociale = ?, CFAss = ?, "
-                       "IscrRUNTSnum = ?, RespCognome = ?, RespNome = ?, RespCF = ?, "
-                       "RespQualifica = ?, Note = COALESCE(NULLIF(?, ''), Note) WHERE ID = ?"),
-        {typed(record.RagioneSociale), typed(record.CFAss), typed(record.IscrRUNTSnum),
-         typed(record.RespCognome), typed(record.RespNome), typed(record.RespCF),
-         typed(record.RespQualifica), typed(record.Note), kAssociationId});
+    const QSqlQuery query =
+        exec(db,
+             QStringLiteral("UPDATE TabellaAssociazione SET RagioneSociale = ?, CFAss = ?, "
+                            "IscrRUNTSnum = ?, RespCognome = ?, RespNome = ?, RespCF = ?, "
+                            "RespQualifica = ?, Note = COALESCE(NULLIF(?, ''), Note) WHERE ID = ?"),
+             {typed(record.RagioneSociale), typed(record.CFAss), typed(record.IscrRUNTSnum),
+              typed(record.RespCognome), typed(record.RespNome), typed(record.RespCF),
+              typed(record.RespQualifica), typed(record.Note), kAssociationId});
     if (query.numRowsAffected() < 1)
         throw Failure(QStringLiteral("Nel registro manca il record dell'associazione (ID 1): "
                                      "nessuna modifica è stata registrata."));

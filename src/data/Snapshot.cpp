@@ -89,12 +89,11 @@ void checkIntegrity(const QString& path)
 void writeSnapshot(const QString& sourcePath, const QString& targetPath)
 {
     if (QFileInfo::exists(targetPath))
-        throw Failure(QStringLiteral("Il file %1 esiste già: la copia non lo sovrascrive.")
-                          .arg(targetPath));
+        throw Failure(
+            QStringLiteral("Il file %1 esiste già: la copia non lo sovrascrive.").arg(targetPath));
     try {
         {
-            const std::unique_ptr<RegisterConnection> source =
-                RegisterConnection::open(sourcePath);
+            const std::unique_ptr<RegisterConnection> source = RegisterConnection::open(sourcePath);
             // One read transaction: the copy shows the register as the last commit left it.
             try {
                 exec(source->database(), QStringLiteral("VACUUM INTO ?"),

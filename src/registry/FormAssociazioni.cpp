@@ -44,8 +44,7 @@ void FormAssociazioni::LoadAssociationRecord()
 {
     // The logo comes first: when it is missing no box is filled.
     loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
-    const std::optional<AssociationRecord> record =
-        loadAssociationRecord(connection_->database());
+    const std::optional<AssociationRecord> record = loadAssociationRecord(connection_->database());
     if (!record)
         return;
     ui_->Text_ID->setText(QString::number(record->ID));

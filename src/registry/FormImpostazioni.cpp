@@ -93,8 +93,8 @@ void FormImpostazioni::Com_ModImp_Click()
         return;
     }
     const CategoryTexts texts{ui_->Text_CodiceCategoria->text(),
-                              ui_->Text_DescrizioneCat->toPlainText(),
-                              ui_->Text_SpeseAnnue->text(), ui_->Text_Note->text()};
+                              ui_->Text_DescrizioneCat->toPlainText(), ui_->Text_SpeseAnnue->text(),
+                              ui_->Text_Note->text()};
     try {
         if (ui_->Text_ID->text().isEmpty()) {
             const qint64 id = addCategory(connection_->database(), texts);

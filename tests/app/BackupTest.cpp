@@ -186,9 +186,12 @@ private slots:
     {
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("messageContains");
-        QTest::newRow("pictures folder missing") << "no pictures" << "images";
-        QTest::newRow("register file missing") << "no register" << "spostato.sqlite";
-        QTest::newRow("new copy's name taken by a folder") << "name taken" << "05-01-2027";
+        QTest::newRow("pictures folder missing") << "no pictures"
+                                                 << "images";
+        QTest::newRow("register file missing") << "no register"
+                                               << "spostato.sqlite";
+        QTest::newRow("new copy's name taken by a folder") << "name taken"
+                                                           << "05-01-2027";
     }
 
     void failureKeepsTheOlderCopy()
@@ -226,13 +229,20 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("named");
-        QTest::newRow("letter with colon") << "E:" << "E:";
-        QTest::newRow("missing drive") << "q" << "Q";
-        QTest::newRow("two letters") << "ee" << "EE";
-        QTest::newRow("path") << "E/BackupRendicontazione" << "E/BACKUPRENDICONTAZIONE";
-        QTest::newRow("parent folder") << ".." << "..";
-        QTest::newRow("dot") << "." << ".";
-        QTest::newRow("absolute path") << "/tmp" << "/TMP";
+        QTest::newRow("letter with colon") << "E:"
+                                           << "E:";
+        QTest::newRow("missing drive") << "q"
+                                       << "Q";
+        QTest::newRow("two letters") << "ee"
+                                     << "EE";
+        QTest::newRow("path") << "E/BackupRendicontazione"
+                              << "E/BACKUPRENDICONTAZIONE";
+        QTest::newRow("parent folder") << ".."
+                                       << "..";
+        QTest::newRow("dot") << "."
+                             << ".";
+        QTest::newRow("absolute path") << "/tmp"
+                                       << "/TMP";
     }
 
     void refusedDrive()
@@ -346,8 +356,8 @@ private slots:
             const int before = batches;
             QTRY_VERIFY(batches >= before + 2 || !writerFailure.isEmpty());
             try {
-                const QString copy = backupInto(fixture.backupFolder(), source,
-                                                QDate(2026, 12, day));
+                const QString copy =
+                    backupInto(fixture.backupFolder(), source, QDate(2026, 12, day));
                 auto connection = RegisterConnection::open(copy);
                 QSqlQuery query(connection->database());
                 QVERIFY(query.exec("SELECT AnnoRIA, COUNT(*) FROM TabellaRIA GROUP BY AnnoRIA"));

@@ -16,8 +16,8 @@ using namespace brevandia;
 
 namespace {
 
-const QStringList kColumns{"RagioneSociale", "CFAss",   "IscrRUNTSnum",  "RespCognome",
-                           "RespNome",       "RespCF",  "RespQualifica", "Note"};
+const QStringList kColumns{"RagioneSociale", "CFAss",  "IscrRUNTSnum",  "RespCognome",
+                           "RespNome",       "RespCF", "RespQualifica", "Note"};
 
 // The text of a box, single or multi-line.
 QString boxText(QWidget* window, const QString& name)
@@ -129,9 +129,15 @@ private slots:
         QTest::addColumn<QString>("typedId");
         QTest::addColumn<QString>("typedNote");
         QTest::addColumn<QString>("storedNote");
-        QTest::newRow("typed note replaces the stored one") << "1" << "Nuova nota" << "Nuova nota";
-        QTest::newRow("empty notes box keeps the stored note") << "1" << "" << "Convenzione 2026";
-        QTest::newRow("another ID shown still writes ID 1") << "7" << "Altra" << "Altra";
+        QTest::newRow("typed note replaces the stored one") << "1"
+                                                            << "Nuova nota"
+                                                            << "Nuova nota";
+        QTest::newRow("empty notes box keeps the stored note") << "1"
+                                                               << ""
+                                                               << "Convenzione 2026";
+        QTest::newRow("another ID shown still writes ID 1") << "7"
+                                                            << "Altra"
+                                                            << "Altra";
     }
 
     void save()

@@ -26,7 +26,8 @@ QList<Row> storedCategories(test::TestFolder& folder)
     while (query.next()) {
         Row row;
         for (int column = 0; column < 5; ++column)
-            row << (query.isNull(column) ? QStringLiteral("<null>") : query.value(column).toString());
+            row << (query.isNull(column) ? QStringLiteral("<null>")
+                                         : query.value(column).toString());
         rows << row;
     }
     return rows;
@@ -66,7 +67,10 @@ struct Window
         form->load();
     }
     QLineEdit* line(const char* name) { return form->findChild<QLineEdit*>(name); }
-    QPlainTextEdit* description() { return form->findChild<QPlainTextEdit*>("Text_DescrizioneCat"); }
+    QPlainTextEdit* description()
+    {
+        return form->findChild<QPlainTextEdit*>("Text_DescrizioneCat");
+    }
     ReadOnlyGrid* grid() { return form->findChild<ReadOnlyGrid*>("MSFlexGrid1"); }
     void type(const QString& code, const QString& text, const QString& amount, const QString& note)
     {
@@ -152,10 +156,10 @@ private slots:
         Window window(folder);
         ReadOnlyGrid* grid = window.grid();
         QVERIFY(grid->horizontalHeader()->isHidden());
-        QCOMPARE(gridRows(grid), (QList<Row>{{"1", "CodiceA2", "Affitto sede", "1.234,50",
-                                              "Contratto 2026"},
-                                             {"2", "CodiceB1", "Carburante", "0,00", ""},
-                                             {"3", "CodiceF", "Assicurazione", "0,99", ""}}));
+        QCOMPARE(gridRows(grid),
+                 (QList<Row>{{"1", "CodiceA2", "Affitto sede", "1.234,50", "Contratto 2026"},
+                             {"2", "CodiceB1", "Carburante", "0,00", ""},
+                             {"3", "CodiceF", "Assicurazione", "0,99", ""}}));
         const QList<int> twips{400, 1000, 5200, 900, 3500};
         for (int column = 0; column < twips.size(); ++column)
             QCOMPARE(grid->columnWidth(column), twipsToPixels(twips[column]));
@@ -186,20 +190,38 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("messageContains");
-        QTest::newRow("empty code") << -1 << "  " << "Pulizie" << "100" << "Codice/Categoria";
-        QTest::newRow("empty description") << -1 << "CodiceA4" << "" << "100"
+        QTest::newRow("empty code") << -1 << "  "
+                                    << "Pulizie"
+                                    << "100"
+                                    << "Codice/Categoria";
+        QTest::newRow("empty description") << -1 << "CodiceA4"
+                                           << ""
+                                           << "100"
                                            << "Descrizione categoria";
-        QTest::newRow("empty amount") << -1 << "CodiceA4" << "Pulizie" << "" << "Spese annue";
-        QTest::newRow("amount not a number") << -1 << "CodiceA4" << "Pulizie" << "cento"
+        QTest::newRow("empty amount") << -1 << "CodiceA4"
+                                      << "Pulizie"
+                                      << ""
+                                      << "Spese annue";
+        QTest::newRow("amount not a number") << -1 << "CodiceA4"
+                                             << "Pulizie"
+                                             << "cento"
                                              << "\"cento\"";
-        QTest::newRow("point as decimal separator") << -1 << "CodiceA4" << "Pulizie" << "12.5"
+        QTest::newRow("point as decimal separator") << -1 << "CodiceA4"
+                                                    << "Pulizie"
+                                                    << "12.5"
                                                     << "\"12.5\"";
-        QTest::newRow("new category, description taken")
-            << -1 << "CodiceA4" << "Carburante" << "100" << "\"Carburante\"";
-        QTest::newRow("modified category, description of another")
-            << 0 << "CodiceA2" << "Carburante" << "100" << "\"Carburante\"";
-        QTest::newRow("modified category, bad amount") << 0 << "CodiceA2" << "Affitto sede"
-                                                       << "1,2,3" << "\"1,2,3\"";
+        QTest::newRow("new category, description taken") << -1 << "CodiceA4"
+                                                         << "Carburante"
+                                                         << "100"
+                                                         << "\"Carburante\"";
+        QTest::newRow("modified category, description of another") << 0 << "CodiceA2"
+                                                                   << "Carburante"
+                                                                   << "100"
+                                                                   << "\"Carburante\"";
+        QTest::newRow("modified category, bad amount") << 0 << "CodiceA2"
+                                                       << "Affitto sede"
+                                                       << "1,2,3"
+                                                       << "\"1,2,3\"";
     }
 
     void refusedInputWritesNothing()
@@ -238,7 +260,8 @@ private slots:
     void windowWithoutRegisterReportsInsteadOfSaving()
     {
         test::TestFolder folder;
-        folder.writeIni("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\ndb_conn=manca.sqlite\r\n");
+        folder.writeIni(
+            "[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\ndb_conn=manca.sqlite\r\n");
         folder.dialogs.answerOk();
         Window window(folder);
         QVERIFY(folder.dialogs.last().text.contains("manca.sqlite"));
