@@ -1,25 +1,42 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "app/ConnectionSettings.h"
+#include "data/RegisterConnection.h"
 
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class FormAssociazioni;
+}
 
 namespace brevandia {
 
-// The association's registry record (placeholder until the window is built).
+// The association's registry record (the row with ID 1 of TabellaAssociazione) with its
+// logo; opens the expense category settings.
 class FormAssociazioni final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit FormAssociazioni(AppContext& context, QWidget* parent = nullptr)
-        : QWidget(parent), context_(context)
-    {
-    }
-    void load() {}
+    explicit FormAssociazioni(AppContext& context, QWidget* parent = nullptr);
+    ~FormAssociazioni() override;
+
+    // Opens the window's connection and loads the record; a failure is shown, the rest of
+    // the load is skipped and the window stays open.
+    void load();
 
 private:
+    void LoadAssociationRecord();
+    void Com_ModAss_Click();
+    void Com_Impostazioni_Click();
+    void Cmd_Exit_Click();
+
     AppContext& context_;
+    std::unique_ptr<Ui::FormAssociazioni> ui_;
+    ConnectionSettings settings_;
+    std::unique_ptr<RegisterConnection> connection_;
 };
 
 } // namespace brevandia

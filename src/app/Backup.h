@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/ConnectionSettings.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace brevandia {
+
+// What a backup copies: the register file and its pictures folder.
+struct BackupSource
+{
+    QString databasePath;
+    QString picturesFolder;
+
+    static BackupSource fromSettings(const ConnectionSettings& settings,
+                                     const QString& programFolder);
+};
+
+// The folder made at the root of the chosen drive.
+inline const QString kBackupFolderName = QStringLiteral("BackupRendicontazione");
+
+// "BackupRendicontazione al DD-MM-YYYY" followed by the register file's own extension.
+QString backupFileName(QDate day, const QString& databasePath);
+
+// The root folder of the drive named by the user's answer, or nothing when the answer is not
+// a single letter or no such drive is there. On Windows the root of E is E:\; elsewhere it is
+// the folder `drivePrefix` followed by the capital letter (the prefix comes from agg.ini,
+// key drive_conn, default /media/).
+std::optional<QString> driveRoot(const QString& answer, const QString& drivePrefix,
+                                 const QString& programFolder);
+
+// The prefix under which drive letters name folders on systems without drive letters.
+QString drivePrefix(const QString& programFolder);
+
+// Copies the register and its pictures into `folder` (created when missing): a checked
+// snapshot of the register under backupFileName(day), and the pictures into `folder`/images,
+// replacing files of the same name and keeping the others. Older register copies in the
+// folder are deleted only once the new one is in place; a failure at any step leaves the
+// folder's older copy as it was and removes the files of the failed attempt. Returns the
+// path of the new copy; throws Failure.
+QString backupInto(const QString& folder, const BackupSource& source, QDate day);
+
+} // namespace brevandia

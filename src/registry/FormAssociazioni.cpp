@@ -1,0 +1,103 @@
+#include "registry/FormAssociazioni.h"
+
+#include "app/LoadLogo.h"
+#include "app/OpenRegisterConnection.h"
+#include "data/AssociationRecord.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/Resources.h"
+#include "platform/WindowRegistry.h"
+#include "registry/FormImpostazioni.h"
+#include "registry/WindowLook.h"
+#include "ui_FormAssociazioni.h"
+
+namespace brevandia {
+
+FormAssociazioni::FormAssociazioni(AppContext& context, QWidget* parent)
+    : QWidget(parent, kFixedWindowFlags), context_(context),
+      ui_((initGuiResources(), std::make_unique<Ui::FormAssociazioni>()))
+{
+    ui_->setupUi(this);
+    useBoxFont({ui_->Text_ID, ui_->Text_RagioneSociale, ui_->Text_CFAss, ui_->Text_IscrRUNTSnum,
+                ui_->Text_RespCognome, ui_->Text_RespNome, ui_->Text_RespCF,
+                ui_->Text_RespQualifica, ui_->Text_Note});
+    centreOnScreen(*this);
+    connect(ui_->Com_ModAss, &QToolButton::clicked, this, &FormAssociazioni::Com_ModAss_Click);
+    connect(ui_->Com_Impostazioni, &QToolButton::clicked, this,
+            &FormAssociazioni::Com_Impostazioni_Click);
+    connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormAssociazioni::Cmd_Exit_Click);
+}
+
+FormAssociazioni::~FormAssociazioni() = default;
+
+void FormAssociazioni::load()
+{
+    try {
+        connection_ = OpenRegisterConnection(context_.programFolder, settings_);
+        LoadAssociationRecord();
+    } catch (const Failure& failure) {
+        context_.dialogs.failure(failure.description());
+    }
+}
+
+void FormAssociazioni::LoadAssociationRecord()
+{
+    // The logo comes first: when it is missing no box is filled.
+    loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
+    const std::optional<AssociationRecord> record = loadAssociationRecord(connection_->database());
+    if (!record)
+        return;
+    ui_->Text_ID->setText(QString::number(record->ID));
+    ui_->Text_RagioneSociale->setPlainText(record->RagioneSociale);
+    ui_->Text_CFAss->setText(record->CFAss);
+    ui_->Text_IscrRUNTSnum->setText(record->IscrRUNTSnum);
+    ui_->Text_RespCognome->setText(record->RespCognome);
+    ui_->Text_RespNome->setText(record->RespNome);
+    ui_->Text_RespCF->setText(record->RespCF);
+    ui_->Text_RespQualifica->setText(record->RespQualifica);
+    ui_->Text_Note->setPlainText(record->Note);
+}
+
+void FormAssociazioni::Com_ModAss_Click()
+{
+    // Empty when the load did not reach the record: there is nothing to save over.
+    if (ui_->Text_ID->text().isEmpty())
+        return;
+    if (!connection_) {
+        context_.dialogs.failure(kNotConnected);
+        return;
+    }
+    AssociationRecord record;
+    record.RagioneSociale = ui_->Text_RagioneSociale->toPlainText();
+    record.CFAss = ui_->Text_CFAss->text();
+    record.IscrRUNTSnum = ui_->Text_IscrRUNTSnum->text();
+    record.RespCognome = ui_->Text_RespCognome->text();
+    record.RespNome = ui_->Text_RespNome->text();
+    record.RespCF = ui_->Text_RespCF->text();
+    record.RespQualifica = ui_->Text_RespQualifica->text();
+    record.Note = ui_->Text_Note->toPlainText();
+    try {
+        saveAssociationRecord(connection_->database(), record);
+    } catch (const Failure& failure) {
+        context_.dialogs.failure(failure.description());
+        return;
+    }
+    context_.dialogs.information(
+        QStringLiteral("Modifica effettuata con successo e correttamente registrata."));
+}
+
+void FormAssociazioni::Com_Impostazioni_Click()
+{
+    context_.windows.showOrRaise<FormImpostazioni>([this] {
+        auto* window = new FormImpostazioni(context_);
+        window->load();
+        return window;
+    });
+}
+
+void FormAssociazioni::Cmd_Exit_Click()
+{
+    close();
+}
+
+} // namespace brevandia

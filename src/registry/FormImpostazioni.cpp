@@ -1,0 +1,119 @@
+#include "registry/FormImpostazioni.h"
+
+#include "app/OpenRegisterConnection.h"
+#include "data/CategoryTable.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/Resources.h"
+#include "registry/WindowLook.h"
+#include "ui_FormImpostazioni.h"
+
+namespace brevandia {
+
+namespace {
+
+// ID, code, description, annual expense, note.
+const QList<int> kColumnWidthsTwips{400, 1000, 5200, 900, 3500};
+
+} // namespace
+
+FormImpostazioni::FormImpostazioni(AppContext& context, QWidget* parent)
+    : QWidget(parent, kFixedWindowFlags), context_(context),
+      ui_((initGuiResources(), std::make_unique<Ui::FormImpostazioni>()))
+{
+    ui_->setupUi(this);
+    useBoxFont({ui_->Text_CodiceCategoria, ui_->Text_ID, ui_->Text_DescrizioneCat,
+                ui_->Text_SpeseAnnue, ui_->Text_Note});
+    // The record number stands out as locked: bold, in the highlight colour.
+    QFont idFont = ui_->Text_ID->font();
+    idFont.setBold(true);
+    ui_->Text_ID->setFont(idFont);
+    QPalette idPalette = ui_->Text_ID->palette();
+    idPalette.setColor(QPalette::Text, idPalette.color(QPalette::Highlight));
+    ui_->Text_ID->setPalette(idPalette);
+    centreOnScreen(*this);
+    connect(ui_->MSFlexGrid1, &ReadOnlyGrid::rowClicked, this,
+            &FormImpostazioni::MSFlexGrid1_Click);
+    connect(ui_->Com_ModImp, &QToolButton::clicked, this, &FormImpostazioni::Com_ModImp_Click);
+    connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormImpostazioni::Cmd_Exit_Click);
+}
+
+FormImpostazioni::~FormImpostazioni() = default;
+
+void FormImpostazioni::load()
+{
+    try {
+        connection_ = OpenRegisterConnection(context_.programFolder, settings_);
+        LoadCategoryGrid();
+    } catch (const Failure& failure) {
+        context_.dialogs.failure(failure.description());
+    }
+}
+
+void FormImpostazioni::LoadCategoryGrid()
+{
+    ReadOnlyGrid& grid = *ui_->MSFlexGrid1;
+    grid.clearRows();
+    grid.setColumnWidthsTwips(kColumnWidthsTwips);
+    const QColor fixedColumn = grid.palette().color(QPalette::Button);
+    for (const Category& category : loadCategories(connection_->database())) {
+        grid.addRow(QStringList{QString::number(category.ID), category.CodiceCategoria,
+                                category.DescrizioneCategoria, category.SpeseAnnue.text(),
+                                category.Note});
+        const int row = grid.rowCount() - 1;
+        grid.item(row, 0)->setBackground(fixedColumn);
+        grid.item(row, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void FormImpostazioni::MSFlexGrid1_Click(int row)
+{
+    if (row < 0 || row >= ui_->MSFlexGrid1->rowCount() || !connection_)
+        return;
+    ui_->Text_Note->clear();
+    try {
+        const std::optional<Category> category =
+            findCategory(connection_->database(), ui_->MSFlexGrid1->cell(row, 0).toLongLong());
+        if (!category)
+            return;
+        ui_->Text_ID->setText(QString::number(category->ID));
+        ui_->Text_CodiceCategoria->setText(category->CodiceCategoria);
+        ui_->Text_DescrizioneCat->setPlainText(category->DescrizioneCategoria);
+        ui_->Text_SpeseAnnue->setText(category->SpeseAnnue.text());
+        ui_->Text_Note->setText(category->Note);
+    } catch (const Failure& failure) {
+        context_.dialogs.failure(failure.description());
+    }
+}
+
+void FormImpostazioni::Com_ModImp_Click()
+{
+    if (!connection_) {
+        context_.dialogs.failure(kNotConnected);
+        return;
+    }
+    const CategoryTexts texts{ui_->Text_CodiceCategoria->text(),
+                              ui_->Text_DescrizioneCat->toPlainText(), ui_->Text_SpeseAnnue->text(),
+                              ui_->Text_Note->text()};
+    try {
+        if (ui_->Text_ID->text().isEmpty()) {
+            const qint64 id = addCategory(connection_->database(), texts);
+            // Shown only once the row is stored: from now on a save modifies it.
+            ui_->Text_ID->setText(QString::number(id));
+        } else {
+            modifyCategory(connection_->database(), ui_->Text_ID->text().toLongLong(), texts);
+        }
+        LoadCategoryGrid();
+    } catch (const RefusedInput& refused) {
+        context_.dialogs.warning(refused.description());
+    } catch (const Failure& failure) {
+        context_.dialogs.failure(failure.description());
+    }
+}
+
+void FormImpostazioni::Cmd_Exit_Click()
+{
+    close();
+}
+
+} // namespace brevandia

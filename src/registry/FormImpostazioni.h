@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/ConnectionSettings.h"
+#include "data/RegisterConnection.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class FormImpostazioni;
+}
+
+namespace brevandia {
+
+// The cost categories with their annual expense: a grid of them, and fields to add one or
+// to modify the one clicked. Categories are never deleted here.
+class FormImpostazioni final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormImpostazioni(AppContext& context, QWidget* parent = nullptr);
+    ~FormImpostazioni() override;
+
+    // Opens the window's connection and fills the grid; a failure is shown and the window
+    // stays open.
+    void load();
+
+private:
+    void LoadCategoryGrid();
+    void MSFlexGrid1_Click(int row);
+    void Com_ModImp_Click();
+    void Cmd_Exit_Click();
+
+    AppContext& context_;
+    std::unique_ptr<Ui::FormImpostazioni> ui_;
+    ConnectionSettings settings_;
+    std::unique_ptr<RegisterConnection> connection_;
+};
+
+} // namespace brevandia

@@ -1,0 +1,387 @@
+#include "app/Backup.h"
+#include "app/BackupFlow.h"
+#include "data/RegisterConnection.h"
+#include "data/Snapshot.h"
+#include "platform/Failure.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+using namespace brevandia;
+
+namespace {
+
+const QString kPrompt = QStringLiteral(
+    "Inserisci la lettera dell'unità di destinazione (pennetta,HD esterno ecc.)?\r\rINFO:\r"
+    "Se non esiste nell'unità di destinazione sarà creata una cartella 'BackupRendicontazione' \r"
+    "All'interno di detta cartella sarà creato un file di backup con la relativa data di "
+    "creazione.\r\rPremi il tato OK per continuare oppure Annulla per uscire");
+const QString kDone = QStringLiteral("Copia di salvataggio terminata ed effettuata con successo.");
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file under `folder`, as relative paths, sorted.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+void addRia(QSqlDatabase db, const QString& number)
+{
+    QSqlQuery query(db);
+    query.prepare("INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA) VALUES ('2026', 4, ?)");
+    query.addBindValue(number);
+    QVERIFY(query.exec());
+}
+
+QStringList riaNumbers(const QString& registerPath)
+{
+    auto connection = RegisterConnection::open(registerPath);
+    QSqlQuery query(connection->database());
+    query.exec("SELECT NumRIA FROM TabellaRIA ORDER BY IDria");
+    QStringList numbers;
+    while (query.next())
+        numbers << query.value(0).toString();
+    return numbers;
+}
+
+// A program folder whose drive letters name folders of a temp "drives" folder; drive E is
+// there, with pictures beside the register.
+struct Fixture
+{
+    Fixture()
+    {
+        folder.writeIni("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\n"
+                        "db_conn=registro.sqlite\r\nuid_conn=Admin\r\npwd_conn=segreto\r\n"
+                        "logo_conn=./\r\nimage_conn=./\r\ndrive_conn=" +
+                        drives.path().toUtf8() + "/\r\n");
+        QDir(drives.path()).mkdir("E");
+        writeFile(folder.file("images/mezzo.jpg"), "mezzo");
+        writeFile(folder.file("images/2026/ria-1.jpg"), "ria uno");
+    }
+
+    QString backupFolder() const { return drives.path() + "/E/BackupRendicontazione"; }
+    QString copyOf(const QString& day) const
+    {
+        return backupFolder() + "/BackupRendicontazione al " + day + ".sqlite";
+    }
+
+    // The menu's backup answering `answer` to the input box and OK to the message that ends it.
+    void runBackup(const QString& answer)
+    {
+        folder.dialogs.type(answer);
+        folder.dialogs.answerOk();
+        runBackupFromMenu(folder.context, ConnectionSettings::read(folder.path()));
+    }
+
+    test::TestFolder folder;
+    QTemporaryDir drives;
+};
+
+} // namespace
+
+class BackupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copiesRegisterAndPictures()
+    {
+        Fixture fixture;
+        addRia(fixture.folder.db(), "RIA-1");
+        fixture.runBackup("e");
+
+        const auto& shown = fixture.folder.dialogs.shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].title, QStringLiteral("Copia di salvataggio"));
+        QCOMPARE(shown[0].text, kPrompt);
+        QCOMPARE(shown[0].position, QPoint(7300, 4500));
+        QCOMPARE(shown[0].defaultText, QString());
+        QCOMPARE(shown[1].text, kDone);
+        QCOMPARE(shown[1].title, QStringLiteral("INFORMAZIONE"));
+        QCOMPARE(shown[1].icon, Dialogs::Icon::Information);
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        QCOMPARE(filesUnder(fixture.backupFolder()),
+                 (QStringList{"BackupRendicontazione al 16-12-2026.sqlite", "images/2026/ria-1.jpg",
+                              "images/mezzo.jpg"}));
+        QCOMPARE(readFile(fixture.backupFolder() + "/images/2026/ria-1.jpg"), "ria uno");
+        // The copy is a register the program opens as it is.
+        QCOMPARE(riaNumbers(fixture.copyOf("16-12-2026")), QStringList{"RIA-1"});
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    void laterBackupsKeepOneCopy_data()
+    {
+        QTest::addColumn<QDate>("secondDay");
+        QTest::addColumn<QString>("secondName");
+        QTest::newRow("same day") << QDate(2026, 12, 16) << "16-12-2026";
+        QTest::newRow("later day") << QDate(2027, 1, 5) << "05-01-2027";
+    }
+
+    void laterBackupsKeepOneCopy()
+    {
+        QFETCH(QDate, secondDay);
+        QFETCH(QString, secondName);
+        Fixture fixture;
+        addRia(fixture.folder.db(), "RIA-1");
+        fixture.runBackup("E");
+        // What the user keeps beside the copies is not the backup's to delete.
+        writeFile(fixture.backupFolder() + "/leggimi.txt", "nota");
+
+        addRia(fixture.folder.db(), "RIA-2");
+        QVERIFY(QFile::remove(fixture.folder.file("images/mezzo.jpg")));
+        writeFile(fixture.folder.file("images/2026/ria-1.jpg"), "ria uno, rifatta");
+        fixture.folder.clock.setToday(secondDay);
+        fixture.runBackup("E");
+
+        QCOMPARE(fixture.folder.dialogs.last().text, kDone);
+        QCOMPARE(filesUnder(fixture.backupFolder()),
+                 (QStringList{"BackupRendicontazione al " + secondName + ".sqlite",
+                              "images/2026/ria-1.jpg", "images/mezzo.jpg", "leggimi.txt"}));
+        QCOMPARE(riaNumbers(fixture.copyOf(secondName)), (QStringList{"RIA-1", "RIA-2"}));
+        QCOMPARE(readFile(fixture.backupFolder() + "/images/mezzo.jpg"), "mezzo");
+        QCOMPARE(readFile(fixture.backupFolder() + "/images/2026/ria-1.jpg"), "ria uno, rifatta");
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    void existingFolderWithoutCopies()
+    {
+        Fixture fixture;
+        writeFile(fixture.backupFolder() + "/images/vecchia.jpg", "vecchia");
+        fixture.runBackup("E");
+        QCOMPARE(fixture.folder.dialogs.last().text, kDone);
+        QCOMPARE(filesUnder(fixture.backupFolder()),
+                 (QStringList{"BackupRendicontazione al 16-12-2026.sqlite", "images/2026/ria-1.jpg",
+                              "images/mezzo.jpg", "images/vecchia.jpg"}));
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    void failureKeepsTheOlderCopy_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QString>("messageContains");
+        QTest::newRow("pictures folder missing") << "no pictures"
+                                                 << "images";
+        QTest::newRow("register file missing") << "no register"
+                                               << "spostato.sqlite";
+        QTest::newRow("new copy's name taken by a folder") << "name taken"
+                                                           << "05-01-2027";
+    }
+
+    void failureKeepsTheOlderCopy()
+    {
+        QFETCH(QString, trouble);
+        QFETCH(QString, messageContains);
+        Fixture fixture;
+        addRia(fixture.folder.db(), "RIA-1");
+        fixture.runBackup("E");
+
+        if (trouble == "no pictures")
+            QVERIFY(QDir(fixture.folder.file("images")).removeRecursively());
+        else if (trouble == "no register")
+            fixture.folder.writeIni("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\n"
+                                    "db_conn=spostato.sqlite\r\ndrive_conn=" +
+                                    fixture.drives.path().toUtf8() + "/\r\n");
+        else
+            QVERIFY(QDir().mkpath(fixture.copyOf("05-01-2027") + "/occupato"));
+        const QStringList before = filesUnder(fixture.backupFolder());
+        fixture.folder.clock.setToday(QDate(2027, 1, 5));
+        fixture.runBackup("E");
+
+        const auto& box = fixture.folder.dialogs.last();
+        QVERIFY2(box.text.contains(messageContains), qPrintable(box.text));
+        QCOMPARE(box.title, QString());
+        QCOMPARE(box.icon, Dialogs::Icon::None);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // The older copy is there, whole, and the failed attempt left nothing of its own.
+        QCOMPARE(filesUnder(fixture.backupFolder()), before);
+        QCOMPARE(riaNumbers(fixture.copyOf("16-12-2026")), QStringList{"RIA-1"});
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    void refusedDrive_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("letter with colon") << "E:"
+                                           << "E:";
+        QTest::newRow("missing drive") << "q"
+                                       << "Q";
+        QTest::newRow("two letters") << "ee"
+                                     << "EE";
+        QTest::newRow("path") << "E/BackupRendicontazione"
+                              << "E/BACKUPRENDICONTAZIONE";
+        QTest::newRow("parent folder") << ".."
+                                       << "..";
+        QTest::newRow("dot") << "."
+                             << ".";
+        QTest::newRow("absolute path") << "/tmp"
+                                       << "/TMP";
+    }
+
+    void refusedDrive()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, named);
+        Fixture fixture;
+        fixture.runBackup(answer);
+        QCOMPARE(fixture.folder.dialogs.beeps(), 1);
+        const auto& box = fixture.folder.dialogs.last();
+        QCOMPARE(box.text, "Unità - " + named +
+                               " - disco rigido o pennetta di destinazione inesistente! Ripetere "
+                               "l'operazione dopo aver inserito una unità di destinazione valida.");
+        QCOMPARE(box.title, QStringLiteral("ATTENZIONE"));
+        QCOMPARE(box.icon, Dialogs::Icon::Warning);
+        QCOMPARE(filesUnder(fixture.drives.path()), QStringList());
+        QCOMPARE(QDir(fixture.drives.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{"E"});
+        QVERIFY(!QFileInfo::exists(fixture.folder.file("BackupRendicontazione")));
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    void emptyAnswerStopsSilently_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Cancel") << true << "";
+        QTest::newRow("OK with nothing typed") << false << "";
+        QTest::newRow("OK with blanks only") << false << "   ";
+    }
+
+    void emptyAnswerStopsSilently()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QString, answer);
+        Fixture fixture;
+        if (cancel)
+            fixture.folder.dialogs.cancelInput();
+        else
+            fixture.folder.dialogs.type(answer);
+        runBackupFromMenu(fixture.folder.context, ConnectionSettings::read(fixture.folder.path()));
+        QCOMPARE(fixture.folder.dialogs.shown().size(), 1); // the input box only
+        QCOMPARE(fixture.folder.dialogs.beeps(), 0);
+        QCOMPARE(filesUnder(fixture.drives.path()), QStringList());
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    void drivePrefixDefaultsToMedia()
+    {
+        test::TestFolder folder; // its agg.ini has no drive_conn
+        QCOMPARE(drivePrefix(folder.path()), QStringLiteral("/media/"));
+    }
+
+    // An open transaction of another connection is not in the copy; committed ones are.
+    void snapshotHoldsOnlyCommittedTransactions()
+    {
+        test::TestFolder folder;
+        QTemporaryDir target;
+        addRia(folder.db(), "RIA-committed");
+        auto writer = RegisterConnection::open(folder.registerPath());
+        QSqlDatabase db = writer->database();
+        QVERIFY(db.transaction());
+        addRia(db, "RIA-open-1");
+        addRia(db, "RIA-open-2");
+
+        const QString copy = target.filePath("copia.sqlite");
+        writeSnapshot(folder.registerPath(), copy);
+        QVERIFY(db.commit());
+        checkIntegrity(copy);
+        QCOMPARE(riaNumbers(copy), QStringList{"RIA-committed"});
+    }
+
+    // Another thread commits batches of rows all the while backups run: every copy passes
+    // the check and holds whole batches only.
+    void backupWhileAnotherConnectionWrites()
+    {
+        Fixture fixture;
+        constexpr int kBatch = 200;
+        const QString padding(400, QChar('x')); // rows large enough for commits to take time
+        std::atomic<bool> stop{false};
+        std::atomic<int> batches{0};
+        QString writerFailure;
+        std::thread writer([&] {
+            try {
+                auto connection = RegisterConnection::open(fixture.folder.registerPath());
+                QSqlDatabase db = connection->database();
+                while (!stop) {
+                    if (!db.transaction())
+                        throw Failure("begin");
+                    QSqlQuery query(db);
+                    query.prepare("INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA) "
+                                  "VALUES (?, 1, ?)");
+                    for (int row = 0; row < kBatch; ++row) {
+                        query.addBindValue(QString::number(batches.load()));
+                        query.addBindValue(padding + QString::number(row));
+                        if (!query.exec())
+                            throw Failure("insert");
+                    }
+                    if (!db.commit())
+                        throw Failure("commit");
+                    ++batches;
+                }
+            } catch (const Failure& failure) {
+                writerFailure = failure.description();
+            }
+        });
+        const BackupSource source = BackupSource::fromSettings(
+            ConnectionSettings::read(fixture.folder.path()), fixture.folder.path());
+        QStringList problems;
+        for (int day = 1; day <= 5 && problems.isEmpty(); ++day) {
+            const int before = batches;
+            QTRY_VERIFY(batches >= before + 2 || !writerFailure.isEmpty());
+            try {
+                const QString copy =
+                    backupInto(fixture.backupFolder(), source, QDate(2026, 12, day));
+                auto connection = RegisterConnection::open(copy);
+                QSqlQuery query(connection->database());
+                QVERIFY(query.exec("SELECT AnnoRIA, COUNT(*) FROM TabellaRIA GROUP BY AnnoRIA"));
+                int whole = 0;
+                while (query.next()) {
+                    if (query.value(1).toInt() != kBatch)
+                        problems << "batch " + query.value(0).toString() + " has " +
+                                        query.value(1).toString() + " rows";
+                    ++whole;
+                }
+                if (whole < before + 2)
+                    problems << "copy " + QString::number(day) + " misses committed batches";
+            } catch (const Failure& failure) {
+                problems << failure.description();
+            }
+        }
+        stop = true;
+        writer.join();
+        QCOMPARE(writerFailure, QString());
+        QCOMPARE(problems, QStringList());
+        QCOMPARE(QDir(fixture.backupFolder()).entryList(QDir::Files),
+                 QStringList{"BackupRendicontazione al 05-12-2026.sqlite"});
+    }
+};
+
+QTEST_MAIN(BackupTest)
+#include "BackupTest.moc"

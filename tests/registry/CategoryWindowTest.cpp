@@ -1,0 +1,280 @@
+#include "platform/ReadOnlyGrid.h"
+#include "registry/FormImpostazioni.h"
+#include "support/TestFolder.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+using namespace brevandia;
+
+namespace {
+
+// One stored row as the test sees it: NULL shows as "<null>".
+using Row = QStringList;
+
+QList<Row> storedCategories(test::TestFolder& folder)
+{
+    QSqlQuery query(folder.db());
+    query.exec("SELECT ID, CodiceCategoria, DescrizioneCategoria, SpeseAnnue, Note "
+               "FROM TabellaCategoriaSpesa ORDER BY ID");
+    QList<Row> rows;
+    while (query.next()) {
+        Row row;
+        for (int column = 0; column < 5; ++column)
+            row << (query.isNull(column) ? QStringLiteral("<null>")
+                                         : query.value(column).toString());
+        rows << row;
+    }
+    return rows;
+}
+
+QList<Row> gridRows(ReadOnlyGrid* grid)
+{
+    QList<Row> rows;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        Row cells;
+        for (int column = 0; column < grid->columnCount(); ++column)
+            cells << grid->cell(row, column);
+        rows << cells;
+    }
+    return rows;
+}
+
+void seed(test::TestFolder& folder, const QString& code, const QString& description, int cents,
+          const QVariant& note)
+{
+    QSqlQuery query(folder.db());
+    query.prepare("INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, DescrizioneCategoria, "
+                  "SpeseAnnue, Note) VALUES (?, ?, ?, ?)");
+    query.addBindValue(code);
+    query.addBindValue(description);
+    query.addBindValue(cents);
+    query.addBindValue(note);
+    QVERIFY(query.exec());
+}
+
+// The window, loaded, with handy access to its controls.
+struct Window
+{
+    explicit Window(test::TestFolder& folder) : form(new FormImpostazioni(folder.context))
+    {
+        form->show();
+        form->load();
+    }
+    QLineEdit* line(const char* name) { return form->findChild<QLineEdit*>(name); }
+    QPlainTextEdit* description()
+    {
+        return form->findChild<QPlainTextEdit*>("Text_DescrizioneCat");
+    }
+    ReadOnlyGrid* grid() { return form->findChild<ReadOnlyGrid*>("MSFlexGrid1"); }
+    void type(const QString& code, const QString& text, const QString& amount, const QString& note)
+    {
+        line("Text_CodiceCategoria")->setText(code);
+        description()->setPlainText(text);
+        line("Text_SpeseAnnue")->setText(amount);
+        line("Text_Note")->setText(note);
+    }
+    void save() { QTest::mouseClick(form->findChild<QToolButton*>("Com_ModImp"), Qt::LeftButton); }
+    void clickRow(int row)
+    {
+        ReadOnlyGrid* list = grid();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row, 2)).center());
+    }
+
+    FormImpostazioni* form;
+};
+
+} // namespace
+
+class CategoryWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            delete widget;
+    }
+
+    void addThenModifySameRow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("cents");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("thousands and decimals") << "1.234,50" << 123450 << "1.234,50";
+        QTest::newRow("whole euros") << "1200" << 120000 << "1.200,00";
+        QTest::newRow("one decimal") << "12,5" << 1250 << "12,50";
+        QTest::newRow("zero") << "0" << 0 << "0,00";
+    }
+
+    void addThenModifySameRow()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, cents);
+        QFETCH(QString, listed);
+        test::TestFolder folder;
+        Window window(folder);
+        QCOMPARE(window.grid()->rowCount(), 0);
+        // A click on the empty grid does nothing.
+        QTest::mouseClick(window.grid()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QCOMPARE(window.line("Text_ID")->text(), QString());
+
+        window.type("CodiceA2", "Affitto sede", typed, QString());
+        window.save();
+        const QString id = window.line("Text_ID")->text();
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(storedCategories(folder),
+                 (QList<Row>{{id, "CodiceA2", "Affitto sede", QString::number(cents), "<null>"}}));
+        QCOMPARE(gridRows(window.grid()),
+                 (QList<Row>{{id, "CodiceA2", "Affitto sede", listed, ""}}));
+
+        // Text_ID now holds the new row: the next save modifies it, also with an empty note.
+        window.type("CodiceA3", "Affitto sede e utenze", "2.000", QString());
+        window.save();
+        QCOMPARE(storedCategories(folder),
+                 (QList<Row>{{id, "CodiceA3", "Affitto sede e utenze", "200000", ""}}));
+        QCOMPARE(gridRows(window.grid()),
+                 (QList<Row>{{id, "CodiceA3", "Affitto sede e utenze", "2.000,00", ""}}));
+        QCOMPARE(window.line("Text_SpeseAnnue")->text(), QStringLiteral("2.000")); // as typed
+        QVERIFY(folder.dialogs.shown().isEmpty());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    void gridListsCategoriesAndClickLoadsOne()
+    {
+        test::TestFolder folder;
+        seed(folder, "CodiceA2", "Affitto sede", 123450, "Contratto 2026");
+        seed(folder, "CodiceB1", "Carburante", 0, QVariant());
+        seed(folder, "CodiceF", "Assicurazione", 99, "");
+        Window window(folder);
+        ReadOnlyGrid* grid = window.grid();
+        QVERIFY(grid->horizontalHeader()->isHidden());
+        QCOMPARE(gridRows(grid),
+                 (QList<Row>{{"1", "CodiceA2", "Affitto sede", "1.234,50", "Contratto 2026"},
+                             {"2", "CodiceB1", "Carburante", "0,00", ""},
+                             {"3", "CodiceF", "Assicurazione", "0,99", ""}}));
+        const QList<int> twips{400, 1000, 5200, 900, 3500};
+        for (int column = 0; column < twips.size(); ++column)
+            QCOMPARE(grid->columnWidth(column), twipsToPixels(twips[column]));
+
+        window.clickRow(0);
+        QCOMPARE(window.line("Text_ID")->text(), QStringLiteral("1"));
+        QCOMPARE(window.line("Text_CodiceCategoria")->text(), QStringLiteral("CodiceA2"));
+        QCOMPARE(window.description()->toPlainText(), QStringLiteral("Affitto sede"));
+        QCOMPARE(window.line("Text_SpeseAnnue")->text(), QStringLiteral("1.234,50"));
+        QCOMPARE(window.line("Text_Note")->text(), QStringLiteral("Contratto 2026"));
+        // A category without a note empties the note of the one loaded before.
+        window.clickRow(1);
+        QCOMPARE(window.line("Text_ID")->text(), QStringLiteral("2"));
+        QCOMPARE(window.line("Text_Note")->text(), QString());
+
+        // Saving what was loaded writes it back unchanged, and adds nothing.
+        const QList<Row> before = storedCategories(folder);
+        window.clickRow(0);
+        window.save();
+        QCOMPARE(storedCategories(folder), before);
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    void refusedInputWritesNothing_data()
+    {
+        QTest::addColumn<int>("loadRow"); // -1: a new category
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("messageContains");
+        QTest::newRow("empty code") << -1 << "  "
+                                    << "Pulizie"
+                                    << "100"
+                                    << "Codice/Categoria";
+        QTest::newRow("empty description") << -1 << "CodiceA4"
+                                           << ""
+                                           << "100"
+                                           << "Descrizione categoria";
+        QTest::newRow("empty amount") << -1 << "CodiceA4"
+                                      << "Pulizie"
+                                      << ""
+                                      << "Spese annue";
+        QTest::newRow("amount not a number") << -1 << "CodiceA4"
+                                             << "Pulizie"
+                                             << "cento"
+                                             << "\"cento\"";
+        QTest::newRow("point as decimal separator") << -1 << "CodiceA4"
+                                                    << "Pulizie"
+                                                    << "12.5"
+                                                    << "\"12.5\"";
+        QTest::newRow("new category, description taken") << -1 << "CodiceA4"
+                                                         << "Carburante"
+                                                         << "100"
+                                                         << "\"Carburante\"";
+        QTest::newRow("modified category, description of another") << 0 << "CodiceA2"
+                                                                   << "Carburante"
+                                                                   << "100"
+                                                                   << "\"Carburante\"";
+        QTest::newRow("modified category, bad amount") << 0 << "CodiceA2"
+                                                       << "Affitto sede"
+                                                       << "1,2,3"
+                                                       << "\"1,2,3\"";
+    }
+
+    void refusedInputWritesNothing()
+    {
+        QFETCH(int, loadRow);
+        QFETCH(QString, code);
+        QFETCH(QString, description);
+        QFETCH(QString, amount);
+        QFETCH(QString, messageContains);
+        test::TestFolder folder;
+        seed(folder, "CodiceA2", "Affitto sede", 123450, "Contratto 2026");
+        seed(folder, "CodiceB1", "Carburante", 50000, QVariant());
+        const QList<Row> before = storedCategories(folder);
+        Window window(folder);
+        if (loadRow >= 0)
+            window.clickRow(loadRow);
+        const QString shownId = window.line("Text_ID")->text();
+
+        window.type(code, description, amount, "nota");
+        folder.dialogs.answerOk();
+        window.save();
+        QCOMPARE(folder.dialogs.shown().size(), 1);
+        const auto& box = folder.dialogs.last();
+        QCOMPARE(box.title, QStringLiteral("ATTENZIONE"));
+        QCOMPARE(box.icon, Dialogs::Icon::Warning);
+        QVERIFY2(box.text.contains(messageContains), qPrintable(box.text));
+        QCOMPARE(storedCategories(folder), before);
+        QCOMPARE(window.grid()->rowCount(), 2);
+        QCOMPARE(window.line("Text_ID")->text(), shownId);
+        // What was typed is still there to be corrected.
+        QCOMPARE(window.line("Text_SpeseAnnue")->text(), amount);
+        QVERIFY(window.form->isVisible());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    void windowWithoutRegisterReportsInsteadOfSaving()
+    {
+        test::TestFolder folder;
+        folder.writeIni(
+            "[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\ndb_conn=manca.sqlite\r\n");
+        folder.dialogs.answerOk();
+        Window window(folder);
+        QVERIFY(folder.dialogs.last().text.contains("manca.sqlite"));
+        window.type("CodiceD", "Formazione", "300", QString());
+        folder.dialogs.answerOk();
+        window.save();
+        QCOMPARE(folder.dialogs.shown().size(), 2);
+        QCOMPARE(folder.dialogs.last().title, QString());
+        QCOMPARE(window.line("Text_ID")->text(), QString());
+        QVERIFY(window.form->isVisible());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+};
+
+QTEST_MAIN(CategoryWindowTest)
+#include "CategoryWindowTest.moc"
