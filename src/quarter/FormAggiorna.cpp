@@ -107,6 +107,14 @@ QSqlDatabase FormAggiorna::db() const
     return connection_->database();
 }
 
+qint64 FormAggiorna::selectedKey(const ReadOnlyGrid& grid, const QString& nothingSelected)
+{
+    const int row = grid.selectedRowIndex();
+    if (row < 0)
+        throw Failure(nothingSelected);
+    return FieldText::key(grid.cell(row, 0), QStringLiteral("ID"));
+}
+
 QString FormAggiorna::yearText() const
 {
     return ui_->Combo1->currentText();

@@ -14,6 +14,8 @@ class FormAggiorna;
 
 namespace brevandia {
 
+class ReadOnlyGrid;
+
 // The quarterly update window: one reporting period at a time, with its RIAs and its expense
 // items. Its state lives in its controls; the RIA details window and the statement read them.
 class FormAggiorna final : public QWidget
@@ -70,6 +72,8 @@ private:
     // Runs a handler's work; a failure is shown and the window stays as the work left it.
     void guarded(const std::function<void()>& work);
     QSqlDatabase db() const;
+    // The identifier in column 0 of the grid's selected row.
+    static qint64 selectedKey(const ReadOnlyGrid& grid, const QString& nothingSelected);
     QString yearText() const;
     QString periodLabel() const;
     QString today() const;

@@ -48,10 +48,8 @@ void FormAggiorna::clearRiaFields()
 void FormAggiorna::MSFlexGrid1_Click()
 {
     guarded([this] {
-        const int row = ui_->MSFlexGrid1->selectedRowIndex();
-        if (row < 0)
-            throw Failure(QStringLiteral("Nessuna RIA selezionata nell'elenco."));
-        const qint64 id = FieldText::key(ui_->MSFlexGrid1->cell(row, 0), QStringLiteral("ID"));
+        const qint64 id = selectedKey(*ui_->MSFlexGrid1,
+                                      QStringLiteral("Nessuna RIA selezionata nell'elenco."));
         const std::optional<RiaRow> ria = RiaTable::find(db(), id);
         if (!ria)
             throw Failure(QStringLiteral("La RIA %1 non è più nel registro.").arg(id));

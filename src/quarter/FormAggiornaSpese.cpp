@@ -28,7 +28,6 @@ void FormAggiorna::LoadExpenseList()
     }
     BusyCursor busy;
     resetExpenseFields();
-    ui_->Text_DataSpesa->clear();
     ui_->Text_CodiceCategoria->clear();
     ui_->MSFlexGrid2->clearRows();
     ui_->MSFlexGrid2->setColumnWidthsTwips({400, 1000, 4700, 700});
@@ -69,10 +68,8 @@ void FormAggiorna::Combo3_Click()
 void FormAggiorna::MSFlexGrid2_Click()
 {
     guarded([this] {
-        const int row = ui_->MSFlexGrid2->selectedRowIndex();
-        if (row < 0)
-            throw Failure(QStringLiteral("Nessuna voce di spesa selezionata nell'elenco."));
-        const qint64 id = FieldText::key(ui_->MSFlexGrid2->cell(row, 0), QStringLiteral("ID"));
+        const qint64 id = selectedKey(
+            *ui_->MSFlexGrid2, QStringLiteral("Nessuna voce di spesa selezionata nell'elenco."));
         const std::optional<ExpenseRow> item = ExpenseTable::find(db(), id);
         if (!item)
             throw Failure(QStringLiteral("La voce di spesa %1 non è più nel registro.").arg(id));
