@@ -1,25 +1,87 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "app/ConnectionSettings.h"
+#include "data/RegisterConnection.h"
 
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class FormAggiorna;
+}
 
 namespace brevandia {
 
-// The quarterly update window (placeholder until the window is built).
+class ReadOnlyGrid;
+
+// The quarterly update window: one reporting period at a time, with its RIAs and its expense
+// items. Its state lives in its controls; the RIA details window and the statement read them.
 class FormAggiorna final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit FormAggiorna(AppContext& context, QWidget* parent = nullptr)
-        : QWidget(parent), context_(context)
-    {
-    }
-    void load() {}
+    explicit FormAggiorna(AppContext& context, QWidget* parent = nullptr);
+    ~FormAggiorna() override;
+
+    // Opens the window's connection, fills the year and category lists and sets today's
+    // dates; a failure is shown and the window stays open.
+    void load();
+
+    // Refill the lists of the loaded period (the RIA list also recomputes the contribution).
+    void LoadRiaList();
+    void LoadExpenseList();
 
 private:
+    // Period area.
+    void LoadYearAndCategoryLists();
+    void LoadPeriodRecord();
+    void Combo2_Click();
+    void Combo4_Click();
+    void Combo5_Click();
+    void Com_OK_Click();
+    void Cmd_ExitFrame_Click();
+    void Com_AddTrim_Click();
+    void Com_ModTrim_Click();
+    void Com_DelTrim_Click();
+    void Com_Stampa_Click();
+    void Cmd_Exit_Click();
+    void resetMonthsFrame();
+
+    // RIA area.
+    void ComputeTotalContribution();
+    void MSFlexGrid1_Click();
+    void Com_AddRIA_Click();
+    void Com_ModRIA_Click();
+    void Com_DelRIA_Click();
+    void Com_CancellaCampi_Click();
+    void Com_DettagliRIA_Click();
+    void clearRiaFields();
+
+    // Expense area.
+    void Combo3_Click();
+    void MSFlexGrid2_Click();
+    void Com_AddSpesa_Click();
+    void Com_ModSpesa_Click();
+    void Com_DelSpesa_Click();
+    void Com_CancellaCampiSpese_Click();
+    void resetExpenseFields();
+
+    // Runs a handler's work; a failure is shown and the window stays as the work left it.
+    void guarded(const std::function<void()>& work);
+    QSqlDatabase db() const;
+    // The identifier in column 0 of the grid's selected row.
+    static qint64 selectedKey(const ReadOnlyGrid& grid, const QString& nothingSelected);
+    QString yearText() const;
+    QString periodLabel() const;
+    QString today() const;
+
     AppContext& context_;
+    std::unique_ptr<Ui::FormAggiorna> ui_;
+    ConnectionSettings settings_;
+    std::unique_ptr<RegisterConnection> connection_;
 };
 
 } // namespace brevandia

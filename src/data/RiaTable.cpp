@@ -1,0 +1,97 @@
+#include "data/RiaTable.h"
+
+#include "data/DateText.h"
+#include "data/FieldText.h"
+#include "data/PeriodTable.h"
+#include "data/Sql.h"
+#include "platform/Failure.h"
+
+namespace brevandia::RiaTable {
+
+namespace {
+
+RiaRow rowOf(const QSqlQuery& query)
+{
+    return {query.value(0).toString(), query.value(1).toString(),
+            DateText::fromIso(query.value(2).toString()), FieldText::showHours(query.value(3))};
+}
+
+QVariantList storedValues(const RiaInput& input)
+{
+    if (input.periodLabel.isEmpty())
+        throw Failure(QStringLiteral("Scegliere il periodo (casella \"Periodo\") a cui appartiene "
+                                     "la RIA."));
+    const int number = PeriodTable::requirePeriodNumber(input.periodLabel);
+    return {input.year, number, input.number,
+            FieldText::isoDate(input.date, QStringLiteral("Data RIA")),
+            FieldText::hours(input.hours, QStringLiteral("Totale ore intervento"))};
+}
+
+} // namespace
+
+QList<RiaRow> forPeriod(const QSqlDatabase& db, const QString& year, const QString& periodNumber)
+{
+    QList<RiaRow> rows;
+    QSqlQuery query = exec(db,
+                           QStringLiteral("SELECT IDria, NumRIA, DataRIA, TotOreRIA FROM TabellaRIA "
+                                          "WHERE AnnoRIA = ? AND TrimID = ? "
+                                          "ORDER BY DataRIA DESC, IDria DESC"),
+                           {year, periodNumber.toInt()});
+    while (query.next())
+        rows << rowOf(query);
+    return rows;
+}
+
+std::optional<RiaRow> find(const QSqlDatabase& db, qint64 id)
+{
+    QSqlQuery query = exec(db,
+                           QStringLiteral("SELECT IDria, NumRIA, DataRIA, TotOreRIA FROM TabellaRIA "
+                                          "WHERE IDria = ?"),
+                           {id});
+    if (!query.next())
+        return std::nullopt;
+    return rowOf(query);
+}
+
+qint64 add(const QSqlDatabase& db, const RiaInput& input)
+{
+    const QSqlQuery insert = exec(db,
+                                  QStringLiteral("INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, "
+                                                 "DataRIA, TotOreRIA) VALUES (?, ?, ?, ?, ?)"),
+                                  storedValues(input));
+    return lastInsertId(insert);
+}
+
+void modify(const QSqlDatabase& db, qint64 id, const RiaInput& input)
+{
+    QVariantList values = storedValues(input);
+    values << id;
+    const QSqlQuery update = exec(db,
+                                  QStringLiteral("UPDATE TabellaRIA SET AnnoRIA = ?, TrimID = ?, "
+                                                 "NumRIA = ?, DataRIA = ?, TotOreRIA = ? "
+                                                 "WHERE IDria = ?"),
+                                  values);
+    if (update.numRowsAffected() == 0)
+        throw Failure(QStringLiteral("La RIA %1 non è più nel registro.").arg(id));
+}
+
+void remove(const QSqlDatabase& db, qint64 id)
+{
+    // Its volunteers go with it, so the period's contribution no longer counts them.
+    Transaction transaction(db);
+    exec(db, QStringLiteral("DELETE FROM TabellaRIAdettagli WHERE IDria = ?"), {id});
+    exec(db, QStringLiteral("DELETE FROM TabellaRIA WHERE IDria = ?"), {id});
+    transaction.commit();
+}
+
+Amount totalContribution(const QSqlDatabase& db, qint64 periodId)
+{
+    return Amount::fromCents(
+        scalar(db,
+               QStringLiteral("SELECT COALESCE(SUM(Rimborso), 0) FROM TabellaRIAdettagli "
+                              "WHERE TrimID = ?"),
+               {periodId})
+            .toLongLong());
+}
+
+} // namespace brevandia::RiaTable

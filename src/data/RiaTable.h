@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/Amount.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace brevandia {
+
+// A RIA (TabellaRIA) as the quarterly window shows it.
+struct RiaRow
+{
+    QString id;     // IDria
+    QString number; // NumRIA
+    QString date;   // DataRIA, dd/mm/yyyy
+    QString hours;  // TotOreRIA, "12,5"
+};
+
+// What the window writes for a RIA, as its boxes hold it.
+struct RiaInput
+{
+    QString year;        // the period's year text
+    QString periodLabel; // the period number is its first character
+    QString number;
+    QString date;        // dd/mm/yyyy
+    QString hours;
+};
+
+namespace RiaTable {
+
+// The RIAs of the year text and period number, latest date first.
+QList<RiaRow> forPeriod(const QSqlDatabase& db, const QString& year, const QString& periodNumber);
+
+std::optional<RiaRow> find(const QSqlDatabase& db, qint64 id);
+
+qint64 add(const QSqlDatabase& db, const RiaInput& input);
+// Failure when the RIA is no longer there.
+void modify(const QSqlDatabase& db, qint64 id, const RiaInput& input);
+// The RIA and its detail rows, all or nothing.
+void remove(const QSqlDatabase& db, qint64 id);
+
+// The reimbursements of every RIA detail row of the period (by its identifier).
+Amount totalContribution(const QSqlDatabase& db, qint64 periodId);
+
+} // namespace RiaTable
+
+} // namespace brevandia

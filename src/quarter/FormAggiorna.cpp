@@ -1,0 +1,326 @@
+#include "quarter/FormAggiorna.h"
+
+#include "app/OpenRegisterConnection.h"
+#include "data/CategoryList.h"
+#include "data/DateText.h"
+#include "data/FieldText.h"
+#include "data/PeriodTable.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/Resources.h"
+#include "quarter/PeriodChoices.h"
+#include "statement/ShowStatement.h"
+#include "ui_FormAggiorna.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+// Resources of a static library are registered by hand.
+static void initQuarterResources()
+{
+    Q_INIT_RESOURCE(quarter);
+}
+
+namespace brevandia {
+
+namespace {
+
+const QString kAlreadyInRegister = QStringLiteral("Trimestre già inserito nel registro!");
+
+} // namespace
+
+FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      context_(context),
+      ui_((initGuiResources(), initQuarterResources(), std::make_unique<Ui::FormAggiorna>()))
+{
+    ui_->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui_->Combo2->addItems(PeriodChoices::labels());
+    ui_->Combo2->setCurrentIndex(-1);
+    ui_->Combo4->addItems(PeriodChoices::monthLabels());
+    ui_->Combo5->addItems(PeriodChoices::monthLabels());
+    resetMonthsFrame();
+    ui_->Frame1->raise();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(ui_->Combo2, &QComboBox::activated, this, &FormAggiorna::Combo2_Click);
+    connect(ui_->Combo4, &QComboBox::activated, this, &FormAggiorna::Combo4_Click);
+    connect(ui_->Combo5, &QComboBox::activated, this, &FormAggiorna::Combo5_Click);
+    connect(ui_->Com_OK, &QToolButton::clicked, this, &FormAggiorna::Com_OK_Click);
+    connect(ui_->Cmd_ExitFrame, &QToolButton::clicked, this, &FormAggiorna::Cmd_ExitFrame_Click);
+    connect(ui_->Com_AddTrim, &QToolButton::clicked, this, &FormAggiorna::Com_AddTrim_Click);
+    connect(ui_->Com_ModTrim, &QToolButton::clicked, this, &FormAggiorna::Com_ModTrim_Click);
+    connect(ui_->Com_DelTrim, &QToolButton::clicked, this, &FormAggiorna::Com_DelTrim_Click);
+    connect(ui_->Com_Stampa, &QToolButton::clicked, this, &FormAggiorna::Com_Stampa_Click);
+    connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormAggiorna::Cmd_Exit_Click);
+
+    connect(ui_->MSFlexGrid1, &ReadOnlyGrid::rowClicked, this, &FormAggiorna::MSFlexGrid1_Click);
+    connect(ui_->Com_AddRIA, &QToolButton::clicked, this, &FormAggiorna::Com_AddRIA_Click);
+    connect(ui_->Com_ModRIA, &QToolButton::clicked, this, &FormAggiorna::Com_ModRIA_Click);
+    connect(ui_->Com_DelRIA, &QToolButton::clicked, this, &FormAggiorna::Com_DelRIA_Click);
+    connect(ui_->Com_CancellaCampi, &QToolButton::clicked, this,
+            &FormAggiorna::Com_CancellaCampi_Click);
+    connect(ui_->Com_DettagliRIA, &QToolButton::clicked, this,
+            &FormAggiorna::Com_DettagliRIA_Click);
+
+    connect(ui_->Combo3, &QComboBox::activated, this, &FormAggiorna::Combo3_Click);
+    connect(ui_->MSFlexGrid2, &ReadOnlyGrid::rowClicked, this, &FormAggiorna::MSFlexGrid2_Click);
+    connect(ui_->Com_AddSpesa, &QToolButton::clicked, this, &FormAggiorna::Com_AddSpesa_Click);
+    connect(ui_->Com_ModSpesa, &QToolButton::clicked, this, &FormAggiorna::Com_ModSpesa_Click);
+    connect(ui_->Com_DelSpesa, &QToolButton::clicked, this, &FormAggiorna::Com_DelSpesa_Click);
+    connect(ui_->Com_CancellaCampiSpese, &QToolButton::clicked, this,
+            &FormAggiorna::Com_CancellaCampiSpese_Click);
+}
+
+FormAggiorna::~FormAggiorna() = default;
+
+void FormAggiorna::load()
+{
+    guarded([this] {
+        connection_ = OpenRegisterConnection(context_.programFolder, settings_);
+        LoadYearAndCategoryLists();
+        ui_->Combo1->setEditText(QString::number(context_.clock.today().year()));
+        ui_->Text_DataAgg->setText(today());
+        ui_->Text_DataRIA->setText(today());
+        ui_->Text_DataSpesa->setText(today());
+    });
+}
+
+void FormAggiorna::guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const Failure& failure) {
+        context_.dialogs.failure(failure.description());
+    }
+}
+
+QSqlDatabase FormAggiorna::db() const
+{
+    if (!connection_)
+        throw Failure(QStringLiteral("Il registro non è aperto: chiudere la finestra, controllare "
+                                     "agg.ini e riaprirla."));
+    return connection_->database();
+}
+
+qint64 FormAggiorna::selectedKey(const ReadOnlyGrid& grid, const QString& nothingSelected)
+{
+    const int row = grid.selectedRowIndex();
+    if (row < 0)
+        throw Failure(nothingSelected);
+    return FieldText::key(grid.cell(row, 0), QStringLiteral("ID"));
+}
+
+QString FormAggiorna::yearText() const
+{
+    return ui_->Combo1->currentText();
+}
+
+QString FormAggiorna::periodLabel() const
+{
+    return ui_->Combo2->currentText();
+}
+
+QString FormAggiorna::today() const
+{
+    return DateText::show(context_.clock.today());
+}
+
+void FormAggiorna::LoadYearAndCategoryLists()
+{
+    ui_->Combo1->clear();
+    ui_->Combo1->addItems(PeriodTable::years(db()));
+    ui_->Combo1->setCurrentIndex(-1);
+    ui_->Combo3->clear();
+    ui_->Combo3->addItems(CategoryList::descriptions(db()));
+    ui_->Combo3->setCurrentIndex(-1);
+}
+
+void FormAggiorna::LoadPeriodRecord()
+{
+    const std::optional<PeriodRow> period = PeriodTable::find(db(), yearText(), periodLabel());
+    if (!period)
+        return;
+    ui_->Text_Index->setText(period->id);
+    ui_->Text_DataAgg->setText(period->updateDate);
+    ui_->Text_Descrizione->setPlainText(period->description);
+    ui_->Text_TrimID->setText(period->number);
+    if (!period->months.isEmpty())
+        ui_->Text_Mesi->setText(period->months);
+}
+
+void FormAggiorna::Combo2_Click()
+{
+    guarded([this] {
+        // A range picked for the period chosen before does not belong to this one.
+        resetMonthsFrame();
+        ui_->Text_Index->clear();
+        ui_->Text_Descrizione->clear();
+        const std::optional<int> number = PeriodTable::periodNumber(periodLabel());
+        if (number && *number <= 4)
+            ui_->Text_Descrizione->setPlainText(
+                PeriodChoices::quarterDescription(*number, yearText()));
+        ui_->Text_Mesi->setText(QStringLiteral("3"));
+        LoadPeriodRecord();
+        LoadRiaList();
+        LoadExpenseList();
+        ui_->Com_Stampa->setEnabled(true);
+        if (periodLabel().startsWith(QChar('5')))
+            ui_->Frame1->show();
+    });
+}
+
+void FormAggiorna::resetMonthsFrame()
+{
+    ui_->Combo4->setCurrentIndex(-1);
+    ui_->Combo5->setCurrentIndex(-1);
+    ui_->Text_NuovoPeriodo->clear();
+}
+
+void FormAggiorna::Combo4_Click()
+{
+    if (ui_->Combo5->currentText().isEmpty()) {
+        ui_->Text_NuovoPeriodo->setText(QStringLiteral("Periodo selezionato:") +
+                                        ui_->Combo4->currentText() + QChar('/'));
+        return;
+    }
+    // A new start with an end already there is checked like a new end, so the months count
+    // always matches the months shown.
+    Combo5_Click();
+}
+
+void FormAggiorna::Combo5_Click()
+{
+    ui_->Text_Mesi->setText(QStringLiteral("0"));
+    const QString first = ui_->Combo4->currentText();
+    const QString last = ui_->Combo5->currentText();
+    const int start = PeriodChoices::monthNumber(first);
+    const int end = PeriodChoices::monthNumber(last);
+    if (start >= 1 && end >= start) {
+        ui_->Text_NuovoPeriodo->setText(QStringLiteral("Periodo selezionato: ") + first +
+                                        QStringLiteral(" / ") + last);
+        ui_->Text_Mesi->setText(QString::number(end - start + 1));
+        return;
+    }
+    context_.dialogs.message(QStringLiteral("Periodo errato! Imposta un periodo corretto."),
+                             QStringLiteral("ATTENZIONE"), Dialogs::Icon::Critical,
+                             Dialogs::Buttons::Ok);
+    resetMonthsFrame();
+    ui_->Text_Mesi->setText(QStringLiteral("0"));
+}
+
+void FormAggiorna::Com_OK_Click()
+{
+    ui_->Frame1->hide();
+    const QString first = ui_->Combo4->currentText();
+    const QString last = ui_->Combo5->currentText();
+    // Without a whole range the description stays as it is.
+    if (first.isEmpty() || last.isEmpty())
+        return;
+    ui_->Text_Descrizione->setPlainText(PeriodChoices::customDescription(first, last, yearText()));
+}
+
+void FormAggiorna::Cmd_ExitFrame_Click()
+{
+    ui_->Frame1->hide();
+}
+
+void FormAggiorna::Com_AddTrim_Click()
+{
+    if (periodLabel().isEmpty() || yearText().isEmpty())
+        return;
+    if (!ui_->Text_Index->text().isEmpty()) {
+        context_.dialogs.warning(kAlreadyInRegister);
+        return;
+    }
+    guarded([this] {
+        const std::optional<qint64> id = PeriodTable::add(
+            db(), {yearText(), periodLabel(), ui_->Text_DataAgg->text(),
+                   ui_->Text_Descrizione->toPlainText(), ui_->Text_Mesi->text()});
+        if (!id) {
+            context_.dialogs.warning(kAlreadyInRegister);
+            return;
+        }
+        ui_->Text_Index->setText(QString::number(*id));
+        ui_->Text_TrimID->setText(QString::number(*PeriodTable::periodNumber(periodLabel())));
+    });
+}
+
+void FormAggiorna::Com_ModTrim_Click()
+{
+    if (ui_->Text_Index->text().isEmpty())
+        return;
+    guarded([this] {
+        const qint64 id = FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index"));
+        const bool done = PeriodTable::modify(
+            db(), id, {yearText(), periodLabel(), ui_->Text_DataAgg->text(),
+                       ui_->Text_Descrizione->toPlainText(), QString()});
+        if (!done) {
+            context_.dialogs.warning(kAlreadyInRegister);
+            return;
+        }
+        // The RIAs and items moved with the period: the lists follow its new number.
+        ui_->Text_TrimID->setText(QString::number(*PeriodTable::periodNumber(periodLabel())));
+        context_.dialogs.message(QStringLiteral("Modifica effettuata e registrata con successo."),
+                                 QStringLiteral("AVVISO"), Dialogs::Icon::Information,
+                                 Dialogs::Buttons::Ok);
+    });
+}
+
+void FormAggiorna::Com_DelTrim_Click()
+{
+    if (ui_->Text_Index->text().isEmpty())
+        return;
+    const QString question = QStringLiteral("Sicuro di voler eliminare il periodo: ") +
+                             periodLabel() + QStringLiteral("?") + QChar('\r') +
+                             QStringLiteral(" Premi OK per confermare - Annulla per uscire");
+    if (context_.dialogs.message(question, QStringLiteral("ATTENZIONE"), Dialogs::Icon::Critical,
+                                 Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
+        return;
+    guarded([this] {
+        PeriodTable::remove(db(), FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index")));
+        clearRiaFields();
+        LoadRiaList();
+        resetExpenseFields();
+        LoadExpenseList();
+        ui_->Combo1->setEditText(QString::number(context_.clock.today().year()));
+        ui_->Combo2->setCurrentIndex(-1);
+        ui_->Text_DataAgg->setText(today());
+        ui_->Text_Index->clear();
+        ui_->Text_Descrizione->clear();
+        ui_->Text_TrimID->clear();
+        ui_->Text_DataRIA->setText(today());
+        ui_->Text_DataSpesa->setText(today());
+    });
+}
+
+void FormAggiorna::Com_Stampa_Click()
+{
+    guarded([this] {
+        // The number of the period in view: the loaded one, else the label's.
+        const int number = ui_->Text_Index->text().isEmpty()
+                               ? PeriodTable::periodNumber(periodLabel()).value_or(0)
+                               : ui_->Text_TrimID->text().toInt();
+        StatementRequest request;
+        request.year = yearText();
+        request.periodNumber = number;
+        request.months = PeriodChoices::statementMonths(number, ui_->Combo4->currentText(),
+                                                        ui_->Combo5->currentText(),
+                                                        ui_->Text_Descrizione->toPlainText());
+        request.updateDate = ui_->Text_DataAgg->text();
+        request.totalContribution = ui_->Text_Contributo->text();
+        request.totalExpenses = ui_->Text_TotaleImporto->text();
+        showStatement(context_, settings_, db(), request);
+    });
+}
+
+void FormAggiorna::Cmd_Exit_Click()
+{
+    close();
+}
+
+} // namespace brevandia

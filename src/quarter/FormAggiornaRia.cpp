@@ -1,0 +1,126 @@
+// The RIA area of the quarterly window: the RIAs of the loaded period and its contribution.
+#include "quarter/FormAggiorna.h"
+
+#include "data/FieldText.h"
+#include "data/RiaTable.h"
+#include "platform/BusyCursor.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/WindowRegistry.h"
+#include "ria/FormDettagliRIA.h"
+#include "ui_FormAggiorna.h"
+
+namespace brevandia {
+
+void FormAggiorna::LoadRiaList()
+{
+    if (ui_->Text_Index->text().isEmpty()) {
+        ui_->MSFlexGrid1->clearRows();
+        ui_->MSFlexGrid2->clearRows();
+        return;
+    }
+    BusyCursor busy;
+    clearRiaFields();
+    ui_->MSFlexGrid1->clearRows();
+    ui_->MSFlexGrid1->setColumnWidthsTwips({700, 1800, 1000, 600});
+    for (const RiaRow& ria : RiaTable::forPeriod(db(), yearText(), ui_->Text_TrimID->text()))
+        ui_->MSFlexGrid1->addRow(QStringList{ria.id, ria.number, ria.date, ria.hours});
+    ComputeTotalContribution();
+}
+
+void FormAggiorna::ComputeTotalContribution()
+{
+    if (ui_->Text_Index->text().isEmpty())
+        return;
+    const qint64 periodId = FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index"));
+    ui_->Text_Contributo->setText(RiaTable::totalContribution(db(), periodId).text());
+}
+
+void FormAggiorna::clearRiaFields()
+{
+    ui_->Text_IDria->clear();
+    ui_->Text_DataRIA->clear();
+    ui_->Text_NumRIA->clear();
+    ui_->Text_Ore->clear();
+    ui_->Com_DettagliRIA->setEnabled(false);
+}
+
+void FormAggiorna::MSFlexGrid1_Click()
+{
+    guarded([this] {
+        const qint64 id = selectedKey(*ui_->MSFlexGrid1,
+                                      QStringLiteral("Nessuna RIA selezionata nell'elenco."));
+        const std::optional<RiaRow> ria = RiaTable::find(db(), id);
+        if (!ria)
+            throw Failure(QStringLiteral("La RIA %1 non è più nel registro.").arg(id));
+        ui_->Text_IDria->setText(ria->id);
+        ui_->Text_DataRIA->setText(ria->date);
+        ui_->Text_NumRIA->setText(ria->number);
+        ui_->Text_Ore->setText(ria->hours);
+        ui_->Com_DettagliRIA->setEnabled(!ui_->Text_IDria->text().isEmpty());
+    });
+}
+
+void FormAggiorna::Com_AddRIA_Click()
+{
+    if (ui_->Text_NumRIA->text().isEmpty())
+        return;
+    if (!ui_->Text_IDria->text().isEmpty()) {
+        context_.dialogs.warning(QStringLiteral("RIA già inserita nel registro!"));
+        return;
+    }
+    guarded([this] {
+        RiaTable::add(db(), {yearText(), periodLabel(), ui_->Text_NumRIA->text(),
+                             ui_->Text_DataRIA->text(), ui_->Text_Ore->text()});
+        clearRiaFields();
+        LoadRiaList();
+    });
+}
+
+void FormAggiorna::Com_ModRIA_Click()
+{
+    if (ui_->Text_IDria->text().isEmpty())
+        return;
+    guarded([this] {
+        const qint64 id = FieldText::key(ui_->Text_IDria->text(), QStringLiteral("ID"));
+        RiaTable::modify(db(), id,
+                         {yearText(), periodLabel(), ui_->Text_NumRIA->text(),
+                          ui_->Text_DataRIA->text(), ui_->Text_Ore->text()});
+        LoadRiaList();
+    });
+}
+
+void FormAggiorna::Com_DelRIA_Click()
+{
+    if (ui_->Text_IDria->text().isEmpty())
+        return;
+    if (!context_.dialogs.confirm(QStringLiteral("Sicuro di voler eliminare questa RIA? ") +
+                                  ui_->Text_NumRIA->text() + QChar('\r') +
+                                  QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
+        return;
+    guarded([this] {
+        RiaTable::remove(db(), FieldText::key(ui_->Text_IDria->text(), QStringLiteral("ID")));
+        clearRiaFields();
+        LoadRiaList();
+    });
+}
+
+void FormAggiorna::Com_CancellaCampi_Click()
+{
+    clearRiaFields();
+}
+
+void FormAggiorna::Com_DettagliRIA_Click()
+{
+    if (ui_->Text_IDria->text().isEmpty())
+        return;
+    // The details window reads this window's fields as it loads and enables it on close.
+    context_.windows.showOrRaise<FormDettagliRIA>([this] {
+        auto* details = new FormDettagliRIA(context_, this);
+        setEnabled(false);
+        details->load();
+        return details;
+    });
+}
+
+} // namespace brevandia

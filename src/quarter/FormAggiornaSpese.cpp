@@ -1,0 +1,148 @@
+// The expense area of the quarterly window: the items of the loaded period and their total.
+#include "quarter/FormAggiorna.h"
+
+#include "data/CategoryList.h"
+#include "data/DateText.h"
+#include "data/ExpenseTable.h"
+#include "data/FieldText.h"
+#include "platform/BusyCursor.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "ui_FormAggiorna.h"
+
+namespace brevandia {
+
+namespace {
+
+const QString kAnnualField = QStringLiteral("Spesa annuale €");
+
+} // namespace
+
+void FormAggiorna::LoadExpenseList()
+{
+    if (ui_->Text_Index->text().isEmpty()) {
+        ui_->MSFlexGrid1->clearRows();
+        ui_->MSFlexGrid2->clearRows();
+        return;
+    }
+    BusyCursor busy;
+    resetExpenseFields();
+    ui_->Text_CodiceCategoria->clear();
+    ui_->MSFlexGrid2->clearRows();
+    ui_->MSFlexGrid2->setColumnWidthsTwips({400, 1000, 4700, 700});
+    const ExpenseList list = ExpenseTable::forPeriod(db(), yearText(), ui_->Text_TrimID->text());
+    for (const ExpenseRow& item : list.rows)
+        ui_->MSFlexGrid2->addRow(QStringList{item.id, item.date, item.description, item.amount});
+    ui_->Text_TotaleImporto->setText(list.total.text());
+}
+
+void FormAggiorna::resetExpenseFields()
+{
+    ui_->Text_IDspesa->clear();
+    ui_->Text_DataSpesa->clear();
+    ui_->Combo3->setEditText(QString());
+    ui_->Text_PezzeGiustSpese->clear();
+    ui_->Text_ImpSpesa->setText(QStringLiteral("0"));
+    ui_->Text_SpeseAnnue->setText(QStringLiteral("0"));
+}
+
+void FormAggiorna::Combo3_Click()
+{
+    guarded([this] {
+        if (const std::optional<Category> category =
+                CategoryList::find(db(), ui_->Combo3->currentText())) {
+            ui_->Text_SpeseAnnue->setText(category->annual.text());
+            ui_->Text_CodiceCategoria->setText(category->code);
+        }
+        const Amount annual = FieldText::amount(ui_->Text_SpeseAnnue->text(), kAnnualField);
+        // With no period chosen yet there are no months to spread the expense over.
+        if (annual.cents() == 0 || ui_->Text_Mesi->text().isEmpty())
+            return;
+        const int months =
+            FieldText::wholeNumber(ui_->Text_Mesi->text(), QStringLiteral("Mesi")).toInt();
+        ui_->Text_ImpSpesa->setText(CategoryList::proposedAmount(annual, months).text());
+    });
+}
+
+void FormAggiorna::MSFlexGrid2_Click()
+{
+    guarded([this] {
+        const qint64 id = selectedKey(
+            *ui_->MSFlexGrid2, QStringLiteral("Nessuna voce di spesa selezionata nell'elenco."));
+        const std::optional<ExpenseRow> item = ExpenseTable::find(db(), id);
+        if (!item)
+            throw Failure(QStringLiteral("La voce di spesa %1 non è più nel registro.").arg(id));
+        ui_->Text_IDspesa->setText(item->id);
+        ui_->Combo1->setEditText(item->year);
+        ui_->Text_Index->setText(item->periodId);
+        ui_->Text_TrimID->setText(item->periodNumber);
+        ui_->Text_DataSpesa->setText(item->date);
+        ui_->Text_CodiceCategoria->setText(item->code);
+        ui_->Combo3->setEditText(item->description);
+        ui_->Text_ImpSpesa->setText(item->amount);
+        ui_->Text_SpeseAnnue->setText(item->annual);
+        ui_->Text_PezzeGiustSpese->setPlainText(item->documents);
+    });
+}
+
+namespace {
+
+ExpenseInput expenseInput(const Ui::FormAggiorna& ui)
+{
+    return {ui.Combo1->currentText(),           ui.Text_Index->text(),
+            ui.Text_TrimID->text(),             ui.Text_DataSpesa->text(),
+            ui.Text_CodiceCategoria->text(),    ui.Combo3->currentText(),
+            ui.Text_ImpSpesa->text(),           ui.Text_SpeseAnnue->text(),
+            ui.Text_PezzeGiustSpese->toPlainText(), ui.Text_Mesi->text()};
+}
+
+} // namespace
+
+void FormAggiorna::Com_AddSpesa_Click()
+{
+    if (ui_->Text_Index->text().isEmpty() || ui_->Combo3->currentText().isEmpty())
+        return;
+    if (!ui_->Text_IDspesa->text().isEmpty()) {
+        context_.dialogs.warning(QStringLiteral("Voce di spesa già inserita nel registro!"));
+        return;
+    }
+    guarded([this] {
+        ExpenseTable::add(db(), expenseInput(*ui_));
+        LoadExpenseList();
+    });
+}
+
+void FormAggiorna::Com_ModSpesa_Click()
+{
+    if (ui_->Text_IDspesa->text().isEmpty() || ui_->Combo3->currentText().isEmpty())
+        return;
+    guarded([this] {
+        const qint64 id = FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID"));
+        ExpenseTable::modify(db(), id, expenseInput(*ui_));
+        LoadExpenseList();
+    });
+}
+
+void FormAggiorna::Com_DelSpesa_Click()
+{
+    if (ui_->Text_IDspesa->text().isEmpty())
+        return;
+    if (!context_.dialogs.confirm(QStringLiteral("Sicuro di voler eliminare questa voce di spesa? ") +
+                                  QChar('\r') +
+                                  QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
+        return;
+    guarded([this] {
+        ExpenseTable::remove(db(), FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID")));
+        resetExpenseFields();
+        LoadExpenseList();
+    });
+}
+
+void FormAggiorna::Com_CancellaCampiSpese_Click()
+{
+    resetExpenseFields();
+    ui_->Text_DataSpesa->setText(today());
+}
+
+} // namespace brevandia
