@@ -1,30 +1,22 @@
 #include "data/CategoryList.h"
 
-#include "data/Sql.h"
 
 namespace brevandia::CategoryList {
 
 QStringList descriptions(const QSqlDatabase& db)
 {
     QStringList descriptions;
-    QSqlQuery query = exec(
-        db, QStringLiteral("SELECT DescrizioneCategoria FROM TabellaCategoriaSpesa ORDER BY ID"));
-    while (query.next())
-        descriptions << query.value(0).toString();
+    for (const Category& category : loadCategories(db))
+        descriptions << category.DescrizioneCategoria;
     return descriptions;
 }
 
 std::optional<Category> find(const QSqlDatabase& db, const QString& description)
 {
-    QSqlQuery query = exec(db,
-                           QStringLiteral("SELECT CodiceCategoria, SpeseAnnue "
-                                          "FROM TabellaCategoriaSpesa "
-                                          "WHERE DescrizioneCategoria = ? ORDER BY ID"),
-                           {description});
     std::optional<Category> found;
-    while (query.next())
-        found = Category{query.value(0).toString(),
-                         Amount::fromCents(query.value(1).toLongLong())};
+    for (const Category& category : loadCategories(db))
+        if (category.DescrizioneCategoria == description)
+            found = category;
     return found;
 }
 

@@ -1,19 +1,13 @@
 #pragma once
 
 #include "data/Amount.h"
+#include "data/CategoryTable.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
 #include <optional>
 
 namespace brevandia {
-
-// A cost category (TabellaCategoriaSpesa) as an expense item takes it.
-struct Category
-{
-    QString code;  // CodiceCategoria
-    Amount annual; // SpeseAnnue
-};
 
 namespace CategoryList {
 

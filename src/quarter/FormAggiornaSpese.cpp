@@ -52,8 +52,8 @@ void FormAggiorna::Combo3_Click()
     guarded([this] {
         if (const std::optional<Category> category =
                 CategoryList::find(db(), ui_->Combo3->currentText())) {
-            ui_->Text_SpeseAnnue->setText(category->annual.text());
-            ui_->Text_CodiceCategoria->setText(category->code);
+            ui_->Text_SpeseAnnue->setText(category->SpeseAnnue.text());
+            ui_->Text_CodiceCategoria->setText(category->CodiceCategoria);
         }
         const Amount annual = FieldText::amount(ui_->Text_SpeseAnnue->text(), kAnnualField);
         // With no period chosen yet there are no months to spread the expense over.
