@@ -11,6 +11,7 @@
 #include "platform/Resources.h"
 #include "quarter/PeriodChoices.h"
 #include "statement/ShowStatement.h"
+#include "statement/StatementMonths.h"
 #include "ui_FormAggiorna.h"
 
 #include <QGuiApplication>
@@ -308,9 +309,8 @@ void FormAggiorna::Com_Stampa_Click()
         StatementRequest request;
         request.year = yearText();
         request.periodNumber = number;
-        request.months = PeriodChoices::statementMonths(number, ui_->Combo4->currentText(),
-                                                        ui_->Combo5->currentText(),
-                                                        ui_->Text_Descrizione->toPlainText());
+        request.months = statementMonths(number, ui_->Text_Descrizione->toPlainText(),
+                                         ui_->Combo4->currentText(), ui_->Combo5->currentText());
         request.updateDate = ui_->Text_DataAgg->text();
         request.totalContribution = ui_->Text_Contributo->text();
         request.totalExpenses = ui_->Text_TotaleImporto->text();

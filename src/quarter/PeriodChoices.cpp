@@ -45,16 +45,4 @@ QString customDescription(const QString& firstMonth, const QString& lastMonth,
            lastMonth + QChar(' ') + year;
 }
 
-QString statementMonths(int periodNumber, const QString& firstMonth, const QString& lastMonth,
-                        const QString& description)
-{
-    if (periodNumber >= 1 && periodNumber <= 4)
-        return quarterMonths(periodNumber);
-    if (periodNumber != 5)
-        return QString();
-    if (!firstMonth.isEmpty() && !lastMonth.isEmpty())
-        return firstMonth + QStringLiteral(" / ") + lastMonth;
-    return description;
-}
-
 } // namespace brevandia::PeriodChoices

@@ -20,10 +20,4 @@ QString quarterDescription(int quarter, const QString& year);
 QString customDescription(const QString& firstMonth, const QString& lastMonth,
                           const QString& year);
 
-// The months a statement prints for the period in view: a quarter's own months; for another
-// run of months the range picked in the frame since that period was chosen, otherwise the
-// period's description as it stands (the one stored in the register when it was only loaded).
-QString statementMonths(int periodNumber, const QString& firstMonth, const QString& lastMonth,
-                        const QString& description);
-
 } // namespace brevandia::PeriodChoices

@@ -1,37 +1,36 @@
 #include "statement/StatementMonths.h"
 
+#include "quarter/PeriodChoices.h"
+
 #include <QRegularExpression>
 
 namespace brevandia {
 
 namespace {
 
-const char* const kQuarterMonths[] = {"Gen. / Mar.", "Apr. / Giu.", "Lug. / Set.",
-                                      "Ott. / Dic."};
 constexpr int kOtherPeriod = 5;
 
-QString range(const QRegularExpressionMatch& match)
+QString range(const QString& first, const QString& last)
 {
-    return match.captured(1) + QStringLiteral(" / ") + match.captured(2);
+    return first + QStringLiteral(" / ") + last;
 }
 
 } // namespace
 
-QString statementMonths(int periodNumber, const QString& description, const QString& pickedMonths)
+QString statementMonths(int periodNumber, const QString& description, const QString& firstMonth,
+                        const QString& lastMonth)
 {
     if (periodNumber >= 1 && periodNumber <= 4)
-        return QString::fromLatin1(kQuarterMonths[periodNumber - 1]);
+        return PeriodChoices::quarterMonths(periodNumber);
     if (periodNumber != kOtherPeriod)
         return QString();
-    // Only a whole range counts: "Periodo selezionato:Feb./" names the first month alone.
-    static const QRegularExpression picked(
-        QStringLiteral("^\\s*Periodo selezionato:\\s*(\\S+)\\s*/\\s*(\\S+)\\s*$"));
-    if (const QRegularExpressionMatch match = picked.match(pickedMonths); match.hasMatch())
-        return range(match);
+    // Only a whole range counts: a first month alone names no period.
+    if (!firstMonth.isEmpty() && !lastMonth.isEmpty())
+        return range(firstMonth, lastMonth);
     static const QRegularExpression described(
         QStringLiteral("^\\s*Periodo di riferimento da\\s+(\\S+)\\s+a\\s+(\\S+)(\\s+\\d{4})?\\s*$"));
     if (const QRegularExpressionMatch match = described.match(description); match.hasMatch())
-        return range(match);
+        return range(match.captured(1), match.captured(2));
     return description.trimmed();
 }
 

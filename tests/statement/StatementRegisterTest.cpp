@@ -18,32 +18,33 @@ private slots:
     {
         QTest::addColumn<int>("period");
         QTest::addColumn<QString>("description");
-        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("months");
         const QString julyToSeptember =
             QStringLiteral("Periodo di riferimento da Lug. a Set. 2025");
-        QTest::newRow("first quarter") << 1 << QString() << QString() << "Gen. / Mar.";
+        QTest::newRow("first quarter") << 1 << QString() << "" << "" << "Gen. / Mar.";
         QTest::newRow("fourth quarter, a range left over from another period")
-            << 4 << "4 Trimestre Ott. / Dic. 2025" << "Periodo selezionato: Feb. / Apr."
-            << "Ott. / Dic.";
+            << 4 << "4 Trimestre Ott. / Dic. 2025" << "Feb." << "Apr." << "Ott. / Dic.";
         QTest::newRow("other months, just picked")
-            << 5 << julyToSeptember << "Periodo selezionato: Feb. / Apr." << "Feb. / Apr.";
+            << 5 << julyToSeptember << "Feb." << "Apr." << "Feb. / Apr.";
         QTest::newRow("other months, first month alone picked")
-            << 5 << julyToSeptember << "Periodo selezionato:Feb./" << "Lug. / Set.";
+            << 5 << julyToSeptember << "Feb." << "" << "Lug. / Set.";
         QTest::newRow("other months, loaded from the register")
-            << 5 << julyToSeptember << QString() << "Lug. / Set.";
+            << 5 << julyToSeptember << "" << "" << "Lug. / Set.";
         QTest::newRow("other months, own description")
-            << 5 << "Estate 2025" << QString() << "Estate 2025";
-        QTest::newRow("no period") << 0 << "1 Trimestre" << QString() << QString();
+            << 5 << "Estate 2025" << "" << "" << "Estate 2025";
+        QTest::newRow("no period") << 0 << "1 Trimestre" << "Feb." << "Apr." << QString();
     }
 
     void monthsOfThePeriod()
     {
         QFETCH(int, period);
         QFETCH(QString, description);
-        QFETCH(QString, picked);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
         QFETCH(QString, months);
-        QCOMPARE(statementMonths(period, description, picked), months);
+        QCOMPARE(statementMonths(period, description, first, last), months);
     }
 
     void requestComputedFromTheRegister_data()
