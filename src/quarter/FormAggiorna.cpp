@@ -301,15 +301,18 @@ void FormAggiorna::Com_DelTrim_Click()
 
 void FormAggiorna::Com_Stampa_Click()
 {
+    // A statement is of a period on record: a label merely picked has nothing to print.
+    if (ui_->Text_Index->text().isEmpty()) {
+        context_.dialogs.warning(QStringLiteral(
+            "Nessun periodo caricato: scegli l'anno e un periodo presente nel registro prima di "
+            "stampare il rendiconto."));
+        return;
+    }
     guarded([this] {
-        // The number of the period in view: the loaded one, else the label's.
-        const int number = ui_->Text_Index->text().isEmpty()
-                               ? PeriodTable::periodNumber(periodLabel()).value_or(0)
-                               : ui_->Text_TrimID->text().toInt();
         StatementRequest request;
         request.year = yearText();
-        request.periodNumber = number;
-        request.months = statementMonths(number, ui_->Text_Descrizione->toPlainText(),
+        request.periodNumber = ui_->Text_TrimID->text().toInt();
+        request.months = statementMonths(request.periodNumber, ui_->Text_Descrizione->toPlainText(),
                                          ui_->Combo4->currentText(), ui_->Combo5->currentText());
         request.updateDate = ui_->Text_DataAgg->text();
         request.totalContribution = ui_->Text_Contributo->text();
