@@ -1,10 +1,10 @@
 #include "AdminCommands.h"
+#include "CommandOptions.h"
 #include "app/Backup.h"
 #include "app/ConnectionSettings.h"
 #include "platform/Failure.h"
 
 #include <QDate>
-#include <QFileInfo>
 
 namespace admin {
 
@@ -13,29 +13,12 @@ namespace admin {
 // agg.ini's own folder as the program does.
 int backup(const QStringList& args)
 {
-    QString config;
-    QString folder;
-    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QStringLiteral("--config"))
-            config = args[i + 1];
-        else if (args[i] == QStringLiteral("--to"))
-            folder = args[i + 1];
-        else
-            return 2;
-    }
-    if (args.size() != 4 || config.isEmpty() || folder.isEmpty())
+    const std::optional<QHash<QString, QString>> options =
+        readOptions(args, {QStringLiteral("--config"), QStringLiteral("--to")});
+    if (!options)
         return 2;
-
-    const QFileInfo ini(config);
-    if (!ini.isFile())
-        throw brevandia::Failure(
-            QStringLiteral("Il file di configurazione non esiste: %1").arg(config));
-    if (ini.fileName().compare(QStringLiteral("agg.ini"), Qt::CaseInsensitive) != 0)
-        throw brevandia::Failure(
-            QStringLiteral("Il file di configurazione deve essere l'agg.ini della cartella del "
-                           "programma: %1")
-                .arg(config));
-    const QString programFolder = ini.absolutePath();
+    const QString programFolder = programFolderOf(options->value(QStringLiteral("--config")));
+    const QString folder = options->value(QStringLiteral("--to"));
     const QString copy = brevandia::backupInto(
         folder,
         brevandia::BackupSource::fromSettings(brevandia::ConnectionSettings::read(programFolder),

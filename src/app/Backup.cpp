@@ -69,6 +69,8 @@ void copyPictures(const QString& sourceFolder, const QString& targetFolder)
                                      "salvataggio non è stata fatta. Creare la cartella (anche "
                                      "vuota) e ripetere l'operazione.")
                           .arg(sourceFolder));
+    if (!QDir().mkpath(targetFolder))
+        throw Failure(QStringLiteral("Impossibile creare la cartella %1.").arg(targetFolder));
     const QDir source(sourceFolder);
     QDirIterator files(sourceFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);

@@ -2,7 +2,9 @@
 #include "app/OpenRegisterConnection.h"
 #include "data/Sql.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +81,32 @@ private slots:
                      .isEmpty());
         QVERIFY(QFile::exists(settings.logoPath(folder)));
         QVERIFY(QFile::exists(settings.signaturePath(folder)));
+    }
+
+    void backupCopiesTheRegisterIntoAFolder()
+    {
+        const QString program = dir_.filePath(QStringLiteral("per-backup"));
+        QCOMPARE(admin({QStringLiteral("demo"), program}).exitCode, 0);
+        const QString target = dir_.filePath(QStringLiteral("copie"));
+        const Run run = admin({QStringLiteral("backup"), QStringLiteral("--config"),
+                               program + QStringLiteral("/agg.ini"), QStringLiteral("--to"),
+                               target});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList copies =
+            QDir(target).entryList({QStringLiteral("BackupRendicontazione al *.sqlite")});
+        QCOMPARE(copies.size(), 1);
+        auto copy = RegisterConnection::open(QDir(target).filePath(copies.first()));
+        QCOMPARE(scalar(copy->database(), QStringLiteral("SELECT COUNT(*) FROM TabellaCategoriaSpesa"))
+                     .toInt(),
+                 11);
+        QVERIFY(QFileInfo(QDir(target).filePath(QStringLiteral("images"))).isDir());
+
+        const Run missing = admin({QStringLiteral("backup"), QStringLiteral("--config"),
+                                   dir_.filePath(QStringLiteral("nessuno/agg.ini")),
+                                   QStringLiteral("--to"), target});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY2(missing.err.contains(QStringLiteral("agg.ini")), qPrintable(missing.err));
+        QCOMPARE(admin({QStringLiteral("backup"), QStringLiteral("--to"), target}).exitCode, 2);
     }
 };
 
