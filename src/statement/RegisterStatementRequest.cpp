@@ -1,5 +1,7 @@
 #include "statement/RegisterStatementRequest.h"
 
+#include "data/PeriodTable.h"
+#include "data/RiaTable.h"
 #include "data/StatementData.h"
 #include "statement/StatementMonths.h"
 
@@ -9,17 +11,16 @@ std::optional<StatementRequest> statementRequestFromRegister(const QSqlDatabase&
                                                              const QString& year,
                                                              const QString& label)
 {
-    const std::optional<StatementPeriod> period = findStatementPeriod(db, year, label);
+    const std::optional<PeriodRow> period = PeriodTable::find(db, year, label);
     if (!period)
         return std::nullopt;
     StatementRequest request;
     request.year = period->year;
-    request.periodNumber = period->periodNumber;
-    request.months = statementMonths(period->periodNumber, period->description);
+    request.periodNumber = period->number.toInt();
+    request.months = statementMonths(request.periodNumber, period->description);
     request.updateDate = period->updateDate;
-    request.totalContribution = readPeriodContribution(db, period->rendId).text();
-    request.totalExpenses =
-        readPeriodExpenses(db, period->year, period->periodNumber).total.text();
+    request.totalContribution = RiaTable::totalContribution(db, period->id.toLongLong()).text();
+    request.totalExpenses = readPeriodExpenses(db, period->year, request.periodNumber).total.text();
     return request;
 }
 

@@ -50,7 +50,7 @@ StatementInputs readStatementInputs(const QString& programFolder,
     inputs.reimbursable =
         reformatTotal(request.totalContribution, QStringLiteral("il totale dei rimborsi"));
     inputs.expenses = readPeriodExpenses(db, request.year, request.periodNumber);
-    inputs.association = readStatementAssociation(db);
+    inputs.association = loadAssociationRecord(db);
     inputs.recipients = readRecipients(programFolder);
     inputs.signaturePath = settings.signaturePath(programFolder);
     return inputs;

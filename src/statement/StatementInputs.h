@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConnectionSettings.h"
+#include "data/AssociationRecord.h"
 #include "data/StatementData.h"
 #include "statement/StatementRequest.h"
 
@@ -13,7 +14,7 @@ namespace brevandia {
 struct StatementInputs
 {
     StatementRequest request;
-    StatementAssociation association;
+    std::optional<AssociationRecord> association; // nothing when the register lacks row 1
     PeriodExpenses expenses;
     QString declaredCosts;      // the expense total, "##,##0.00"
     QString reimbursable;       // the contribution total, "##,##0.00"

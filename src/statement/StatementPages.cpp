@@ -28,21 +28,21 @@ const CategoryCell kCategoryCells[] = {
 
 void fillPage1(report::ReportLayout& page, const StatementInputs& inputs)
 {
-    const StatementAssociation& association = inputs.association;
+    const AssociationRecord association = inputs.association.value_or(AssociationRecord{});
     page.setCaption(kReportHeader, QStringLiteral("Label_RagioneSociale"),
-                    association.ragioneSociale);
+                    association.RagioneSociale);
     for (int i = 0; i < inputs.recipients.size(); ++i)
         page.setCaption(kReportHeader, QStringLiteral("Label_Destinatario%1").arg(i + 1),
                         inputs.recipients[i]);
-    page.setCaption(kPageHeader, QStringLiteral("Label_CFassociazione"), association.cfAss);
-    if (association.found)
+    page.setCaption(kPageHeader, QStringLiteral("Label_CFassociazione"), association.CFAss);
+    if (inputs.association)
         page.setCaption(kPageHeader, QStringLiteral("Label_Nominativo"),
-                        association.respNome + QChar(' ') + association.respCognome);
-    page.setCaption(kPageHeader, QStringLiteral("Label_CodFiscale"), association.respCF);
-    page.setCaption(kPageHeader, QStringLiteral("Label_Qualifica"), association.respQualifica);
+                        association.RespNome + QChar(' ') + association.RespCognome);
+    page.setCaption(kPageHeader, QStringLiteral("Label_CodFiscale"), association.RespCF);
+    page.setCaption(kPageHeader, QStringLiteral("Label_Qualifica"), association.RespQualifica);
     page.setCaption(kPageHeader, QStringLiteral("Label_RagioneSociale2"),
-                    association.ragioneSociale);
-    page.setCaption(kPageHeader, QStringLiteral("Label_RUNTS"), association.iscrRuntsNum);
+                    association.RagioneSociale);
+    page.setCaption(kPageHeader, QStringLiteral("Label_RUNTS"), association.IscrRUNTSnum);
     page.setCaption(kPageHeader, QStringLiteral("Label_Periodo"), inputs.request.months);
     page.setCaption(kPageHeader, QStringLiteral("Label_Anno"), inputs.request.year);
     page.setCaption(kPageHeader, QStringLiteral("Label_CostiSostenuti"), inputs.declaredCosts);
@@ -62,7 +62,7 @@ void fillPage2(report::ReportLayout& page, const StatementInputs& inputs, const 
     page.setCaption(kPageHeader, QStringLiteral("Label_Anno"), inputs.request.year);
     page.setCaption(kPageHeader, QStringLiteral("Label_AttivitaMese"), inputs.request.months);
     page.setCaption(kReportHeader, QStringLiteral("Label_RagioneSociale"),
-                    inputs.association.ragioneSociale);
+                    inputs.association.value_or(AssociationRecord{}).RagioneSociale);
     page.setPicture(kPageHeader, QStringLiteral("Image1"), signature, Qt::AlignCenter,
                     report::SizeMode::Zoom);
 }
