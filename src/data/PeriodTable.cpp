@@ -13,12 +13,6 @@ namespace {
 
 const QString kUpdateDateField = QStringLiteral("Data aggiornamento");
 
-struct PeriodKey
-{
-    QString year;
-    int number = 0;
-};
-
 // The stored year text and period number of a period, read inside the caller's transaction.
 PeriodKey storedKey(const QSqlDatabase& db, qint64 id)
 {
@@ -135,7 +129,7 @@ bool modify(const QSqlDatabase& db, qint64 id, const PeriodInput& input)
     return true;
 }
 
-void remove(const QSqlDatabase& db, qint64 id)
+PeriodKey remove(const QSqlDatabase& db, qint64 id)
 {
     Transaction transaction(db);
     const PeriodKey key = storedKey(db, id);
@@ -152,6 +146,7 @@ void remove(const QSqlDatabase& db, qint64 id)
          {key.year, key.number});
     exec(db, QStringLiteral("DELETE FROM TabellaRend WHERE RendID = ?"), {id});
     transaction.commit();
+    return key;
 }
 
 } // namespace brevandia::PeriodTable

@@ -29,6 +29,13 @@ struct PeriodInput
     QString months;      // written when the period is created only
 };
 
+// Where a period files its RIAs and expense items: its year text and period number.
+struct PeriodKey
+{
+    QString year;
+    int number = 0;
+};
+
 namespace PeriodTable {
 
 // The period number is the first character of the label: 1 to 4 the quarters, 5 another
@@ -53,8 +60,9 @@ std::optional<qint64> add(const QSqlDatabase& db, const PeriodInput& input);
 bool modify(const QSqlDatabase& db, qint64 id, const PeriodInput& input);
 
 // Deletes the period with its RIAs, its expense items and those RIA detail rows of the period
-// dated in its year, all or nothing. Failure when the period is no longer there.
-void remove(const QSqlDatabase& db, qint64 id);
+// dated in its year, all or nothing, and returns the year text and number it was filed under.
+// Failure when the period is no longer there.
+PeriodKey remove(const QSqlDatabase& db, qint64 id);
 
 } // namespace PeriodTable
 

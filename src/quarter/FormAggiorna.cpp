@@ -283,7 +283,12 @@ void FormAggiorna::Com_DelTrim_Click()
                                  Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
     guarded([this] {
-        PeriodTable::remove(db(), FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index")));
+        const PeriodKey deleted = PeriodTable::remove(
+            db(), FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index")));
+        // The lists reload under the deleted period's own key: a year typed since it was
+        // chosen would otherwise fill them with another period's rows.
+        ui_->Combo1->setEditText(deleted.year);
+        ui_->Text_TrimID->setText(QString::number(deleted.number));
         clearRiaFields();
         LoadRiaList();
         resetExpenseFields();

@@ -424,6 +424,7 @@ private slots:
         f.seedRia("2025", 1, "7", "2025-02-10", 5);
         const qint64 kept = f.seedPeriod("2024", "1 Trimestre", "2024-03-31", "Primo 2024");
         f.seedRia("2024", 1, "3", "2024-02-10", 5);
+        f.seedExpense("2024", kept, 1, "2024-02-11", "Carburante", 1250);
         f.open();
         f.typeYear("2025");
         f.pick("Combo2", "1 Trimestre");
@@ -434,6 +435,10 @@ private slots:
         QCOMPARE(f.row("SELECT RendID FROM TabellaRend"), (QVariantList{kept}));
         QCOMPARE(f.count("TabellaRIA", "AnnoRIA = '2024'"), 1);
         QCOMPARE(f.count("TabellaRIA", "AnnoRIA = '2025'"), 0);
+        // The lists show the deleted period, emptied, not the rows of the year typed since.
+        QVERIFY(f.rows("MSFlexGrid1").isEmpty());
+        QVERIFY(f.rows("MSFlexGrid2").isEmpty());
+        QCOMPARE(f.textOf("Text_TotaleImporto"), QStringLiteral("0,00"));
         VERIFY_DIALOGS(f.folder.dialogs);
     }
 
