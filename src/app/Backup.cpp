@@ -129,7 +129,9 @@ std::optional<QString> driveRoot(const QString& answer, const QString& drivePref
                                  const QString& programFolder)
 {
     // Only a letter: a colon, a separator or a dot would let the answer name any folder.
-    static const QRegularExpression oneLetter(QStringLiteral("^[A-Za-z]$"));
+    // Anchored as a whole: a plain "$" would also accept a letter followed by a line break.
+    static const QRegularExpression oneLetter(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]")));
     if (!oneLetter.match(answer).hasMatch())
         return std::nullopt;
 #ifdef Q_OS_WIN

@@ -38,8 +38,9 @@ void runBackupFromMenu(AppContext& context, const ConnectionSettings& settings)
     const QDate today = context.clock.today();
     const std::optional<QString> typed =
         context.dialogs.input(kTitle, prompt(), kInputPositionTwips, QString());
-    // Blanks around the letter are forgiven; nothing typed stops without a word.
-    const QString answer = typed ? typed->trimmed() : QString();
+    // The answer is taken as typed: blanks make it a drive that does not exist. Nothing
+    // typed stops without a word.
+    const QString answer = typed.value_or(QString());
     if (answer.isEmpty())
         return;
 

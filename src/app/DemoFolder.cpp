@@ -54,6 +54,7 @@ const DemoCategory kCategories[] = {
     {"CodiceA8", "Assicurazioni e fideiussioni", 120000},
     {"CodiceB1", "Personale interno", 60000},
     {"CodiceB2", "Personale esterno e prestazioni professionali", 90000},
+    {"CodiceB3", "Spese di viaggio, vitto e alloggio del personale", 48000},
     {"CodiceD", "Informazione, pubblicità e diffusione dei risultati", 36000},
     {"CodiceF", "IVA ed altre imposte e tasse", 24000},
 };

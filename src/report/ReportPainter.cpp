@@ -15,6 +15,9 @@ constexpr int kLineTwips = 15;
 // Text in a bordered box keeps this far from its sides, and half as far from its top, so
 // that it never touches the border.
 constexpr int kBorderPadding = 30;
+// A one-line text wider than its box is condensed down to this stretch (per cent) rather
+// than cut at the box's edge, which would drop its last letters.
+constexpr int kNarrowestStretch = 85;
 
 QFont labelFont(const ReportLayout& layout, const ReportControl& label)
 {
@@ -58,7 +61,7 @@ void paintLabel(QPainter& painter, const ReportLayout& layout, const ReportContr
     }
     if (label.caption.isEmpty())
         return;
-    const QFont font = labelFont(layout, label);
+    QFont font = labelFont(layout, label);
     const QFontMetrics metrics(font);
     // A box that holds a single line shows the text on one line; a taller one wraps it.
     const bool wraps = box.height() >= 2 * metrics.height();
@@ -69,6 +72,13 @@ void paintLabel(QPainter& painter, const ReportLayout& layout, const ReportContr
     if (!wraps && metrics.horizontalAdvance(label.caption) > textBox.width()) {
         textBox.setLeft(box.left());
         textBox.setRight(box.right());
+    }
+    // Arial runs a few points past some designed boxes; the whole line prints inside its box.
+    if (!wraps) {
+        const int advance = metrics.horizontalAdvance(label.caption);
+        if (advance > textBox.width())
+            font.setStretch(
+                qMax(kNarrowestStretch, int(100.0 * textBox.width() / advance)));
     }
     painter.save();
     if (label.border)

@@ -243,6 +243,10 @@ private slots:
                              << ".";
         QTest::newRow("absolute path") << "/tmp"
                                        << "/TMP";
+        QTest::newRow("letter with a blank") << "e "
+                                             << "E ";
+        QTest::newRow("blanks only") << "   "
+                                     << "   ";
     }
 
     void refusedDrive()
@@ -271,7 +275,6 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::newRow("Cancel") << true << "";
         QTest::newRow("OK with nothing typed") << false << "";
-        QTest::newRow("OK with blanks only") << false << "   ";
     }
 
     void emptyAnswerStopsSilently()

@@ -28,9 +28,9 @@ int sectionTop(int page, const QString& section)
 // at the box's edges.
 constexpr double kPadding = 30;
 constexpr double kTolerancePoints = 2;
-// Arial runs a little past two designed boxes ("della convenzione per il mese di" by under
-// 4 points); nothing may run further.
-constexpr double kOverflowPoints = 4;
+// Arial runs a little past two designed boxes ("della convenzione per il mese di", a tax code
+// of 16 letters); such a line is condensed to fit, so no text runs out of its box.
+constexpr double kOverflowPoints = 0.5;
 
 struct Run
 {

@@ -74,7 +74,7 @@ private slots:
         auto connection = OpenRegisterConnection(folder, settings);
         const QSqlDatabase db = connection->database();
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM TabellaCategoriaSpesa")).toInt(),
-                 11);
+                 12);
         QVERIFY(!scalar(db, QStringLiteral("SELECT RagioneSociale FROM TabellaAssociazione "
                                            "WHERE ID = 1"))
                      .toString()
@@ -98,7 +98,7 @@ private slots:
         auto copy = RegisterConnection::open(QDir(target).filePath(copies.first()));
         QCOMPARE(scalar(copy->database(), QStringLiteral("SELECT COUNT(*) FROM TabellaCategoriaSpesa"))
                      .toInt(),
-                 11);
+                 12);
         QVERIFY(QFileInfo(QDir(target).filePath(QStringLiteral("images"))).isDir());
 
         const Run missing = admin({QStringLiteral("backup"), QStringLiteral("--config"),
