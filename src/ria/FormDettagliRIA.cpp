@@ -66,7 +66,14 @@ FormDettagliRIA::FormDettagliRIA(AppContext& context, QWidget* quarterlyWindow, 
     connect(ui_->Cmd_DelNominativo, &QToolButton::clicked, this,
             &FormDettagliRIA::Cmd_DelNominativo_Click);
     connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormDettagliRIA::Cmd_Exit_Click);
-    // Only picking an item changes the description box, never typing or a refresh.
+    // Only picking an item changes the description box, never typing or a refresh. A type
+    // typed in and confirmed (Enter, or leaving the box) is reported as an activation too, from
+    // within the box's editingFinished; the box is watched from before the combo box's own
+    // handler so that such an activation is told apart.
+    auto* typedType = new QLineEdit(ui_->Combo2);
+    connect(typedType, &QLineEdit::editingFinished, this, [this] { typingType_ = true; });
+    ui_->Combo2->setLineEdit(typedType);
+    connect(typedType, &QLineEdit::editingFinished, this, [this] { typingType_ = false; });
     connect(ui_->Combo2, &QComboBox::activated, this, &FormDettagliRIA::Combo2_Click);
     for (QLineEdit* box : {ui_->Text_PartenzaDallaSede, ui_->Text_PartenzaOra,
                            ui_->Text_RientroInSede, ui_->Text_RientroOra})
@@ -343,6 +350,8 @@ void FormDettagliRIA::Cmd_DelNominativo_Click()
 
 void FormDettagliRIA::Combo2_Click()
 {
+    if (typingType_)
+        return;
     ui_->Text_TipoInterAltro->setVisible(ui_->Combo2->currentText() == kOther);
 }
 

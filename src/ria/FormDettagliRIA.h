@@ -67,6 +67,8 @@ private:
     std::unique_ptr<RegisterConnection> connection_;
     // The ID of the person row last clicked in the grid; only a grid click changes it.
     QString SelectedDetailID;
+    // True while the type box reports its typed text as finished: not a pick from the list.
+    bool typingType_ = false;
 };
 
 } // namespace brevandia

@@ -257,6 +257,47 @@ private slots:
         VERIFY_DIALOGS(folder.dialogs);
     }
 
+    void databaseRefusalWritesNothing_data()
+    {
+        QTest::addColumn<int>("loadRow"); // -1: a new category
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("add") << -1
+                             << "CREATE TRIGGER t BEFORE INSERT ON TabellaCategoriaSpesa "
+                                "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END";
+        QTest::newRow("modify") << 0
+                                << "CREATE TRIGGER t BEFORE UPDATE ON TabellaCategoriaSpesa "
+                                   "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END";
+    }
+
+    void databaseRefusalWritesNothing()
+    {
+        QFETCH(int, loadRow);
+        QFETCH(QString, trigger);
+        test::TestFolder folder;
+        seed(folder, "CodiceA2", "Affitto sede", 123450, "Contratto 2026");
+        const QList<Row> before = storedCategories(folder);
+        Window window(folder);
+        if (loadRow >= 0)
+            window.clickRow(loadRow);
+        const QString shownId = window.line("Text_ID")->text();
+        QVERIFY(QSqlQuery(folder.db()).exec(trigger));
+
+        window.type("CodiceD", "Formazione", "300", "nota");
+        folder.dialogs.answerOk();
+        window.save();
+        QCOMPARE(folder.dialogs.shown().size(), 1);
+        QCOMPARE(folder.dialogs.last().title, QString());
+        QCOMPARE(folder.dialogs.last().icon, Dialogs::Icon::None);
+        QVERIFY2(folder.dialogs.last().text.contains("disco pieno"),
+                 qPrintable(folder.dialogs.last().text));
+        QCOMPARE(storedCategories(folder), before);
+        // A refused add shows no record number, so the next save adds again.
+        QCOMPARE(window.line("Text_ID")->text(), shownId);
+        QCOMPARE(window.line("Text_CodiceCategoria")->text(), QStringLiteral("CodiceD"));
+        QVERIFY(window.form->isVisible());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
     void windowWithoutRegisterReportsInsteadOfSaving()
     {
         test::TestFolder folder;

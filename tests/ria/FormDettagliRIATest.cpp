@@ -527,6 +527,23 @@ private slots:
         QTest::keyClick(type, Qt::Key_Down); // picks the next type
         QVERIFY(!other->isVisible());
 
+        // Typing the type in is not picking it, whether confirmed with Enter or by leaving.
+        for (const Qt::Key confirm : {Qt::Key_Tab, Qt::Key_Return}) {
+            type->setCurrentIndex(5);
+            type->setFocus();
+            type->lineEdit()->selectAll();
+            QTest::keyClicks(type->lineEdit(), QStringLiteral("ALTRO"));
+            QTest::keyClick(type->lineEdit(), confirm);
+            QCOMPARE(type->currentText(), QStringLiteral("ALTRO"));
+            QVERIFY(!other->isVisible());
+        }
+        // A pick after typing still counts.
+        type->setCurrentIndex(3);
+        QTest::keyClick(type, Qt::Key_Down);
+        QVERIFY(other->isVisible());
+        QTest::keyClick(type, Qt::Key_Down);
+        QVERIFY(!other->isVisible());
+
         // Still stored while hidden.
         ria.addPerson(QStringLiteral("ROSSI MARIO"), "08:00", "10:00");
         QCOMPARE(ria.stored(ria.lastId(), "TipoInterAltro").toString(),
