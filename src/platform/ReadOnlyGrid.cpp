@@ -1,5 +1,6 @@
 #include "platform/ReadOnlyGrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 
 namespace brevandia {
@@ -17,6 +18,11 @@ ReadOnlyGrid::ReadOnlyGrid(QWidget* parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
+    // The column widths are the old grids' twips: their small Arial keeps dates and hours whole.
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSize(8);
+    setFont(small);
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(small).height() + 6);
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int) { emit rowClicked(row); });
 }
 
