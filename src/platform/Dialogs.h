@@ -12,7 +12,8 @@ class Dialogs
 {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    enum class Buttons { Ok, OkCancel };
+    // OkCancelDefaultCancel: a question whose OK destroys something; Enter answers Annulla.
+    enum class Buttons { Ok, OkCancel, OkCancelDefaultCancel };
     enum class Answer { Ok, Cancel };
 
     virtual ~Dialogs() = default;
@@ -43,6 +44,12 @@ public:
     bool confirm(const QString& text)
     {
         return message(text, QStringLiteral("ATTENZIONE"), Icon::Warning, Buttons::OkCancel) ==
+               Answer::Ok;
+    }
+    // A delete question: OK deletes, Annulla is the default button.
+    bool confirmDelete(const QString& text, Icon icon = Icon::Warning)
+    {
+        return message(text, QStringLiteral("ATTENZIONE"), icon, Buttons::OkCancelDefaultCancel) ==
                Answer::Ok;
     }
 };

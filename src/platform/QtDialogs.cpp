@@ -42,11 +42,14 @@ QString titleOrProgramName(const QString& title)
 Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Icon icon,
                                    Buttons buttons)
 {
+    const bool question = buttons != Buttons::Ok;
     QMessageBox box(toQt(icon), titleOrProgramName(title), withLineBreaks(text),
-                    buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                                 : QMessageBox::Ok,
+                    question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                     QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Ok);
+    // Names typed by users are never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(buttons == Buttons::OkCancelDefaultCancel ? QMessageBox::Cancel
+                                                                   : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 

@@ -279,8 +279,7 @@ void FormAggiorna::Com_DelTrim_Click()
     const QString question = QStringLiteral("Sicuro di voler eliminare il periodo: ") +
                              periodLabel() + QStringLiteral("?") + QChar('\r') +
                              QStringLiteral(" Premi OK per confermare - Annulla per uscire");
-    if (context_.dialogs.message(question, QStringLiteral("ATTENZIONE"), Dialogs::Icon::Critical,
-                                 Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
+    if (!context_.dialogs.confirmDelete(question, Dialogs::Icon::Critical))
         return;
     guarded([this] {
         const PeriodKey deleted = PeriodTable::remove(

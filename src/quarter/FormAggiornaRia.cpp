@@ -94,7 +94,7 @@ void FormAggiorna::Com_DelRIA_Click()
 {
     if (ui_->Text_IDria->text().isEmpty())
         return;
-    if (!context_.dialogs.confirm(QStringLiteral("Sicuro di voler eliminare questa RIA? ") +
+    if (!context_.dialogs.confirmDelete(QStringLiteral("Sicuro di voler eliminare questa RIA? ") +
                                   ui_->Text_NumRIA->text() + QChar('\r') +
                                   QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
         return;

@@ -128,7 +128,7 @@ void FormAggiorna::Com_DelSpesa_Click()
 {
     if (ui_->Text_IDspesa->text().isEmpty())
         return;
-    if (!context_.dialogs.confirm(QStringLiteral("Sicuro di voler eliminare questa voce di spesa? ") +
+    if (!context_.dialogs.confirmDelete(QStringLiteral("Sicuro di voler eliminare questa voce di spesa? ") +
                                   QChar('\r') +
                                   QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
         return;

@@ -333,7 +333,7 @@ void FormDettagliRIA::Cmd_DelNominativo_Click()
 {
     if (ui_->Text_ID->text().isEmpty())
         return;
-    if (!context_.dialogs.confirm(QStringLiteral("Sicuro di voler eliminare questo nominativo? ") +
+    if (!context_.dialogs.confirmDelete(QStringLiteral("Sicuro di voler eliminare questo nominativo? ") +
                                   ui_->Text_CognomeNome->text() + QChar(13) +
                                   QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
         return;

@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("Sicuro di voler eliminare questa RIA? 21\r Premi OK per "
                                           "confermare - Annulla per uscire"));
         QCOMPARE(box.icon, Dialogs::Icon::Warning);
-        QCOMPARE(box.buttons, Dialogs::Buttons::OkCancel);
+        QCOMPARE(box.buttons, Dialogs::Buttons::OkCancelDefaultCancel);
 
         QCOMPARE(f.count("TabellaRIA"), confirm ? 1 : 2);
         QCOMPARE(f.count("TabellaRIAdettagli"), confirm ? 1 : 3);

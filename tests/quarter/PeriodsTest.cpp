@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("Sicuro di voler eliminare il periodo: 1 Trimestre?\r "
                                           "Premi OK per confermare - Annulla per uscire"));
         QCOMPARE(box.icon, Dialogs::Icon::Critical);
-        QCOMPARE(box.buttons, Dialogs::Buttons::OkCancel);
+        QCOMPARE(box.buttons, Dialogs::Buttons::OkCancelDefaultCancel);
 
         QCOMPARE(f.count("TabellaRend"), confirm ? 1 : 2);
         QCOMPARE(f.count("TabellaRIA"), confirm ? 1 : 2);

@@ -476,7 +476,7 @@ private slots:
                                           "ANNA\r Premi OK per confermare - Annulla per uscire"));
         QCOMPARE(box.title, QStringLiteral("ATTENZIONE"));
         QCOMPARE(box.icon, Dialogs::Icon::Warning);
-        QCOMPARE(box.buttons, Dialogs::Buttons::OkCancel);
+        QCOMPARE(box.buttons, Dialogs::Buttons::OkCancelDefaultCancel);
 
         QCOMPARE(ria.rowCount(), confirm ? 1 : 2);
         QCOMPARE(ria.grid()->rowCount(), confirm ? 1 : 2);
