@@ -1,12 +1,18 @@
-// Times the quarterly window on a long register and on one a hundredth of its size: the
-// choice of a period and the reload of its RIA and expense lists. The period measured holds
-// the same rows at both sizes, so any difference comes from the size of the history.
+// Times what a user waits for in the quarterly window on a long register and on one a
+// hundredth of its size: the choice of a period, the reload of its lists painted on screen,
+// the opening of a RIA's details, and the statement pages built and shown. The period
+// measured holds the same rows at both sizes, so any difference comes from the size of the
+// history.
 #include "data/Sql.h"
+#include "platform/ReadOnlyGrid.h"
 #include "quarter/FormAggiorna.h"
+#include "report/ReportPreviewWindow.h"
+#include "ria/FormDettagliRIA.h"
 #include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <algorithm>
@@ -96,8 +102,15 @@ double medianMs(const std::function<void()>& work)
 
 struct Figures
 {
-    double choose = 0, rias = 0, items = 0;
+    double choose = 0, lists = 0, details = 0, statement = 0;
 };
+
+// Lets the windows paint and the closed ones go, as the event loop does between two clicks.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
 
 Figures measure(double scale)
 {
@@ -117,18 +130,43 @@ Figures measure(double scale)
                .arg(filling.elapsed() / 1000.0, 0, 'f', 1);
     out.flush();
 
+    // The statement's data source is open, as the splash leaves it.
+    folder.context.reportData.open(folder.registerPath());
     FormAggiorna window(folder.context);
     window.show();
     window.load();
     auto* periods = window.findChild<QComboBox*>(QStringLiteral("Combo2"));
+    auto* years = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
     const int first = periods->findText(QStringLiteral("1 Trimestre"));
     Figures figures;
     figures.choose = medianMs([&] {
+        years->setEditText(QStringLiteral("2026"));
         periods->setCurrentIndex(first);
         emit periods->activated(first);
     });
-    figures.rias = medianMs([&] { window.LoadRiaList(); });
-    figures.items = medianMs([&] { window.LoadExpenseList(); });
+    figures.lists = medianMs([&] {
+        window.LoadRiaList();
+        window.LoadExpenseList();
+        window.repaint();
+    });
+    auto* rias = window.findChild<ReadOnlyGrid*>(QStringLiteral("MSFlexGrid1"));
+    auto* detailsButton = window.findChild<QToolButton*>(QStringLiteral("Com_DettagliRIA"));
+    figures.details = medianMs([&] {
+        rias->selectRow(0);
+        emit rias->rowClicked(0);
+        detailsButton->click();
+        auto* details = folder.windows.find<FormDettagliRIA>();
+        if (details) {
+            details->repaint();
+            details->close();
+        }
+        settle();
+    });
+    auto* print = window.findChild<QToolButton*>(QStringLiteral("Com_Stampa"));
+    figures.statement = medianMs([&] {
+        print->click();
+        settle();
+    });
     if (!folder.dialogs.shown().isEmpty())
         out << "unexpected message: " << folder.dialogs.last().text << "\n";
     return figures;
@@ -162,7 +200,11 @@ int main(int argc, char** argv)
                    .arg(a / b, 7, 'f', 2);
     };
     line(QStringLiteral("choose period"), full.choose, small.choose);
-    line(QStringLiteral("LoadRiaList"), full.rias, small.rias);
-    line(QStringLiteral("LoadExpenseList"), full.items, small.items);
+    line(QStringLiteral("lists, painted"), full.lists, small.lists);
+    line(QStringLiteral("open details"), full.details, small.details);
+    line(QStringLiteral("statement pages"), full.statement, small.statement);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<report::ReportPreviewWindow*>(widget))
+            delete widget;
     return 0;
 }

@@ -13,9 +13,11 @@ QStringList descriptions(const QSqlDatabase& db)
 
 std::optional<Category> find(const QSqlDatabase& db, const QString& description)
 {
+    // As the user typed it: blanks around it and case aside.
+    const QString wanted = description.trimmed();
     std::optional<Category> found;
     for (const Category& category : loadCategories(db))
-        if (category.DescrizioneCategoria == description)
+        if (category.DescrizioneCategoria.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             found = category;
     return found;
 }

@@ -14,7 +14,8 @@ namespace CategoryList {
 // The categories' descriptions in the order they were set up (by ID).
 QStringList descriptions(const QSqlDatabase& db);
 
-// The category of that description; the last one read should there be several.
+// The category of that description, compared trimmed and without regard to case; the last
+// one read should there be several.
 std::optional<Category> find(const QSqlDatabase& db, const QString& description);
 
 // The amount an item of the category is proposed at: the annual expense spread over the

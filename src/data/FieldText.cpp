@@ -4,6 +4,7 @@
 #include "platform/Failure.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace brevandia::FieldText {
 
@@ -43,17 +44,16 @@ QVariant hours(const QString& text, const QString& field)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QVariant(QMetaType(QMetaType::Double));
-    bool ok = false;
-    // Italian first ("12,5"); a point is taken as the decimal separator only when the
-    // Italian reading refuses it ("12.5").
-    double value = QLocale(QLocale::Italian, QLocale::Italy).toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || value < 0)
+    static const QRegularExpression italianHours(QStringLiteral("^([0-9]{1,4})(?:,([0-9]{1,2}))?$"));
+    const QRegularExpressionMatch match = italianHours.match(trimmed);
+    if (!match.hasMatch())
         throw Failure(QStringLiteral("Il campo \"%1\" non contiene un numero di ore valido: "
-                                     "\"%2\".")
+                                     "\"%2\". Scrivere le ore con la virgola, per esempio 8 "
+                                     "oppure 8,5 (otto ore e mezza).")
                           .arg(field, text));
-    return value;
+    const QString decimals = match.captured(2);
+    return match.captured(1).toInt() +
+           (decimals.isEmpty() ? 0.0 : decimals.toInt() / (decimals.size() == 1 ? 10.0 : 100.0));
 }
 
 QVariant wholeNumber(const QString& text, const QString& field)
@@ -61,12 +61,21 @@ QVariant wholeNumber(const QString& text, const QString& field)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QVariant(QMetaType(QMetaType::Int));
-    bool ok = false;
-    const int value = trimmed.toInt(&ok);
-    if (!ok)
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+    if (!digits.match(trimmed).hasMatch())
         throw Failure(QStringLiteral("Il campo \"%1\" non contiene un numero valido: \"%2\".")
                           .arg(field, text));
-    return value;
+    return trimmed.toInt();
+}
+
+QString time(const QString& text, const QString& field)
+{
+    const QString trimmed = text.trimmed();
+    if (!TimeText::parse(trimmed))
+        throw Failure(QStringLiteral("Il campo \"%1\" non contiene un'ora valida: \"%2\". "
+                                     "Scrivere l'ora come 8:30 oppure 8.30.")
+                          .arg(field, text));
+    return trimmed;
 }
 
 QString showHours(const QVariant& stored)

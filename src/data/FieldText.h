@@ -17,10 +17,13 @@ qint64 key(const QString& text, const QString& field);
 QString isoDate(const QString& text, const QString& field);
 // An Italian amount ("1.234,50") to cents.
 Amount amount(const QString& text, const QString& field);
-// Hours as a number ("12", "12,5", also "12.5"); empty gives a null value.
+// Hours as an Italian number ("12", "12,5"); empty gives a null value. A point is refused:
+// "8.30" may mean half past eight or 8,3 hours, "1.500" a thousand and a half.
 QVariant hours(const QString& text, const QString& field);
-// A whole count ("3"); empty gives a null value.
+// A whole count of ASCII digits ("3"); empty gives a null value.
 QVariant wholeNumber(const QString& text, const QString& field);
+// A time of day typed as H:mm, H.mm or H:mm:ss, returned as typed (trimmed).
+QString time(const QString& text, const QString& field);
 
 // A stored number of hours as the boxes show it ("12,5", "8").
 QString showHours(const QVariant& stored);

@@ -26,42 +26,63 @@ struct PeriodInput
     QString label;
     QString updateDate;  // dd/mm/yyyy
     QString description;
-    QString months;      // written when the period is created only
+    QString months;      // empty or "0": no run of months chosen, the stored count stays
 };
 
-// Where a period files its RIAs and expense items: its year text and period number.
+// Where a period files its RIAs and expense items: its year text and period number. A period
+// is identified by these two, whatever its label says.
 struct PeriodKey
 {
     QString year;
     int number = 0;
 };
 
+// What belongs to a period: its RIAs, their volunteers (detail rows) and its expense items.
+struct PeriodContents
+{
+    qint64 rias = 0;
+    qint64 volunteers = 0;
+    qint64 items = 0;
+};
+
 namespace PeriodTable {
 
-// The period number is the first character of the label: 1 to 4 the quarters, 5 another
-// run of months. Nothing for a label that does not start with one of them.
+// "1 Trimestre" to "4 Trimestre", then "5 Altro periodo": the only labels a period may have.
+const QStringList& labels();
+// The list entry a typed label stands for (blanks and case aside); nothing for any other text.
+std::optional<QString> canonicalLabel(const QString& typed);
+// 1 to 5 for a label of the list (as canonicalLabel reads it); nothing for any other text.
 std::optional<int> periodNumber(const QString& label);
-// The same, or Failure asking for a period from the list.
-int requirePeriodNumber(const QString& label);
+// The list entry, or Failure naming the five.
+QString requireLabel(const QString& typed);
+// The year trimmed, or Failure unless it is four digits.
+QString requireYear(const QString& typed);
 
 // The years on record, ascending.
 QStringList years(const QSqlDatabase& db);
 
-// The period of that year text and label; the last one read should there be several.
+// The period of that year and of the number the label stands for; nothing when the label is
+// none of the list or no such period is on record.
 std::optional<PeriodRow> find(const QSqlDatabase& db, const QString& year, const QString& label);
+std::optional<PeriodRow> findById(const QSqlDatabase& db, qint64 id);
+
+// Counts of what a move or a delete of the period takes with it.
+PeriodContents contents(const QSqlDatabase& db, qint64 id);
 
 // Creates the period and returns its identifier; nothing when the register already holds a
-// period of that year text and label (and then nothing is written).
+// period of that year and number (and then nothing is written). Failure for a year or label
+// that is not valid.
 std::optional<qint64> add(const QSqlDatabase& db, const PeriodInput& input);
 
-// Rewrites the period (all but its months) and carries its RIAs and expense items to the new
-// year text and period number, in one transaction. False when another period already holds
-// that year text and label (nothing is written); Failure when the period is no longer there.
+// Rewrites the period (its months only when a run of months is given) and carries its RIAs
+// and expense items to the new year and number, in one transaction. False when another
+// period already holds that year and number (nothing is written); Failure when the period is
+// no longer there or the year or label is not valid.
 bool modify(const QSqlDatabase& db, qint64 id, const PeriodInput& input);
 
-// Deletes the period with its RIAs, its expense items and those RIA detail rows of the period
-// dated in its year, all or nothing, and returns the year text and number it was filed under.
-// Failure when the period is no longer there.
+// Deletes the period with its RIAs, their volunteers, its expense items and any detail row
+// filed under the period's identifier, all or nothing, and returns the year and number it was
+// filed under. Failure when the period is no longer there.
 PeriodKey remove(const QSqlDatabase& db, qint64 id);
 
 } // namespace PeriodTable

@@ -1,5 +1,6 @@
 #include "data/RegisterConnection.h"
 
+#include "data/SchemaUpgrade.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
 
@@ -62,6 +63,7 @@ std::unique_ptr<RegisterConnection> RegisterConnection::open(const QString& path
         throw Failure(QStringLiteral("Il registro %1 è stato scritto da una versione più recente "
                                      "del programma: aggiornare il programma.")
                           .arg(path));
+    upgradeRegister(db, found, path);
     return connection;
 }
 

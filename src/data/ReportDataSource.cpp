@@ -28,4 +28,10 @@ QStringList ReportDataSource::years() const
     return years;
 }
 
+void ReportDataSource::check() const
+{
+    if (isOpen())
+        exec(connection_->database(), QStringLiteral("SELECT AnnoRIA FROM StampaRendiconto LIMIT 1"));
+}
+
 } // namespace brevandia

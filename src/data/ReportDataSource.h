@@ -18,6 +18,9 @@ public:
     void open(const QString& registerPath);
     // The years on record in the saved query StampaRendiconto (its column AnnoRIA).
     QStringList years() const;
+    // Throws Failure when the saved query cannot be read; reads one row at most, so it costs
+    // the same whatever the register's history.
+    void check() const;
 
 private:
     std::unique_ptr<RegisterConnection> connection_;

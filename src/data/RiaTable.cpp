@@ -18,11 +18,7 @@ RiaRow rowOf(const QSqlQuery& query)
 
 QVariantList storedValues(const RiaInput& input)
 {
-    if (input.periodLabel.isEmpty())
-        throw Failure(QStringLiteral("Scegliere il periodo (casella \"Periodo\") a cui appartiene "
-                                     "la RIA."));
-    const int number = PeriodTable::requirePeriodNumber(input.periodLabel);
-    return {input.year, number, input.number,
+    return {input.period.year, input.period.number, input.number,
             FieldText::isoDate(input.date, QStringLiteral("Data RIA")),
             FieldText::hours(input.hours, QStringLiteral("Totale ore intervento"))};
 }

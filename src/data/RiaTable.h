@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Amount.h"
+#include "data/PeriodTable.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -18,11 +19,10 @@ struct RiaRow
     QString hours;  // TotOreRIA, "12,5"
 };
 
-// What the window writes for a RIA, as its boxes hold it.
+// What the window writes for a RIA: the stored period it is filed under, and its boxes.
 struct RiaInput
 {
-    QString year;        // the period's year text
-    QString periodLabel; // the period number is its first character
+    PeriodKey period;
     QString number;
     QString date;        // dd/mm/yyyy
     QString hours;

@@ -39,6 +39,9 @@ CREATE TABLE TabellaRend (
   UNIQUE (Anno, Periodo)
 )
 ;;
+-- A period is identified by its year and number: RIAs and expense items are filed by them.
+CREATE UNIQUE INDEX PeriodoPerAnnoENumero ON TabellaRend (Anno, TrimID)
+;;
 CREATE TABLE TabellaRIA (
   IDria INTEGER PRIMARY KEY AUTOINCREMENT,
   AnnoRIA TEXT,
@@ -106,4 +109,4 @@ SELECT r.AnnoRIA, r.TrimID, p.Periodo, r.NumRIA, r.DataRIA, r.TotOreRIA
 FROM TabellaRIA r
 LEFT JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID
 ;;
-PRAGMA user_version = 1
+PRAGMA user_version = 2

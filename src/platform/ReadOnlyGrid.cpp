@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace brevandia {
 
@@ -24,6 +25,16 @@ ReadOnlyGrid::ReadOnlyGrid(QWidget* parent) : QTableWidget(parent)
     setFont(small);
     verticalHeader()->setDefaultSectionSize(QFontMetrics(small).height() + 6);
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int) { emit rowClicked(row); });
+}
+
+void ReadOnlyGrid::keyPressEvent(QKeyEvent* event)
+{
+    // The row a later modify or delete acts on is the one the user sees highlighted.
+    const int before = currentRow();
+    QTableWidget::keyPressEvent(event);
+    const int after = currentRow();
+    if (after != before && after >= 0)
+        emit rowClicked(after);
 }
 
 void ReadOnlyGrid::setColumnWidthsTwips(const QList<int>& widths)

@@ -25,8 +25,12 @@ public:
     QString cell(int row, int column) const;
 
 signals:
-    // A click on a row; the row is already selected.
+    // A click on a row, or the highlight moved to it with the keyboard; the row is already
+    // selected.
     void rowClicked(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 int twipsToPixels(int twips);

@@ -3,6 +3,7 @@
 #include "app/OpenRegisterConnection.h"
 #include "data/CategoryList.h"
 #include "data/DateText.h"
+#include "data/ExpenseTable.h"
 #include "data/FieldText.h"
 #include "data/PeriodTable.h"
 #include "platform/Clock.h"
@@ -10,8 +11,8 @@
 #include "platform/Failure.h"
 #include "platform/Resources.h"
 #include "quarter/PeriodChoices.h"
+#include "statement/RegisterStatementRequest.h"
 #include "statement/ShowStatement.h"
-#include "statement/StatementMonths.h"
 #include "ui_FormAggiorna.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,20 @@ namespace {
 
 const QString kAlreadyInRegister = QStringLiteral("Trimestre già inserito nel registro!");
 
+// "1 Trimestre 2026", as the questions name a period.
+QString periodName(const QString& label, const QString& year)
+{
+    return label + QChar(' ') + year;
+}
+
+QString contentsText(const PeriodContents& contents)
+{
+    return QStringLiteral("%1 RIA, %2 volontari e %3 voci di spesa")
+        .arg(contents.rias)
+        .arg(contents.volunteers)
+        .arg(contents.items);
+}
+
 } // namespace
 
 FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
@@ -39,6 +54,9 @@ FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Typed texts are read as they stand; they never become entries of the lists.
+    for (QComboBox* combo : {ui_->Combo1, ui_->Combo2, ui_->Combo3})
+        combo->setInsertPolicy(QComboBox::NoInsert);
     ui_->Combo2->addItems(PeriodChoices::labels());
     ui_->Combo2->setCurrentIndex(-1);
     ui_->Combo4->addItems(PeriodChoices::monthLabels());
@@ -126,6 +144,62 @@ QString FormAggiorna::periodLabel() const
     return ui_->Combo2->currentText();
 }
 
+std::optional<PeriodRow> FormAggiorna::storedPeriod() const
+{
+    if (ui_->Text_Index->text().isEmpty())
+        return std::nullopt;
+    const qint64 id = FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index"));
+    const std::optional<PeriodRow> period = PeriodTable::findById(db(), id);
+    if (!period)
+        throw Failure(QStringLiteral("Il periodo caricato (Index %1) non è più nel registro: "
+                                     "sceglierlo di nuovo dall'elenco \"Periodo\".")
+                          .arg(id));
+    return period;
+}
+
+bool FormAggiorna::showsPeriod(const PeriodRow& period) const
+{
+    return yearText().trimmed() == period.year &&
+           PeriodTable::periodNumber(periodLabel()) == period.number.toInt();
+}
+
+QString FormAggiorna::shownPeriodName() const
+{
+    return periodName(periodLabel().trimmed(), yearText().trimmed());
+}
+
+PeriodRow FormAggiorna::loadedPeriod() const
+{
+    const std::optional<PeriodRow> period = storedPeriod();
+    if (!period) {
+        if (periodLabel().trimmed().isEmpty())
+            throw Failure(QStringLiteral("Nessun periodo caricato: scegli l'anno e il periodo "
+                                         "dall'elenco \"Periodo\"."));
+        throw Failure(QStringLiteral("Il periodo %1 non è ancora nel registro: aggiungilo con il "
+                                     "pulsante \"Aggiungi trimestre o periodo\" prima di inserire "
+                                     "RIA, volontari o voci di spesa.")
+                          .arg(shownPeriodName()));
+    }
+    if (!showsPeriod(*period))
+        throw Failure(QStringLiteral("L'anno o il periodo mostrati (%1) non sono quelli del "
+                                     "periodo caricato (%2). Scegli di nuovo il periodo "
+                                     "dall'elenco \"Periodo\" prima di continuare.")
+                          .arg(shownPeriodName(), periodName(period->label, period->year)));
+    return *period;
+}
+
+void FormAggiorna::refreshTotals()
+{
+    if (ui_->Text_Index->text().isEmpty()) {
+        ui_->Text_Contributo->clear();
+        ui_->Text_TotaleImporto->clear();
+        return;
+    }
+    ComputeTotalContribution();
+    ui_->Text_TotaleImporto->setText(
+        ExpenseTable::forPeriod(db(), yearText(), ui_->Text_TrimID->text()).total.text());
+}
+
 QString FormAggiorna::today() const
 {
     return DateText::show(context_.clock.today());
@@ -159,6 +233,8 @@ void FormAggiorna::Combo2_Click()
     guarded([this] {
         // A range picked for the period chosen before does not belong to this one.
         resetMonthsFrame();
+        if (const std::optional<QString> label = PeriodTable::canonicalLabel(periodLabel()))
+            ui_->Combo2->setCurrentIndex(int(PeriodChoices::labels().indexOf(*label)));
         ui_->Text_Index->clear();
         ui_->Text_Descrizione->clear();
         const std::optional<int> number = PeriodTable::periodNumber(periodLabel());
@@ -239,15 +315,20 @@ void FormAggiorna::Com_AddTrim_Click()
         return;
     }
     guarded([this] {
+        const QString year = PeriodTable::requireYear(yearText());
+        const QString label = PeriodTable::requireLabel(periodLabel());
+        ui_->Combo1->setEditText(year);
+        ui_->Combo2->setCurrentIndex(int(PeriodChoices::labels().indexOf(label)));
         const std::optional<qint64> id = PeriodTable::add(
-            db(), {yearText(), periodLabel(), ui_->Text_DataAgg->text(),
-                   ui_->Text_Descrizione->toPlainText(), ui_->Text_Mesi->text()});
+            db(), {year, label, ui_->Text_DataAgg->text(), ui_->Text_Descrizione->toPlainText(),
+                   ui_->Text_Mesi->text()});
         if (!id) {
             context_.dialogs.warning(kAlreadyInRegister);
             return;
         }
         ui_->Text_Index->setText(QString::number(*id));
-        ui_->Text_TrimID->setText(QString::number(*PeriodTable::periodNumber(periodLabel())));
+        ui_->Text_TrimID->setText(QString::number(*PeriodTable::periodNumber(label)));
+        refreshTotals();
     });
 }
 
@@ -256,16 +337,40 @@ void FormAggiorna::Com_ModTrim_Click()
     if (ui_->Text_Index->text().isEmpty())
         return;
     guarded([this] {
-        const qint64 id = FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index"));
+        const std::optional<PeriodRow> stored = storedPeriod();
+        const QString year = PeriodTable::requireYear(yearText());
+        const QString label = PeriodTable::requireLabel(periodLabel());
+        const int number = *PeriodTable::periodNumber(label);
+        if (const std::optional<PeriodRow> other = PeriodTable::find(db(), year, label);
+            other && other->id != stored->id) {
+            context_.dialogs.warning(kAlreadyInRegister);
+            return;
+        }
+        if (stored->year != year || stored->number.toInt() != number) {
+            const PeriodContents moving = PeriodTable::contents(db(), stored->id.toLongLong());
+            const QString question =
+                QStringLiteral("Spostare il periodo %1 in %2?").arg(
+                    periodName(stored->label, stored->year), periodName(label, year)) +
+                QChar('\r') + QStringLiteral("Con il periodo passano %1.").arg(contentsText(moving)) +
+                QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire");
+            if (context_.dialogs.message(question, QStringLiteral("ATTENZIONE"),
+                                         Dialogs::Icon::Warning,
+                                         Dialogs::Buttons::OkCancelDefaultCancel) !=
+                Dialogs::Answer::Ok)
+                return;
+        }
         const bool done = PeriodTable::modify(
-            db(), id, {yearText(), periodLabel(), ui_->Text_DataAgg->text(),
-                       ui_->Text_Descrizione->toPlainText(), QString()});
+            db(), stored->id.toLongLong(),
+            {year, label, ui_->Text_DataAgg->text(), ui_->Text_Descrizione->toPlainText(),
+             ui_->Text_Mesi->text()});
         if (!done) {
             context_.dialogs.warning(kAlreadyInRegister);
             return;
         }
-        // The RIAs and items moved with the period: the lists follow its new number.
-        ui_->Text_TrimID->setText(QString::number(*PeriodTable::periodNumber(periodLabel())));
+        // The RIAs and items moved with the period: the lists follow its new year and number.
+        ui_->Combo1->setEditText(year);
+        ui_->Combo2->setCurrentIndex(number - 1);
+        ui_->Text_TrimID->setText(QString::number(number));
         context_.dialogs.message(QStringLiteral("Modifica effettuata e registrata con successo."),
                                  QStringLiteral("AVVISO"), Dialogs::Icon::Information,
                                  Dialogs::Buttons::Ok);
@@ -276,14 +381,18 @@ void FormAggiorna::Com_DelTrim_Click()
 {
     if (ui_->Text_Index->text().isEmpty())
         return;
-    const QString question = QStringLiteral("Sicuro di voler eliminare il periodo: ") +
-                             periodLabel() + QStringLiteral("?") + QChar('\r') +
-                             QStringLiteral(" Premi OK per confermare - Annulla per uscire");
-    if (!context_.dialogs.confirmDelete(question, Dialogs::Icon::Critical))
-        return;
     guarded([this] {
-        const PeriodKey deleted = PeriodTable::remove(
-            db(), FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index")));
+        const std::optional<PeriodRow> stored = storedPeriod();
+        const qint64 id = stored->id.toLongLong();
+        const QString question =
+            QStringLiteral("Sicuro di voler eliminare il periodo: ") +
+            periodName(stored->label, stored->year) + QStringLiteral("?") + QChar('\r') +
+            QStringLiteral("Con il periodo vengono eliminati %1.")
+                .arg(contentsText(PeriodTable::contents(db(), id))) +
+            QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire");
+        if (!context_.dialogs.confirmDelete(question, Dialogs::Icon::Critical))
+            return;
+        const PeriodKey deleted = PeriodTable::remove(db(), id);
         // The lists reload under the deleted period's own key: a year typed since it was
         // chosen would otherwise fill them with another period's rows.
         ui_->Combo1->setEditText(deleted.year);
@@ -313,15 +422,26 @@ void FormAggiorna::Com_Stampa_Click()
         return;
     }
     guarded([this] {
-        StatementRequest request;
-        request.year = yearText();
-        request.periodNumber = ui_->Text_TrimID->text().toInt();
-        request.months = statementMonths(request.periodNumber, ui_->Text_Descrizione->toPlainText(),
-                                         ui_->Combo4->currentText(), ui_->Combo5->currentText());
-        request.updateDate = ui_->Text_DataAgg->text();
-        request.totalContribution = ui_->Text_Contributo->text();
-        request.totalExpenses = ui_->Text_TotaleImporto->text();
-        showStatement(context_, settings_, db(), request);
+        const std::optional<PeriodRow> stored = storedPeriod();
+        if (!showsPeriod(*stored)) {
+            const QString question =
+                QStringLiteral("L'anno o il periodo mostrati (%1) non sono quelli del periodo "
+                               "caricato.")
+                    .arg(shownPeriodName()) +
+                QChar('\r') +
+                QStringLiteral("Verrà stampato il rendiconto del periodo caricato: %1.")
+                    .arg(periodName(stored->label, stored->year)) +
+                QChar('\r') +
+                QStringLiteral(" Premi OK per stamparlo - Annulla per scegliere di nuovo il periodo");
+            if (!context_.dialogs.confirm(question))
+                return;
+        }
+        // Every figure of both pages is read from the register now, for the stored period.
+        const std::optional<StatementRequest> request =
+            statementRequestForPeriod(db(), stored->id.toLongLong());
+        if (!request)
+            throw Failure(QStringLiteral("Il periodo caricato non è più nel registro."));
+        showStatement(context_, settings_, db(), *request);
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/AppContext.h"
 #include "app/ConnectionSettings.h"
+#include "data/ExpenseTable.h"
+#include "data/PeriodTable.h"
 #include "data/RegisterConnection.h"
 
 #include <QWidget>
@@ -68,12 +70,27 @@ private:
     void Com_DelSpesa_Click();
     void Com_CancellaCampiSpese_Click();
     void resetExpenseFields();
+    // What add and modify write for an item: the loaded period and the category that the
+    // description names. Failure when either is missing.
+    ExpenseInput expenseInput();
 
     // Runs a handler's work; a failure is shown and the window stays as the work left it.
     void guarded(const std::function<void()>& work);
     QSqlDatabase db() const;
     // The identifier in column 0 of the grid's selected row.
     static qint64 selectedKey(const ReadOnlyGrid& grid, const QString& nothingSelected);
+    // The stored period of Text_Index; nothing when no period is loaded, Failure when it is no
+    // longer in the register.
+    std::optional<PeriodRow> storedPeriod() const;
+    // Whether the year and label shown are those of the period.
+    bool showsPeriod(const PeriodRow& period) const;
+    QString shownPeriodName() const;
+    // The stored period that writes go to; Failure saying what to do when no period is loaded
+    // or the year or label shown were changed since it was.
+    PeriodRow loadedPeriod() const;
+    // The contribution and expense totals of the loaded period, read from the register; empty
+    // when no period is loaded.
+    void refreshTotals();
     QString yearText() const;
     QString periodLabel() const;
     QString today() const;

@@ -15,8 +15,13 @@ namespace brevandia {
 void FormAggiorna::LoadRiaList()
 {
     if (ui_->Text_Index->text().isEmpty()) {
+        // No stored period: nothing to list, and totals of the period chosen before would
+        // stand for this one.
         ui_->MSFlexGrid1->clearRows();
         ui_->MSFlexGrid2->clearRows();
+        ui_->Text_Contributo->clear();
+        ui_->Text_TotaleImporto->clear();
+        clearRiaFields();
         return;
     }
     BusyCursor busy;
@@ -57,7 +62,8 @@ void FormAggiorna::MSFlexGrid1_Click()
         ui_->Text_DataRIA->setText(ria->date);
         ui_->Text_NumRIA->setText(ria->number);
         ui_->Text_Ore->setText(ria->hours);
-        ui_->Com_DettagliRIA->setEnabled(!ui_->Text_IDria->text().isEmpty());
+        ui_->Com_DettagliRIA->setEnabled(!ui_->Text_IDria->text().isEmpty() &&
+                                          !ui_->Text_Index->text().isEmpty());
     });
 }
 
@@ -70,10 +76,14 @@ void FormAggiorna::Com_AddRIA_Click()
         return;
     }
     guarded([this] {
-        RiaTable::add(db(), {yearText(), periodLabel(), ui_->Text_NumRIA->text(),
-                             ui_->Text_DataRIA->text(), ui_->Text_Ore->text()});
+        const PeriodRow period = loadedPeriod();
+        const QString date = ui_->Text_DataRIA->text();
+        RiaTable::add(db(), {{period.year, period.number.toInt()}, ui_->Text_NumRIA->text(),
+                             date, ui_->Text_Ore->text()});
         clearRiaFields();
         LoadRiaList();
+        // RIAs of one day are often typed in a row: the date stays for the next one.
+        ui_->Text_DataRIA->setText(date);
     });
 }
 
@@ -82,9 +92,10 @@ void FormAggiorna::Com_ModRIA_Click()
     if (ui_->Text_IDria->text().isEmpty())
         return;
     guarded([this] {
+        const PeriodRow period = loadedPeriod();
         const qint64 id = FieldText::key(ui_->Text_IDria->text(), QStringLiteral("ID"));
         RiaTable::modify(db(), id,
-                         {yearText(), periodLabel(), ui_->Text_NumRIA->text(),
+                         {{period.year, period.number.toInt()}, ui_->Text_NumRIA->text(),
                           ui_->Text_DataRIA->text(), ui_->Text_Ore->text()});
         LoadRiaList();
     });
@@ -114,12 +125,19 @@ void FormAggiorna::Com_DettagliRIA_Click()
 {
     if (ui_->Text_IDria->text().isEmpty())
         return;
-    // The details window reads this window's fields as it loads and enables it on close.
-    context_.windows.showOrRaise<FormDettagliRIA>([this] {
-        auto* details = new FormDettagliRIA(context_, this);
-        setEnabled(false);
-        details->load();
-        return details;
+    guarded([this] {
+        // Volunteers are filed under the loaded period: without it their reimbursement
+        // would count in no total.
+        loadedPeriod();
+        // The details window reads this window's fields as it loads and enables it on close;
+        // the totals it changed are read again then.
+        context_.windows.showOrRaise<FormDettagliRIA>([this] {
+            auto* details = new FormDettagliRIA(context_, this);
+            connect(details, &QObject::destroyed, this, [this] { guarded([this] { refreshTotals(); }); });
+            setEnabled(false);
+            details->load();
+            return details;
+        });
     });
 }
 

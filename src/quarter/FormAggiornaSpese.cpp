@@ -24,13 +24,16 @@ void FormAggiorna::LoadExpenseList()
     if (ui_->Text_Index->text().isEmpty()) {
         ui_->MSFlexGrid1->clearRows();
         ui_->MSFlexGrid2->clearRows();
+        ui_->Text_Contributo->clear();
+        ui_->Text_TotaleImporto->clear();
         return;
     }
     BusyCursor busy;
     resetExpenseFields();
     ui_->Text_CodiceCategoria->clear();
     ui_->MSFlexGrid2->clearRows();
-    ui_->MSFlexGrid2->setColumnWidthsTwips({400, 1000, 4700, 700});
+    // The amount column fits 1.000.000,00.
+    ui_->MSFlexGrid2->setColumnWidthsTwips({400, 1000, 4300, 1100});
     const ExpenseList list = ExpenseTable::forPeriod(db(), yearText(), ui_->Text_TrimID->text());
     for (const ExpenseRow& item : list.rows)
         ui_->MSFlexGrid2->addRow(QStringList{item.id, item.date, item.description, item.amount});
@@ -86,30 +89,48 @@ void FormAggiorna::MSFlexGrid2_Click()
     });
 }
 
-namespace {
-
-ExpenseInput expenseInput(const Ui::FormAggiorna& ui)
+ExpenseInput FormAggiorna::expenseInput()
 {
-    return {ui.Combo1->currentText(),           ui.Text_Index->text(),
-            ui.Text_TrimID->text(),             ui.Text_DataSpesa->text(),
-            ui.Text_CodiceCategoria->text(),    ui.Combo3->currentText(),
-            ui.Text_ImpSpesa->text(),           ui.Text_SpeseAnnue->text(),
-            ui.Text_PezzeGiustSpese->toPlainText(), ui.Text_Mesi->text()};
+    const PeriodRow period = loadedPeriod();
+    // The category is the one the description names as it stands now, typed or picked: a
+    // code left from an earlier pick would file the item under another row of the statement.
+    const std::optional<Category> category = CategoryList::find(db(), ui_->Combo3->currentText());
+    if (!category)
+        throw Failure(QStringLiteral("Il campo \"Descrizione\" non contiene una categoria di "
+                                     "spesa: \"%1\". Scegliere una categoria dall'elenco (le "
+                                     "categorie si impostano da Anagrafica Associazioni e "
+                                     "Impostazioni).")
+                          .arg(ui_->Combo3->currentText()));
+    ui_->Combo3->setEditText(category->DescrizioneCategoria);
+    ui_->Text_CodiceCategoria->setText(category->CodiceCategoria);
+    ui_->Text_SpeseAnnue->setText(category->SpeseAnnue.text());
+    return {period.year,
+            period.id,
+            period.number,
+            ui_->Text_DataSpesa->text(),
+            category->CodiceCategoria,
+            category->DescrizioneCategoria,
+            ui_->Text_ImpSpesa->text(),
+            category->SpeseAnnue.text(),
+            ui_->Text_PezzeGiustSpese->toPlainText(),
+            ui_->Text_Mesi->text()};
 }
-
-} // namespace
 
 void FormAggiorna::Com_AddSpesa_Click()
 {
-    if (ui_->Text_Index->text().isEmpty() || ui_->Combo3->currentText().isEmpty())
+    // With no stored period the user is told how to add it (expenseInput), not left guessing.
+    if (ui_->Combo3->currentText().isEmpty())
         return;
     if (!ui_->Text_IDspesa->text().isEmpty()) {
         context_.dialogs.warning(QStringLiteral("Voce di spesa già inserita nel registro!"));
         return;
     }
     guarded([this] {
-        ExpenseTable::add(db(), expenseInput(*ui_));
+        const QString date = ui_->Text_DataSpesa->text();
+        ExpenseTable::add(db(), expenseInput());
         LoadExpenseList();
+        // Items of one day are often typed in a row: the date stays for the next one.
+        ui_->Text_DataSpesa->setText(date);
     });
 }
 
@@ -119,7 +140,7 @@ void FormAggiorna::Com_ModSpesa_Click()
         return;
     guarded([this] {
         const qint64 id = FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID"));
-        ExpenseTable::modify(db(), id, expenseInput(*ui_));
+        ExpenseTable::modify(db(), id, expenseInput());
         LoadExpenseList();
     });
 }
@@ -128,12 +149,18 @@ void FormAggiorna::Com_DelSpesa_Click()
 {
     if (ui_->Text_IDspesa->text().isEmpty())
         return;
-    if (!context_.dialogs.confirmDelete(QStringLiteral("Sicuro di voler eliminare questa voce di spesa? ") +
-                                  QChar('\r') +
-                                  QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
-        return;
     guarded([this] {
-        ExpenseTable::remove(db(), FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID")));
+        const qint64 id = FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID"));
+        const std::optional<ExpenseRow> item = ExpenseTable::find(db(), id);
+        if (!item)
+            throw Failure(QStringLiteral("La voce di spesa %1 non è più nel registro.").arg(id));
+        // The question names the item the delete acts on, as the register holds it.
+        if (!context_.dialogs.confirmDelete(
+                QStringLiteral("Sicuro di voler eliminare questa voce di spesa? ") +
+                QStringLiteral("%1 del %2, euro %3").arg(item->description, item->date, item->amount) +
+                QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
+            return;
+        ExpenseTable::remove(db(), id);
         resetExpenseFields();
         LoadExpenseList();
     });

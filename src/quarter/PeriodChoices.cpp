@@ -1,13 +1,12 @@
 #include "quarter/PeriodChoices.h"
 
+#include "data/PeriodTable.h"
+
 namespace brevandia::PeriodChoices {
 
 const QStringList& labels()
 {
-    static const QStringList labels{QStringLiteral("1 Trimestre"), QStringLiteral("2 Trimestre"),
-                                    QStringLiteral("3 Trimestre"), QStringLiteral("4 Trimestre"),
-                                    QStringLiteral("5 Altro periodo")};
-    return labels;
+    return PeriodTable::labels();
 }
 
 const QStringList& monthLabels()

@@ -2,6 +2,7 @@
 
 #include "app/OpenRegisterConnection.h"
 #include "data/DateText.h"
+#include "data/FieldText.h"
 #include "data/NumberText.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -21,6 +22,8 @@ namespace {
 
 const QList<int> kGridWidthsTwips{500, 3800, 1200, 900, 1200, 900, 900, 1400};
 const QString kOther = QStringLiteral("ALTRO");
+const QString kStartField = QStringLiteral("Ora di inizio");
+const QString kEndField = QStringLiteral("Ora di fine");
 
 QString numberOrEmpty(const std::optional<double>& value)
 {
@@ -266,16 +269,24 @@ void FormDettagliRIA::Cmd_Add_Click()
     if (!header)
         return;
 
-    const RiaPerson person = readPerson();
-    const HoursRefund refund =
-        ComputeHoursRefund(person.oraIniz, person.oraFine, HoursPattern::HoursMinutesSeconds);
+    // A volunteer's reimbursement counts in the total of the period it is filed under.
     bool periodOk = false;
     const qint64 periodId = ui_->Text_IndexRIA->text().trimmed().toLongLong(&periodOk);
+    if (!periodOk) {
+        context_.dialogs.warning(QStringLiteral(
+            "La RIA non appartiene a un periodo del registro: chiudere la finestra, scegliere il "
+            "periodo nella finestra degli aggiornamenti trimestrali e riaprire i dettagli."));
+        return;
+    }
 
     try {
+        const RiaPerson person = readPerson();
+        FieldText::time(person.oraIniz, kStartField);
+        FieldText::time(person.oraFine, kEndField);
+        const HoursRefund refund =
+            ComputeHoursRefund(person.oraIniz, person.oraFine, HoursPattern::HoursMinutesSeconds);
         RiaDetailsTable::add(database(),
-                             {*id, periodOk ? std::optional<qint64>(periodId) : std::nullopt,
-                              riaDate, ui_->Text_NumeroRIA->text(), *header, person,
+                             {*id, periodId, riaDate, ui_->Text_NumeroRIA->text(), *header, person,
                               refund.hoursText, refund.storedAmount()});
         ui_->Text_KmTotali->setText(kmTotali);
         ui_->Text_TotaleOre->setText(refund.hoursText);
@@ -303,6 +314,10 @@ void FormDettagliRIA::Cmd_Mod_Click()
 
     const RiaPerson typed = readPerson();
     try {
+        for (const auto& [typedTime, field] : {std::pair{typed.oraIniz, kStartField},
+                                               std::pair{typed.oraFine, kEndField}})
+            if (!typedTime.isEmpty())
+                FieldText::time(typedTime, field);
         const QSqlDatabase db = database();
         const qint64 personId = SelectedDetailID.toLongLong();
         // An emptied time box keeps the stored time, so the hours follow the stored time too.
@@ -370,9 +385,13 @@ void FormDettagliRIA::closeEvent(QCloseEvent* event)
 
 bool FormDettagliRIA::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving a departure or return box proposes it as the person's start or end. Switching
-    // to another program is not leaving the box.
-    if (event->type() == QEvent::FocusOut) {
+    // Leaving a departure or return box proposes it as the person's start or end, unless the
+    // person's box holds a value of its own. Switching to another program is not leaving the
+    // box.
+    if (event->type() == QEvent::FocusIn) {
+        if (const auto* box = qobject_cast<const QLineEdit*>(watched))
+            teamValueOnEntry_.insert(watched, box->text());
+    } else if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             const struct
@@ -383,9 +402,13 @@ bool FormDettagliRIA::eventFilter(QObject* watched, QEvent* event)
                           {ui_->Text_PartenzaOra, ui_->Text_OraIniz},
                           {ui_->Text_RientroInSede, ui_->Text_DataFine},
                           {ui_->Text_RientroOra, ui_->Text_OraFine}};
-            for (const auto& copy : copies)
-                if (watched == copy.from)
+            for (const auto& copy : copies) {
+                if (watched != copy.from)
+                    continue;
+                const QString own = copy.to->text();
+                if (own.isEmpty() || own == teamValueOnEntry_.value(watched, copy.from->text()))
                     copy.to->setText(copy.from->text());
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

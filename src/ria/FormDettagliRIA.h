@@ -6,6 +6,7 @@
 #include "data/RiaDetailsTable.h"
 
 #include <QPointer>
+#include <QHash>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -69,6 +70,9 @@ private:
     QString SelectedDetailID;
     // True while the type box reports its typed text as finished: not a pick from the list.
     bool typingType_ = false;
+    // What each team box (departure, return) held when the user entered it: the volunteer's
+    // box still holding that value was filled from the team, not typed.
+    QHash<const QObject*, QString> teamValueOnEntry_;
 };
 
 } // namespace brevandia

@@ -15,8 +15,7 @@ void showStatement(AppContext& context, const ConnectionSettings& settings,
     const StatementInputs inputs = readStatementInputs(context.programFolder, settings, db, request);
     // The pages keep their binding to the data source; its rows print nothing, but a source
     // that cannot be read is reported before anything is shown.
-    if (context.reportData.isOpen())
-        context.reportData.years();
+    context.reportData.check();
     QString problem;
     const QImage signature = readSignature(inputs.signaturePath, problem);
     StatementPages pages = fillStatementPages(inputs, signature);

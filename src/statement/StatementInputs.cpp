@@ -1,6 +1,7 @@
 #include "statement/StatementInputs.h"
 
 #include "app/Cini.h"
+#include "data/RiaTable.h"
 #include "platform/Failure.h"
 
 namespace brevandia {
@@ -8,20 +9,6 @@ namespace brevandia {
 namespace {
 
 constexpr int kRecipientLines = 5;
-
-// The window's totals are already "##,##0.00" texts; they are read back so that a plain
-// number prints the same way. An empty box counts as nothing spent.
-QString reformatTotal(const QString& text, const QString& what)
-{
-    if (text.trimmed().isEmpty())
-        return Amount().text();
-    const std::optional<Amount> amount = Amount::parse(text);
-    if (!amount)
-        throw Failure(QStringLiteral("Impossibile stampare il rendiconto: %1 \"%2\" non è un "
-                                     "importo valido.")
-                          .arg(what, text));
-    return amount->text();
-}
 
 } // namespace
 
@@ -40,16 +27,16 @@ StatementInputs readStatementInputs(const QString& programFolder,
                                     const ConnectionSettings& settings, const QSqlDatabase& db,
                                     const StatementRequest& request)
 {
-    if (request.year.trimmed().isEmpty() || request.periodNumber < 1 ||
+    if (request.periodId <= 0 || request.year.trimmed().isEmpty() || request.periodNumber < 1 ||
         request.periodNumber > 5)
         throw Failure(QStringLiteral("Nessun periodo caricato: scegli l'anno e il periodo "
                                      "prima di stampare il rendiconto."));
     StatementInputs inputs;
     inputs.request = request;
-    inputs.declaredCosts = reformatTotal(request.totalExpenses, QStringLiteral("il totale delle spese"));
-    inputs.reimbursable =
-        reformatTotal(request.totalContribution, QStringLiteral("il totale dei rimborsi"));
+    // Both pages' figures are read here, from the register, at the moment of printing.
     inputs.expenses = readPeriodExpenses(db, request.year, request.periodNumber);
+    inputs.declaredCosts = inputs.expenses.total.text();
+    inputs.reimbursable = RiaTable::totalContribution(db, request.periodId).text();
     inputs.association = loadAssociationRecord(db);
     inputs.recipients = readRecipients(programFolder);
     inputs.signaturePath = settings.signaturePath(programFolder);

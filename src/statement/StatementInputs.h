@@ -23,8 +23,9 @@ struct StatementInputs
 };
 
 // Reads the register, the recipient lines of agg.ini and the signature's path for the period
-// of the request. Throws Failure with an Italian description when no period is given, when a
-// total is not an amount, or when the register cannot be read; the register is only read.
+// of the request: every figure of both pages is computed here from the register. Throws
+// Failure with an Italian description when no period is given or the register cannot be
+// read; the register is only read.
 StatementInputs readStatementInputs(const QString& programFolder,
                                     const ConnectionSettings& settings, const QSqlDatabase& db,
                                     const StatementRequest& request);

@@ -95,6 +95,9 @@ private slots:
         exec(db, add, {QStringLiteral("2025"), 1, QStringLiteral("1 Trimestre")});
         QVERIFY_THROWS_EXCEPTION(Failure,
                                  exec(db, add, {QStringLiteral("2026"), 1, QStringLiteral("1 Trimestre")}));
+        // Another label of the same number is the same period.
+        QVERIFY_THROWS_EXCEPTION(Failure,
+                                 exec(db, add, {QStringLiteral("2026"), 1, QStringLiteral("1 trim.")}));
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM TabellaRend")).toInt(), 2);
     }
 
@@ -115,6 +118,62 @@ private slots:
         const QString path = dir_.filePath(QStringLiteral("no/such/folder/r.sqlite"));
         QVERIFY_THROWS_EXCEPTION(Failure, createRegister(path));
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A register written before periods were unique by year and number is upgraded when it is
+    // opened; one that holds such twins is named and left exactly as it was.
+    void upgradeOfAnEarlierRegister_data()
+    {
+        QTest::addColumn<QStringList>("labels"); // the 2026 periods on record
+        QTest::addColumn<bool>("upgraded");
+        QTest::newRow("distinct periods") << QStringList{"1 Trimestre", "2 Trimestre"} << true;
+        QTest::newRow("empty register") << QStringList{} << true;
+        QTest::newRow("two labels of one number")
+            << QStringList{"1 Trimestre", "2 Trimestre", "1 trim."} << false;
+    }
+
+    void upgradeOfAnEarlierRegister()
+    {
+        QFETCH(QStringList, labels);
+        QFETCH(bool, upgraded);
+        const QString path = dir_.filePath(QStringLiteral("earlier-%1.sqlite").arg(QTest::currentDataTag()));
+        createRegister(path);
+        {
+            const auto connection = RegisterConnection::open(path);
+            const QSqlDatabase db = connection->database();
+            exec(db, QStringLiteral("DROP INDEX PeriodoPerAnnoENumero"));
+            exec(db, QStringLiteral("PRAGMA user_version = 1"));
+            for (const QString& label : labels)
+                exec(db, QStringLiteral("INSERT INTO TabellaRend (Anno, TrimID, Periodo) VALUES "
+                                        "('2026', ?, ?)"),
+                     {label.left(1).toInt(), label});
+        }
+        const auto version = [&path] {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(path);
+            raw.open();
+            const int found = scalar(raw, QStringLiteral("PRAGMA user_version")).toInt();
+            const qint64 indexes = scalar(raw, QStringLiteral("SELECT COUNT(*) FROM sqlite_master "
+                                                              "WHERE name = 'PeriodoPerAnnoENumero'"))
+                                       .toLongLong();
+            const qint64 periods = scalar(raw, QStringLiteral("SELECT COUNT(*) FROM TabellaRend")).toLongLong();
+            raw.close();
+            raw = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+            return QList<qint64>{found, indexes, periods};
+        };
+        try {
+            RegisterConnection::open(path);
+            QVERIFY(upgraded);
+            QCOMPARE(version(), (QList<qint64>{kSchemaVersion, 1, labels.size()}));
+        } catch (const Failure& failure) {
+            QVERIFY2(!upgraded, qPrintable(failure.description()));
+            QVERIFY2(failure.description().contains(
+                         QStringLiteral("anno 2026: \"1 Trimestre\" (Index 1) e \"1 trim.\" (Index 3)")),
+                     qPrintable(failure.description()));
+            QVERIFY(failure.description().contains(QStringLiteral("non è stato modificato")));
+            QCOMPARE(version(), (QList<qint64>{1, 0, labels.size()}));
+        }
     }
 };
 

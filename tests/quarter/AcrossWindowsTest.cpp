@@ -84,9 +84,7 @@ private slots:
             QTest::mouseClick(details->findChild<QToolButton*>("Cmd_Exit"), Qt::LeftButton);
         QTRY_VERIFY(!alive);
         QVERIFY(f.form->isEnabled());
-
-        // The total follows on the next load of the lists.
-        f.pick("Combo2", "1 Trimestre");
+        // The total follows as soon as the details window is gone.
         QCOMPARE(f.textOf("Text_Contributo"), QStringLiteral("20,00"));
         VERIFY_DIALOGS(f.folder.dialogs);
     }

@@ -50,10 +50,12 @@ private slots:
         QCOMPARE(f.textOf("Text_Contributo"), QStringLiteral("1.301,23"));
         QCOMPARE(f.grid("MSFlexGrid1")->columnWidth(1), twipsToPixels(1800));
 
-        // A period label with no row empties the grids; the fields and totals stay.
+        // A period label with no row empties the grids and the totals: the figures of the
+        // period chosen before are not this one's.
         f.pick("Combo2", "3 Trimestre");
         QVERIFY(f.rows("MSFlexGrid1").isEmpty());
-        QCOMPARE(f.textOf("Text_Contributo"), QStringLiteral("1.301,23"));
+        QCOMPARE(f.textOf("Text_Contributo"), QString());
+        QCOMPARE(f.textOf("Text_TotaleImporto"), QString());
         VERIFY_DIALOGS(f.folder.dialogs);
     }
 
@@ -69,8 +71,9 @@ private slots:
 
         QCOMPARE(f.row("SELECT AnnoRIA, TrimID, NumRIA, DataRIA, TotOreRIA FROM TabellaRIA"),
                  (QVariantList{"2025", 1, "21", "2025-02-05", 3.5}));
-        for (const char* field : {"Text_NumRIA", "Text_DataRIA", "Text_Ore", "Text_IDria"})
+        for (const char* field : {"Text_NumRIA", "Text_Ore", "Text_IDria"})
             QCOMPARE(f.textOf(field), QString());
+        QCOMPARE(f.textOf("Text_DataRIA"), QStringLiteral("5/2/2025")); // ready for the next
         QCOMPARE(f.rows("MSFlexGrid1").size(), 1);
 
         f.clickRow("MSFlexGrid1", 0);
@@ -160,6 +163,15 @@ private slots:
         QTest::newRow("empty date") << "1 Trimestre" << "" << "2" << "Data RIA";
         QTest::newRow("hours not a number") << "1 Trimestre" << "01/02/2025" << "due"
                                             << "Totale ore intervento";
+        // A point is no decimal separator here: half past eight, or a thousand and a half?
+        QTest::newRow("hours as a time") << "1 Trimestre" << "01/02/2025" << "8.30"
+                                         << "Totale ore intervento";
+        QTest::newRow("hours grouped") << "1 Trimestre" << "01/02/2025" << "1.500"
+                                       << "Totale ore intervento";
+        QTest::newRow("hours not finite") << "1 Trimestre" << "01/02/2025" << "inf"
+                                          << "Totale ore intervento";
+        QTest::newRow("hours negative") << "1 Trimestre" << "01/02/2025" << "-2"
+                                        << "Totale ore intervento";
         QTest::newRow("no period label") << "" << "01/02/2025" << "2" << "Periodo";
     }
 
@@ -170,9 +182,13 @@ private slots:
         QFETCH(QString, hours);
         QFETCH(QString, named);
         Fixture f;
+        f.seedPeriod("2025", "1 Trimestre", "2025-03-31", "Primo");
         f.open();
         f.typeYear("2025");
-        f.combo("Combo2")->setEditText(label);
+        if (label.isEmpty())
+            f.combo("Combo2")->setEditText(label);
+        else
+            f.pick("Combo2", label);
         f.setText("Text_NumRIA", "5");
         f.setText("Text_DataRIA", date);
         f.setText("Text_Ore", hours);
@@ -283,7 +299,7 @@ private slots:
                                120000, "Fattura 12", 3}));
         QCOMPARE(f.textOf("Text_TotaleImporto"), QStringLiteral("1.234,50"));
         QCOMPARE(f.textOf("Text_IDspesa"), QString());
-        QCOMPARE(f.textOf("Text_DataSpesa"), QString());
+        QCOMPARE(f.textOf("Text_DataSpesa"), QStringLiteral("15/02/2025")); // ready for the next
         QCOMPARE(f.textOf("Text_ImpSpesa"), QStringLiteral("0"));
         QCOMPARE(f.combo("Combo3")->currentText(), QString());
 
@@ -337,8 +353,9 @@ private slots:
         f.folder.dialogs.answer(confirm ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
         f.click("Com_DelSpesa");
         QCOMPARE(f.folder.dialogs.last().text,
-                 QStringLiteral("Sicuro di voler eliminare questa voce di spesa? \r Premi OK per "
-                                "confermare - Annulla per uscire"));
+                 QStringLiteral("Sicuro di voler eliminare questa voce di spesa? Assicurazione del "
+                                "10/03/2025, euro 2,50\r Premi OK per confermare - Annulla per "
+                                "uscire"));
         QCOMPARE(f.folder.dialogs.last().icon, Dialogs::Icon::Warning);
         QCOMPARE(f.count("TabellaSpese"), confirm ? 1 : 2);
         QCOMPARE(f.textOf("Text_TotaleImporto"), confirm ? QStringLiteral("10,00")
@@ -386,14 +403,18 @@ private slots:
         f.typeYear("2025");
         f.pick("Combo2", "1 Trimestre"); // no such period in the register
         f.pick("Combo3", "Carburante");
+        f.folder.dialogs.answerOk();
         f.click("Com_AddSpesa");
         QCOMPARE(f.count("TabellaSpese"), 0);
+        QVERIFY2(f.folder.dialogs.last().text.contains(
+                     QStringLiteral("Il periodo 1 Trimestre 2025 non è ancora nel registro")),
+                 qPrintable(f.folder.dialogs.last().text));
 
         f.seedPeriod("2025", "1 Trimestre", "2025-03-31", "Primo");
         f.pick("Combo2", "1 Trimestre");
         f.click("Com_AddSpesa"); // the category was emptied by the reload
         QCOMPARE(f.count("TabellaSpese"), 0);
-        QVERIFY(f.folder.dialogs.shown().isEmpty());
+        QCOMPARE(f.folder.dialogs.shown().size(), 1);
         VERIFY_DIALOGS(f.folder.dialogs);
     }
 };

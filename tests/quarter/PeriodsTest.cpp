@@ -292,17 +292,24 @@ private slots:
         f.typeYear("2024");
         f.combo("Combo2")->setEditText("2 Trimestre");
         f.memo("Text_Descrizione")->setPlainText("Nuova");
-        f.setText("Text_Mesi", "5"); // the months are not rewritten
+        f.setText("Text_Mesi", "5"); // as a run of months chosen in the frame leaves it
+        f.folder.dialogs.answerOk();
         f.folder.dialogs.answerOk();
         f.click("Com_ModTrim");
 
+        const auto& question = f.folder.dialogs.shown().first();
+        QCOMPARE(question.text, QStringLiteral("Spostare il periodo 1 Trimestre 2025 in 2 Trimestre "
+                                               "2024?\rCon il periodo passano 1 RIA, 1 volontari e 1 "
+                                               "voci di spesa.\r Premi OK per confermare - Annulla "
+                                               "per uscire"));
+        QCOMPARE(question.buttons, Dialogs::Buttons::OkCancelDefaultCancel);
         const auto& box = f.folder.dialogs.last();
         QCOMPARE(box.text, QStringLiteral("Modifica effettuata e registrata con successo."));
         QCOMPARE(box.title, QStringLiteral("AVVISO"));
         QCOMPARE(box.icon, Dialogs::Icon::Information);
         QCOMPARE(f.row("SELECT Anno, TrimID, Periodo, Descrizione, NumMesi FROM TabellaRend "
                        "WHERE RendID = ?", {id}),
-                 (QVariantList{"2024", 2, "2 Trimestre", "Nuova", 3}));
+                 (QVariantList{"2024", 2, "2 Trimestre", "Nuova", 5}));
         QCOMPARE(f.count("TabellaRIA", "AnnoRIA = '2024' AND TrimID = 2"), 1);
         QCOMPARE(f.count("TabellaSpese", "Anno = '2024' AND TrimID = 2"), 1);
         QCOMPARE(f.count("TabellaRIA", "AnnoRIA = '2025' AND TrimID = 2"), 1);
@@ -350,7 +357,7 @@ private slots:
         const qint64 id = f.seedPeriod("2025", "1 Trimestre", "2025-03-31", "Primo");
         const qint64 ria = f.seedRia("2025", 1, "7", "2025-02-10", 5);
         f.seedDetail(ria, id, "2025-02-10", 4000);
-        f.seedDetail(ria, id, "2024-12-31", 1500); // dated in another year: it stays
+        f.seedDetail(ria, id, "2024-12-31", 1500); // dated in another year: it goes too
         f.seedExpense("2025", id, 1, "2025-02-11", "Carburante", 1250);
         const qint64 other = f.seedPeriod("2025", "2 Trimestre", "2025-06-30", "Secondo");
         const qint64 otherRia = f.seedRia("2025", 2, "8", "2025-05-10", 5);
@@ -363,16 +370,18 @@ private slots:
         f.folder.dialogs.answer(confirm ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
         f.click("Com_DelTrim");
         const auto& box = f.folder.dialogs.last();
-        QCOMPARE(box.text, QStringLiteral("Sicuro di voler eliminare il periodo: 1 Trimestre?\r "
-                                          "Premi OK per confermare - Annulla per uscire"));
+        QCOMPARE(box.text, QStringLiteral("Sicuro di voler eliminare il periodo: 1 Trimestre 2025?\r"
+                                          "Con il periodo vengono eliminati 1 RIA, 2 volontari e "
+                                          "1 voci di spesa.\r Premi OK per confermare - Annulla "
+                                          "per uscire"));
         QCOMPARE(box.icon, Dialogs::Icon::Critical);
         QCOMPARE(box.buttons, Dialogs::Buttons::OkCancelDefaultCancel);
 
         QCOMPARE(f.count("TabellaRend"), confirm ? 1 : 2);
         QCOMPARE(f.count("TabellaRIA"), confirm ? 1 : 2);
         QCOMPARE(f.count("TabellaSpese"), confirm ? 1 : 2);
-        QCOMPARE(f.count("TabellaRIAdettagli"), confirm ? 2 : 3);
-        QCOMPARE(f.count("TabellaRIAdettagli", "DataAgg = '2024-12-31'"), 1);
+        QCOMPARE(f.count("TabellaRIAdettagli"), confirm ? 1 : 3);
+        QCOMPARE(f.count("TabellaRIAdettagli", "DataAgg = '2024-12-31'"), confirm ? 0 : 1);
         if (confirm) {
             QCOMPARE(f.combo("Combo1")->currentText(), QStringLiteral("2026"));
             QCOMPARE(f.combo("Combo2")->currentText(), QString());

@@ -1,4 +1,5 @@
 #include "ria/FormDettagliRIA.h"
+#include "data/DateText.h"
 #include "data/Sql.h"
 #include "platform/ReadOnlyGrid.h"
 #include "support/TestFolder.h"
@@ -219,9 +220,6 @@ private slots:
         QTest::newRow("odometers with a fraction")
             << "22:30" << "01:00" << "AB123CD" << "150,5" << "1.270" << "02.30.00" << "20"
             << qint64(2000) << QVariant(1119.5) << "1119,5";
-        QTest::newRow("not a time: stored with no hours")
-            << "otto" << "13:00" << "" << "" << "" << "00.00.00" << "0" << qint64(0)
-            << QVariant() << "";
         // clang-format on
     }
 
@@ -322,7 +320,7 @@ private slots:
         ria.open();
         QApplication::setActiveWindow(ria.window);
         QVERIFY(QTest::qWaitForWindowActive(ria.window));
-        ria.set("Text_OraIniz", QStringLiteral("07:00")); // overwritten by the copy
+        ria.set("Text_OraIniz", QStringLiteral("07:00")); // typed for this person: it stays
         ria.set("Text_CognomeNome", QStringLiteral("ROSSI MARIO"));
         const QList<std::pair<const char*, QString>> typed{{"Text_PartenzaDallaSede", "05/03/2026"},
                                                            {"Text_PartenzaOra", "08:00"},
@@ -336,7 +334,7 @@ private slots:
             QVERIFY(!box->hasFocus());
         }
         QCOMPARE(ria.text("Text_DataIniz"), QStringLiteral("05/03/2026"));
-        QCOMPARE(ria.text("Text_OraIniz"), QStringLiteral("08:00"));
+        QCOMPARE(ria.text("Text_OraIniz"), QStringLiteral("07:00"));
         QCOMPARE(ria.text("Text_DataFine"), QStringLiteral("06/03/2026"));
 
         // Going from the return time straight to the add button leaves the box too, before
@@ -349,10 +347,107 @@ private slots:
         const qint64 id = ria.lastId();
         QCOMPARE(ria.stored(id, "PartenzaOra").toString(), QStringLiteral("08:00"));
         QCOMPARE(ria.stored(id, "DataIniz").toString(), QStringLiteral("05/03/2026"));
-        QCOMPARE(ria.stored(id, "OraIniz").toString(), QStringLiteral("08:00"));
+        QCOMPARE(ria.stored(id, "OraIniz").toString(), QStringLiteral("07:00"));
         QCOMPARE(ria.stored(id, "DataFine").toString(), QStringLiteral("06/03/2026"));
         QCOMPARE(ria.stored(id, "OraFine").toString(), QStringLiteral("01:30"));
-        QCOMPARE(ria.stored(id, "TotaleOre").toString(), QStringLiteral("17.30.00"));
+        QCOMPARE(ria.stored(id, "TotaleOre").toString(), QStringLiteral("18.30.00"));
+        VERIFY_DIALOGS(ria.folder.dialogs);
+    }
+
+    // A volunteer picked from the list keeps the times stored for them when the user only
+    // passes through the team's boxes; a box still holding the team's value follows the team.
+    void passingThroughTeamBoxesKeepsThePersonsTimes()
+    {
+        RiaWindow ria;
+        ria.open();
+        QApplication::setActiveWindow(ria.window);
+        QVERIFY(QTest::qWaitForWindowActive(ria.window));
+        ria.set("Text_PartenzaOra", QStringLiteral("08:00"));
+        ria.set("Text_RientroOra", QStringLiteral("12:00"));
+        ria.addPerson(QStringLiteral("ROSSI MARIO"), "09:30", "11:00");  // joined late
+        ria.addPerson(QStringLiteral("BIANCHI ANNA"), "08:00", "12:00"); // the team's times
+        ria.clickRow(0); // ROSSI MARIO, listed first
+        QCOMPARE(ria.text("Text_CognomeNome"), QStringLiteral("ROSSI MARIO"));
+
+        // Tab through the departure and return boxes without typing.
+        for (const char* name : {"Text_PartenzaOra", "Text_RientroOra"}) {
+            QLineEdit* box = ria.find(name);
+            box->setFocus();
+            QVERIFY(box->hasFocus());
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        QCOMPARE(ria.text("Text_OraIniz"), QStringLiteral("09:30"));
+        QCOMPARE(ria.text("Text_OraFine"), QStringLiteral("11:00"));
+        ria.click("Cmd_Mod");
+        const qint64 rossi = scalar(ria.folder.db(), "SELECT ID FROM TabellaRIAdettagli WHERE "
+                                                     "CognomeNome = 'ROSSI MARIO'").toLongLong();
+        QCOMPARE(ria.stored(rossi, "OraIniz").toString(), QStringLiteral("09:30"));
+        QCOMPARE(ria.stored(rossi, "TotaleOre").toString(), QStringLiteral("01.30"));
+
+        // BIANCHI ANNA holds the team's times: a new team return time is hers too.
+        ria.clickRow(1);
+        QCOMPARE(ria.text("Text_CognomeNome"), QStringLiteral("BIANCHI ANNA"));
+        QLineEdit* returnTime = ria.find("Text_RientroOra");
+        returnTime->setFocus();
+        returnTime->selectAll();
+        QTest::keyClicks(returnTime, QStringLiteral("13:00"));
+        QTest::keyClick(returnTime, Qt::Key_Tab);
+        QCOMPARE(ria.text("Text_OraFine"), QStringLiteral("13:00"));
+        VERIFY_DIALOGS(ria.folder.dialogs);
+    }
+
+    // What is not a time is refused naming the box, before anything is stored.
+    void badTimeIsRefusedNamingTheBox_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("hour alone") << "8" << "12:00" << "Ora di inizio";
+        QTest::newRow("no separator") << "0800" << "12:00" << "Ora di inizio";
+        QTest::newRow("comma") << "8,30" << "12:00" << "Ora di inizio";
+        QTest::newRow("past midnight") << "8:00" << "25:00" << "Ora di fine";
+        QTest::newRow("a word") << "otto" << "13:00" << "Ora di inizio";
+        QTest::newRow("empty end") << "8:00" << "" << "Ora di fine";
+    }
+
+    void badTimeIsRefusedNamingTheBox()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, box);
+        RiaWindow ria;
+        ria.open();
+        ria.folder.dialogs.answerOk();
+        ria.addPerson(QStringLiteral("ROSSI MARIO"), start, end);
+        QCOMPARE(ria.rowCount(), 0);
+        const QString shown = ria.folder.dialogs.last().text;
+        QVERIFY2(shown.contains(box) && shown.contains(QStringLiteral("8:30 oppure 8.30")),
+                 qPrintable(shown));
+
+        // The same on a modify of a stored person: the stored times stay.
+        ria.addPerson(QStringLiteral("ROSSI MARIO"), "08:00", "10:00");
+        ria.clickRow(0);
+        ria.set("Text_OraIniz", start);
+        ria.set("Text_OraFine", end);
+        const bool typedBad = !TimeText::parse(start) || (!end.isEmpty() && !TimeText::parse(end));
+        if (typedBad)
+            ria.folder.dialogs.answerOk();
+        ria.click("Cmd_Mod");
+        QCOMPARE(ria.stored(ria.lastId(), "OraIniz").toString(),
+                 typedBad ? QStringLiteral("08:00") : start);
+        VERIFY_DIALOGS(ria.folder.dialogs);
+    }
+
+    // Volunteers are filed under a stored period, or their reimbursement counts nowhere.
+    void addWithoutAStoredPeriodIsRefused()
+    {
+        RiaWindow ria;
+        ria.quarterly->findChild<QLineEdit*>("Text_Index")->clear();
+        ria.open();
+        ria.folder.dialogs.answerOk();
+        ria.addPerson(QStringLiteral("ROSSI MARIO"), "08:00", "10:00");
+        QCOMPARE(ria.rowCount(), 0);
+        QVERIFY(ria.folder.dialogs.last().text.contains(QStringLiteral("periodo del registro")));
         VERIFY_DIALOGS(ria.folder.dialogs);
     }
 

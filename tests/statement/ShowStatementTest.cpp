@@ -38,8 +38,8 @@ QString caption(const QString& page, const QString& section, const QString& fiel
 
 StatementRequest firstQuarter()
 {
-    return {QStringLiteral("2025"), 1, QStringLiteral("Gen. / Mar."), QStringLiteral("10/04/2025"),
-            QStringLiteral("66,67"), QStringLiteral("1.486,50")};
+    return {11, QStringLiteral("2025"), 1, QStringLiteral("1 Trimestre"),
+            QStringLiteral("Gen. / Mar."), QStringLiteral("10/04/2025")};
 }
 
 } // namespace
@@ -87,9 +87,9 @@ private slots:
         test::seedStatementRegister(folder.db());
         const ConnectionSettings settings = ConnectionSettings::read(folder.path());
         showStatement(folder.context, settings, folder.db(), firstQuarter());
-        const StatementRequest other{QStringLiteral("2025"), 5, QStringLiteral("Lug. / Set."),
-                                     QStringLiteral("30/09/2025"), QStringLiteral("0,00"),
-                                     QStringLiteral("42,00")};
+        const StatementRequest other{14, QStringLiteral("2025"), 5,
+                                     QStringLiteral("5 Altro periodo"), QStringLiteral("Lug. / Set."),
+                                     QStringLiteral("30/09/2025")};
         showStatement(folder.context, settings, folder.db(), other);
 
         QCOMPARE(previews().size(), 2);

@@ -364,9 +364,9 @@ private slots:
             << QStringList{statement, "--config", config, "--year", "2025", "--period",
                            "3 Trimestre", "--pdf", pdf}
             << 1 << QStringLiteral("Periodo non trovato nel registro: anno 2025, periodo \"3 Trimestre\".");
-        QTest::newRow("label differs in case")
+        QTest::newRow("label of no period")
             << QStringList{statement, "--config", config, "--year", "2025", "--period",
-                           "1 trimestre", "--pdf", pdf}
+                           "1 trim.", "--pdf", pdf}
             << 1 << QStringLiteral("Periodo non trovato");
         QTest::newRow("no configuration")
             << QStringList{statement, "--config", folder_.file("manca.ini"), "--year", "2025",

@@ -77,39 +77,54 @@ private slots:
         QTEST(request->periodNumber, "period");
         QTEST(request->months, "months");
         QTEST(request->updateDate, "updateDate");
-        QTEST(request->totalContribution, "contribution");
-        QTEST(request->totalExpenses, "expenses");
-        QVERIFY(!statementRequestFromRegister(folder.db(), year, label.toUpper()));
+        QCOMPARE(request->label, label);
+        // The figures are computed from the register when the pages are filled.
+        const StatementInputs inputs = readStatementInputs(
+            folder.path(), ConnectionSettings::read(folder.path()), folder.db(), *request);
+        QTEST(inputs.reimbursable, "contribution");
+        QTEST(inputs.declaredCosts, "expenses");
+        QCOMPARE(inputs.expenses.total.text(), inputs.declaredCosts);
+        // The label typed in other case names the same period; by its key the same request.
+        const std::optional<StatementRequest> typed =
+            statementRequestFromRegister(folder.db(), year, label.toUpper());
+        QVERIFY(typed);
+        QCOMPARE(typed->periodId, request->periodId);
+        const std::optional<StatementRequest> byKey =
+            statementRequestForPeriod(folder.db(), request->periodId);
+        QVERIFY(byKey);
+        QCOMPARE(byKey->year, year);
+        QCOMPARE(byKey->months, request->months);
+        QVERIFY(!statementRequestFromRegister(folder.db(), year, QStringLiteral("1 trim.")));
+        QVERIFY(!statementRequestForPeriod(folder.db(), 999));
     }
 
     void inputsRefused_data()
     {
+        QTest::addColumn<qint64>("periodId");
         QTest::addColumn<QString>("year");
         QTest::addColumn<int>("period");
-        QTest::addColumn<QString>("expenses");
         QTest::addColumn<bool>("dropItems");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no year") << "" << 1 << "0,00" << false << "Nessun periodo caricato";
-        QTest::newRow("no period number") << "2025" << 0 << "0,00" << false
+        QTest::newRow("no year") << qint64(11) << "" << 1 << false << "Nessun periodo caricato";
+        QTest::newRow("no period number") << qint64(11) << "2025" << 0 << false
                                           << "Nessun periodo caricato";
-        QTest::newRow("total not an amount") << "2025" << 1 << "12.5" << false
-                                             << "il totale delle spese \"12.5\" non è un importo";
-        QTest::newRow("register without items") << "2025" << 1 << "0,00" << true
+        QTest::newRow("no stored period") << qint64(0) << "2025" << 1 << false
+                                          << "Nessun periodo caricato";
+        QTest::newRow("register without items") << qint64(11) << "2025" << 1 << true
                                                 << "TabellaSpese";
     }
 
     void inputsRefused()
     {
+        QFETCH(qint64, periodId);
         QFETCH(QString, year);
         QFETCH(int, period);
-        QFETCH(QString, expenses);
         QFETCH(bool, dropItems);
         QFETCH(QString, message);
         test::TestFolder folder;
         if (dropItems)
             exec(folder.db(), QStringLiteral("DROP TABLE TabellaSpese"));
-        StatementRequest request{year, period, QString(), QString(), QStringLiteral("0,00"),
-                                 expenses};
+        StatementRequest request{periodId, year, period, QString(), QString(), QString()};
         const ConnectionSettings settings = ConnectionSettings::read(folder.path());
         try {
             readStatementInputs(folder.path(), settings, folder.db(), request);
@@ -124,14 +139,12 @@ private slots:
         test::TestFolder folder;
         test::seedStatementRegister(folder.db());
         test::writeRecipients(folder);
-        // A plain number typed in the window prints as an amount; an empty box as nothing.
-        const StatementRequest request{QStringLiteral("2025"), 1, QStringLiteral("Gen. / Mar."),
-                                       QStringLiteral("10/04/2025"), QStringLiteral("66,7"),
-                                       QString()};
+        const StatementRequest request{11, QStringLiteral("2025"), 1, QStringLiteral("1 Trimestre"),
+                                       QStringLiteral("Gen. / Mar."), QStringLiteral("10/04/2025")};
         const StatementInputs inputs = readStatementInputs(
             folder.path(), ConnectionSettings::read(folder.path()), folder.db(), request);
-        QCOMPARE(inputs.reimbursable, QStringLiteral("66,70"));
-        QCOMPARE(inputs.declaredCosts, QStringLiteral("0,00"));
+        QCOMPARE(inputs.reimbursable, QStringLiteral("66,67"));
+        QCOMPARE(inputs.declaredCosts, QStringLiteral("1.486,50"));
         QCOMPARE(inputs.recipients,
                  QStringList({"Comune di Sant’Agata", "Ufficio Protezione Civile",
                               "Via Roma 3, 2° piano", "00100 Città", "protezione.civile@pec.it"}));

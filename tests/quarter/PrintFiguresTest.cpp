@@ -1,0 +1,197 @@
+// The statement asks the municipality for money: every figure on both pages comes from the
+// register at the moment of printing, for the period the window has loaded, whatever the
+// boxes show and whatever was done in other windows since.
+#include "QuarterFixture.h"
+
+#include "report/ReportPreviewWindow.h"
+#include "ria/FormDettagliRIA.h"
+#include "statement/RegisterStatementRequest.h"
+#include "statement/StatementInputs.h"
+
+#include <QApplication>
+
+using namespace brevandia;
+using Fixture = test::QuarterFixture;
+using report::ReportPreviewWindow;
+
+namespace {
+
+ReportPreviewWindow* preview(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<ReportPreviewWindow*>(widget);
+            window && window->isVisible() && window->objectName() == name)
+            return window;
+    return nullptr;
+}
+
+QString page1(const char* field)
+{
+    const ReportPreviewWindow* window = preview(QStringLiteral("StampaPag1Trimestre"));
+    return window ? window->layout().field("Section2", field).caption : QStringLiteral("<none>");
+}
+
+QString page2(const char* field)
+{
+    const ReportPreviewWindow* window = preview(QStringLiteral("StampaPag2Trimestre"));
+    return window ? window->layout().field("Section2", field).caption : QStringLiteral("<none>");
+}
+
+// What the command-line statement prints for the same period: the other caller of the same
+// code.
+QStringList adminFigures(Fixture& f, const QString& year, const QString& label)
+{
+    const std::optional<StatementRequest> request =
+        statementRequestFromRegister(f.db(), year, label);
+    if (!request)
+        return {};
+    const StatementInputs inputs = readStatementInputs(
+        f.folder.path(), ConnectionSettings::read(f.folder.path()), f.db(), *request);
+    return {inputs.declaredCosts, inputs.reimbursable, inputs.expenses.total.text()};
+}
+
+} // namespace
+
+class PrintFiguresTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> pages;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<ReportPreviewWindow*>(widget))
+                pages << widget;
+        for (const QPointer<QWidget>& page : pages)
+            delete page.data();
+    }
+
+    // Two volunteers added in the details window, the window closed, print: page 1 asks for
+    // what the register holds, and the window's total says the same.
+    void volunteersAddedInDetailsArePrinted()
+    {
+        Fixture f;
+        const qint64 period = f.seedPeriod("2026", "1 Trimestre", "2026-03-31", "Primo");
+        const qint64 ria = f.seedRia("2026", 1, "21", "2026-02-05", 6);
+        f.seedDetail(ria, period, "2026-02-05", 10000);
+        f.open();
+        f.pick("Combo2", "1 Trimestre");
+        QCOMPARE(f.textOf("Text_Contributo"), QStringLiteral("100,00"));
+        f.clickRow("MSFlexGrid1", 0);
+        f.click("Com_DettagliRIA");
+        auto* details = f.folder.windows.find<FormDettagliRIA>();
+        QVERIFY(details);
+        const auto type = [details](const char* name, const QString& text) {
+            QLineEdit* box = details->findChild<QLineEdit*>(QLatin1String(name));
+            box->clear();
+            QTest::keyClicks(box, text);
+        };
+        for (const auto& [name, start, end] : {std::tuple{"ROSSI MARIO", "8:00", "14:00"},
+                                               std::tuple{"BIANCHI ANNA", "8:00", "11:00"}}) {
+            type("Text_CognomeNome", QString::fromLatin1(name));
+            type("Text_OraIniz", QString::fromLatin1(start));
+            type("Text_OraFine", QString::fromLatin1(end));
+            QTest::mouseClick(details->findChild<QToolButton*>("Cmd_Add"), Qt::LeftButton);
+        }
+        QPointer<FormDettagliRIA> alive(details);
+        QTest::mouseClick(details->findChild<QToolButton*>("Cmd_Exit"), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+
+        QCOMPARE(f.textOf("Text_Contributo"), QStringLiteral("160,00"));
+        f.click("Com_Stampa");
+        QCOMPARE(page1("Label_QuotaRimborsabile"), QStringLiteral("160,00"));
+        QCOMPARE(page1("Label_CostiSostenuti"), QStringLiteral("0,00"));
+        QCOMPARE(adminFigures(f, "2026", "1 Trimestre"),
+                 (QStringList{"0,00", "160,00", "0,00"}));
+        VERIFY_DIALOGS(f.folder.dialogs);
+    }
+
+    // A year typed after loading a period: the window says which period it would print and
+    // prints it whole, or nothing; never page 1 of one year and page 2 of another.
+    void anotherYearTypedAfterLoading_data()
+    {
+        QTest::addColumn<bool>("printLoaded");
+        QTest::newRow("OK prints the loaded period") << true;
+        QTest::newRow("Annulla prints nothing") << false;
+    }
+
+    void anotherYearTypedAfterLoading()
+    {
+        QFETCH(bool, printLoaded);
+        Fixture f;
+        const qint64 loaded = f.seedPeriod("2026", "1 Trimestre", "2026-03-31", "Primo 2026");
+        f.seedExpense("2026", loaded, 1, "2026-02-01", "Affitto", 30000);
+        const qint64 other = f.seedPeriod("2025", "1 Trimestre", "2025-03-31", "Primo 2025");
+        f.seedExpense("2025", other, 1, "2025-02-01", "Affitto", 99900);
+        f.open();
+        f.pick("Combo2", "1 Trimestre");
+        f.combo("Combo1")->lineEdit()->selectAll();
+        QTest::keyClicks(f.combo("Combo1")->lineEdit(), QStringLiteral("2025"));
+        QCOMPARE(f.combo("Combo1")->currentText(), QStringLiteral("2025"));
+
+        f.folder.dialogs.answer(printLoaded ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+        f.click("Com_Stampa");
+        const QString question = f.folder.dialogs.last().text;
+        QVERIFY2(question.contains(QStringLiteral("(1 Trimestre 2025)")) &&
+                     question.contains(QStringLiteral("del periodo caricato: 1 Trimestre 2026")),
+                 qPrintable(question));
+        if (printLoaded) {
+            QCOMPARE(page1("Label_Anno"), QStringLiteral("2026"));
+            QCOMPARE(page2("Label_Anno"), QStringLiteral("2026"));
+            QCOMPARE(page1("Label_CostiSostenuti"), QStringLiteral("300,00"));
+            QCOMPARE(page2("Label_TotRimborso"), QStringLiteral("300,00"));
+        } else {
+            QVERIFY(!preview(QStringLiteral("StampaPag1Trimestre")));
+            QVERIFY(!preview(QStringLiteral("StampaPag2Trimestre")));
+        }
+        VERIFY_DIALOGS(f.folder.dialogs);
+    }
+
+    // A label with no row chosen after a loaded period, then added: its totals are its own
+    // (nothing yet), on the window and on both pages.
+    void newPeriodAfterALoadedOne()
+    {
+        Fixture f;
+        const qint64 first = f.seedPeriod("2026", "1 Trimestre", "2026-03-31", "Primo");
+        const qint64 ria = f.seedRia("2026", 1, "21", "2026-02-05", 6);
+        f.seedDetail(ria, first, "2026-02-05", 4000);
+        f.seedExpense("2026", first, 1, "2026-02-01", "Affitto", 30000);
+        f.open();
+        f.pick("Combo2", "1 Trimestre");
+        QCOMPARE(f.textOf("Text_Contributo"), QStringLiteral("40,00"));
+        QCOMPARE(f.textOf("Text_TotaleImporto"), QStringLiteral("300,00"));
+
+        f.pick("Combo2", "2 Trimestre");
+        QCOMPARE(f.textOf("Text_Contributo"), QString());
+        QCOMPARE(f.textOf("Text_TotaleImporto"), QString());
+        f.click("Com_AddTrim");
+        QCOMPARE(f.textOf("Text_Contributo"), QStringLiteral("0,00"));
+        QCOMPARE(f.textOf("Text_TotaleImporto"), QStringLiteral("0,00"));
+        f.click("Com_Stampa");
+        QCOMPARE(page1("Label_QuotaRimborsabile"), QStringLiteral("0,00"));
+        QCOMPARE(page1("Label_CostiSostenuti"), QStringLiteral("0,00"));
+        QCOMPARE(page2("Label_TotRimborso"), QStringLiteral("0,00"));
+        QCOMPARE(page2("Label_A2"), QStringLiteral("0"));
+        VERIFY_DIALOGS(f.folder.dialogs);
+    }
+
+    // Written by another computer or window since the lists were loaded: the print still
+    // reads the register, not the boxes.
+    void staleBoxesDoNotPrint()
+    {
+        Fixture f;
+        const qint64 period = f.seedPeriod("2026", "4 Trimestre", "2026-12-16", "Quarto");
+        f.open();
+        f.pick("Combo2", "4 Trimestre");
+        QCOMPARE(f.textOf("Text_TotaleImporto"), QStringLiteral("0,00"));
+        f.seedExpense("2026", period, 4, "2026-11-02", "Affitto", 12345);
+        f.click("Com_Stampa");
+        QCOMPARE(page1("Label_CostiSostenuti"), QStringLiteral("123,45"));
+        QCOMPARE(page2("Label_TotRimborso"), QStringLiteral("123,45"));
+        VERIFY_DIALOGS(f.folder.dialogs);
+    }
+};
+
+QTEST_MAIN(PrintFiguresTest)
+#include "PrintFiguresTest.moc"
