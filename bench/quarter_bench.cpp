@@ -6,7 +6,6 @@
 #include "data/Sql.h"
 #include "platform/ReadOnlyGrid.h"
 #include "quarter/FormAggiorna.h"
-#include "report/ReportPreviewWindow.h"
 #include "ria/FormDettagliRIA.h"
 #include "support/TestFolder.h"
 
@@ -87,23 +86,11 @@ void fillRegister(const QSqlDatabase& db, double scale)
     exec(db, "ANALYZE");
 }
 
-double medianMs(const std::function<void()>& work)
+double median(QList<double> times)
 {
-    QList<double> times;
-    for (int i = 0; i < kRepeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
-
-struct Figures
-{
-    double choose = 0, lists = 0, details = 0, statement = 0;
-};
 
 // Lets the windows paint and the closed ones go, as the event loop does between two clicks.
 void settle()
@@ -112,64 +99,96 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-Figures measure(double scale)
+// One register with the quarterly window open on it, and the user's actions on it.
+class Session
 {
-    test::TestFolder folder;
-    QSqlDatabase db = folder.db();
-    QElapsedTimer filling;
-    filling.start();
-    fillRegister(db, scale);
-    const qint64 details = scalar(db, "SELECT COUNT(*) FROM TabellaRIAdettagli").toLongLong();
-    out << QStringLiteral("register at %1: %2 RIA detail rows, %3 RIAs, %4 expense items, "
-                          "%5 periods (filled in %6 s)\n")
-               .arg(scale)
-               .arg(details)
-               .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRIA").toLongLong())
-               .arg(scalar(db, "SELECT COUNT(*) FROM TabellaSpese").toLongLong())
-               .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRend").toLongLong())
-               .arg(filling.elapsed() / 1000.0, 0, 'f', 1);
-    out.flush();
+public:
+    explicit Session(double scale)
+    {
+        QSqlDatabase db = folder_.db();
+        QElapsedTimer filling;
+        filling.start();
+        fillRegister(db, scale);
+        out << QStringLiteral("register at %1: %2 RIA detail rows, %3 RIAs, %4 expense items, "
+                              "%5 periods (filled in %6 s)\n")
+                   .arg(scale)
+                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRIAdettagli").toLongLong())
+                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRIA").toLongLong())
+                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaSpese").toLongLong())
+                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRend").toLongLong())
+                   .arg(filling.elapsed() / 1000.0, 0, 'f', 1);
+        out.flush();
+        // The statement's data source is open, as the splash leaves it.
+        folder_.context.reportData.open(folder_.registerPath());
+        window_ = std::make_unique<FormAggiorna>(folder_.context);
+        window_->show();
+        window_->load();
+    }
 
-    // The statement's data source is open, as the splash leaves it.
-    folder.context.reportData.open(folder.registerPath());
-    FormAggiorna window(folder.context);
-    window.show();
-    window.load();
-    auto* periods = window.findChild<QComboBox*>(QStringLiteral("Combo2"));
-    auto* years = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
-    const int first = periods->findText(QStringLiteral("1 Trimestre"));
-    Figures figures;
-    figures.choose = medianMs([&] {
-        years->setEditText(QStringLiteral("2026"));
+    ~Session()
+    {
+        // The statement's windows go before the register they were read from.
+        folder_.windows.closeAll();
+        settle();
+        if (!folder_.dialogs.shown().isEmpty())
+            out << "unexpected message: " << folder_.dialogs.last().text << "\n";
+    }
+
+    void choosePeriod()
+    {
+        auto* periods = child<QComboBox>("Combo2");
+        child<QComboBox>("Combo1")->setEditText(QStringLiteral("2026"));
+        const int first = periods->findText(QStringLiteral("1 Trimestre"));
         periods->setCurrentIndex(first);
         emit periods->activated(first);
-    });
-    figures.lists = medianMs([&] {
-        window.LoadRiaList();
-        window.LoadExpenseList();
-        window.repaint();
-    });
-    auto* rias = window.findChild<ReadOnlyGrid*>(QStringLiteral("MSFlexGrid1"));
-    auto* detailsButton = window.findChild<QToolButton*>(QStringLiteral("Com_DettagliRIA"));
-    figures.details = medianMs([&] {
+    }
+    void loadLists()
+    {
+        window_->LoadRiaList();
+        window_->LoadExpenseList();
+        window_->repaint();
+    }
+    void openDetails()
+    {
+        auto* rias = child<ReadOnlyGrid>("MSFlexGrid1");
         rias->selectRow(0);
         emit rias->rowClicked(0);
-        detailsButton->click();
-        auto* details = folder.windows.find<FormDettagliRIA>();
-        if (details) {
+        child<QToolButton>("Com_DettagliRIA")->click();
+        if (auto* details = folder_.windows.find<FormDettagliRIA>()) {
             details->repaint();
             details->close();
         }
         settle();
-    });
-    auto* print = window.findChild<QToolButton*>(QStringLiteral("Com_Stampa"));
-    figures.statement = medianMs([&] {
-        print->click();
+    }
+    void printStatement()
+    {
+        child<QToolButton>("Com_Stampa")->click();
         settle();
-    });
-    if (!folder.dialogs.shown().isEmpty())
-        out << "unexpected message: " << folder.dialogs.last().text << "\n";
-    return figures;
+    }
+
+private:
+    template <class T> T* child(const char* name) const
+    {
+        return window_->findChild<T*>(QLatin1String(name));
+    }
+
+    test::TestFolder folder_;
+    std::unique_ptr<FormAggiorna> window_;
+};
+
+// The same action on both registers in turn, so that a busy moment of the machine weighs on
+// both alike; the medians of each.
+std::pair<double, double> measure(Session& full, Session& small, void (Session::*action)())
+{
+    QList<double> fullTimes, smallTimes;
+    for (int i = 0; i < kRepeats; ++i)
+        for (auto [session, times] : {std::pair{&full, &fullTimes}, std::pair{&small, &smallTimes}}) {
+            QElapsedTimer timer;
+            timer.start();
+            (session->*action)();
+            *times << timer.nsecsElapsed() / 1e6;
+        }
+    return {median(fullTimes), median(smallTimes)};
 }
 
 } // namespace
@@ -180,31 +199,30 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     out << QStringLiteral("Measured period: 1 Trimestre 2026, %1 RIAs, %2 detail rows, %3 expense "
-                          "items; median of %4 runs.\n")
+                          "items; median of %4 runs, the two registers in turn.\n")
                .arg(kMeasuredRias)
                .arg(kMeasuredRias * kDetailsPerRia)
                .arg(kMeasuredItems)
                .arg(kRepeats);
-    const Figures full = measure(1.0);
-    const Figures small = measure(0.01);
+    Session full(1.0);
+    Session small(0.01);
     out << QStringLiteral("%1 %2 %3 %4\n")
                .arg(QStringLiteral("operation"), -18)
                .arg(QStringLiteral("full (ms)"), 10)
                .arg(QStringLiteral("1/100 (ms)"), 11)
                .arg(QStringLiteral("ratio"), 7);
-    const auto line = [](const QString& name, double a, double b) {
+    const auto line = [&](const QString& name, void (Session::*action)()) {
+        const auto [a, b] = measure(full, small, action);
         out << QStringLiteral("%1 %2 %3 %4\n")
                    .arg(name, -18)
                    .arg(a, 10, 'f', 2)
                    .arg(b, 11, 'f', 2)
                    .arg(a / b, 7, 'f', 2);
     };
-    line(QStringLiteral("choose period"), full.choose, small.choose);
-    line(QStringLiteral("lists, painted"), full.lists, small.lists);
-    line(QStringLiteral("open details"), full.details, small.details);
-    line(QStringLiteral("statement pages"), full.statement, small.statement);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<report::ReportPreviewWindow*>(widget))
-            delete widget;
+    line(QStringLiteral("choose period"), &Session::choosePeriod);
+    line(QStringLiteral("lists, painted"), &Session::loadLists);
+    line(QStringLiteral("open details"), &Session::openDetails);
+    line(QStringLiteral("statement pages"), &Session::printStatement);
+    out.flush();
     return 0;
 }
