@@ -21,7 +21,9 @@ void FormAggiorna::LoadRiaList()
         ui_->MSFlexGrid2->clearRows();
         ui_->Text_Contributo->clear();
         ui_->Text_TotaleImporto->clear();
-        clearRiaFields();
+        // A RIA loaded from another period is not one of this period's.
+        ui_->Text_IDria->clear();
+        ui_->Com_DettagliRIA->setEnabled(false);
         return;
     }
     BusyCursor busy;
