@@ -5,6 +5,7 @@
 #include "report/ReportOutput.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementPages.h"
+#include "statement/StatementRows.h"
 
 
 namespace admin {
@@ -33,6 +34,9 @@ int statement(const QStringList& args)
     }
     const brevandia::StatementInputs inputs =
         brevandia::readStatementInputs(programFolder, settings, db, *request);
+    if (const QString unplaced = brevandia::unplacedCodesWarning(inputs.expenses);
+        !unplaced.isEmpty())
+        err() << unplaced << Qt::endl;
     QString problem;
     const QImage signature = brevandia::readSignature(inputs.signaturePath, problem);
     if (!problem.isEmpty())

@@ -29,6 +29,8 @@ namespace brevandia {
 namespace {
 
 const QString kAlreadyInRegister = QStringLiteral("Trimestre già inserito nel registro!");
+const QString kChoosePeriod = QStringLiteral(
+    "Scegli prima l'anno e un periodo presente nel registro dall'elenco \"Periodo\".");
 
 // "1 Trimestre 2026", as the questions name a period.
 QString periodName(const QString& label, const QString& year)
@@ -200,6 +202,11 @@ void FormAggiorna::refreshTotals()
         ExpenseTable::forPeriod(db(), yearText(), ui_->Text_TrimID->text()).total.text());
 }
 
+void FormAggiorna::showOutcome(const QString& text)
+{
+    ui_->Label_Esito->setText(text);
+}
+
 QString FormAggiorna::today() const
 {
     return DateText::show(context_.clock.today());
@@ -233,6 +240,7 @@ void FormAggiorna::Combo2_Click()
     guarded([this] {
         // A range picked for the period chosen before does not belong to this one.
         resetMonthsFrame();
+        showOutcome(QString());
         if (const std::optional<QString> label = PeriodTable::canonicalLabel(periodLabel()))
             ui_->Combo2->setCurrentIndex(int(PeriodChoices::labels().indexOf(*label)));
         ui_->Text_Index->clear();
@@ -308,8 +316,10 @@ void FormAggiorna::Cmd_ExitFrame_Click()
 
 void FormAggiorna::Com_AddTrim_Click()
 {
-    if (periodLabel().isEmpty() || yearText().isEmpty())
+    if (periodLabel().isEmpty() || yearText().isEmpty()) {
+        showOutcome(QStringLiteral("Scegli prima l'anno e il periodo da aggiungere."));
         return;
+    }
     if (!ui_->Text_Index->text().isEmpty()) {
         context_.dialogs.warning(kAlreadyInRegister);
         return;
@@ -329,13 +339,16 @@ void FormAggiorna::Com_AddTrim_Click()
         ui_->Text_Index->setText(QString::number(*id));
         ui_->Text_TrimID->setText(QString::number(*PeriodTable::periodNumber(label)));
         refreshTotals();
+        showOutcome(QStringLiteral("Periodo aggiunto al registro: %1.").arg(periodName(label, year)));
     });
 }
 
 void FormAggiorna::Com_ModTrim_Click()
 {
-    if (ui_->Text_Index->text().isEmpty())
+    if (ui_->Text_Index->text().isEmpty()) {
+        showOutcome(kChoosePeriod);
         return;
+    }
     guarded([this] {
         const std::optional<PeriodRow> stored = storedPeriod();
         const QString year = PeriodTable::requireYear(yearText());
@@ -379,16 +392,18 @@ void FormAggiorna::Com_ModTrim_Click()
 
 void FormAggiorna::Com_DelTrim_Click()
 {
-    if (ui_->Text_Index->text().isEmpty())
+    if (ui_->Text_Index->text().isEmpty()) {
+        showOutcome(kChoosePeriod);
         return;
+    }
     guarded([this] {
         const std::optional<PeriodRow> stored = storedPeriod();
         const qint64 id = stored->id.toLongLong();
+        const QString going = contentsText(PeriodTable::contents(db(), id));
         const QString question =
             QStringLiteral("Sicuro di voler eliminare il periodo: ") +
             periodName(stored->label, stored->year) + QStringLiteral("?") + QChar('\r') +
-            QStringLiteral("Con il periodo vengono eliminati %1.")
-                .arg(contentsText(PeriodTable::contents(db(), id))) +
+            QStringLiteral("Con il periodo vengono eliminati %1.").arg(going) +
             QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire");
         if (!context_.dialogs.confirmDelete(question, Dialogs::Icon::Critical))
             return;
@@ -409,6 +424,8 @@ void FormAggiorna::Com_DelTrim_Click()
         ui_->Text_TrimID->clear();
         ui_->Text_DataRIA->setText(today());
         ui_->Text_DataSpesa->setText(today());
+        showOutcome(QStringLiteral("Periodo eliminato: %1, con %2.")
+                        .arg(periodName(stored->label, stored->year), going));
     });
 }
 

@@ -91,6 +91,8 @@ private:
     // The contribution and expense totals of the loaded period, read from the register; empty
     // when no period is loaded.
     void refreshTotals();
+    // A short line at the bottom of the window: what a click did, or what it needs first.
+    void showOutcome(const QString& text);
     QString yearText() const;
     QString periodLabel() const;
     QString today() const;

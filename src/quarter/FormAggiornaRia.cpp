@@ -12,6 +12,13 @@
 
 namespace brevandia {
 
+namespace {
+
+const QString kChooseRia =
+    QStringLiteral("Seleziona prima una RIA dall'elenco (un clic sulla riga, o le frecce).");
+
+} // namespace
+
 void FormAggiorna::LoadRiaList()
 {
     if (ui_->Text_Index->text().isEmpty()) {
@@ -71,8 +78,10 @@ void FormAggiorna::MSFlexGrid1_Click()
 
 void FormAggiorna::Com_AddRIA_Click()
 {
-    if (ui_->Text_NumRIA->text().isEmpty())
+    if (ui_->Text_NumRIA->text().isEmpty()) {
+        showOutcome(QStringLiteral("Scrivi prima il numero della RIA (casella \"RIA n.\")."));
         return;
+    }
     if (!ui_->Text_IDria->text().isEmpty()) {
         context_.dialogs.warning(QStringLiteral("RIA già inserita nel registro!"));
         return;
@@ -91,8 +100,10 @@ void FormAggiorna::Com_AddRIA_Click()
 
 void FormAggiorna::Com_ModRIA_Click()
 {
-    if (ui_->Text_IDria->text().isEmpty())
+    if (ui_->Text_IDria->text().isEmpty()) {
+        showOutcome(kChooseRia);
         return;
+    }
     guarded([this] {
         const PeriodRow period = loadedPeriod();
         const qint64 id = FieldText::key(ui_->Text_IDria->text(), QStringLiteral("ID"));
@@ -105,8 +116,10 @@ void FormAggiorna::Com_ModRIA_Click()
 
 void FormAggiorna::Com_DelRIA_Click()
 {
-    if (ui_->Text_IDria->text().isEmpty())
+    if (ui_->Text_IDria->text().isEmpty()) {
+        showOutcome(kChooseRia);
         return;
+    }
     if (!context_.dialogs.confirmDelete(QStringLiteral("Sicuro di voler eliminare questa RIA? ") +
                                   ui_->Text_NumRIA->text() + QChar('\r') +
                                   QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
@@ -125,8 +138,10 @@ void FormAggiorna::Com_CancellaCampi_Click()
 
 void FormAggiorna::Com_DettagliRIA_Click()
 {
-    if (ui_->Text_IDria->text().isEmpty())
+    if (ui_->Text_IDria->text().isEmpty()) {
+        showOutcome(kChooseRia);
         return;
+    }
     guarded([this] {
         // Volunteers are filed under the loaded period: without it their reimbursement
         // would count in no total.

@@ -16,6 +16,10 @@ namespace brevandia {
 namespace {
 
 const QString kAnnualField = QStringLiteral("Spesa annuale €");
+const QString kChooseCategory =
+    QStringLiteral("Scegli prima la categoria della spesa (casella \"Descrizione\").");
+const QString kChooseItem = QStringLiteral(
+    "Seleziona prima una voce di spesa dall'elenco (un clic sulla riga, o le frecce).");
 
 } // namespace
 
@@ -119,8 +123,10 @@ ExpenseInput FormAggiorna::expenseInput()
 void FormAggiorna::Com_AddSpesa_Click()
 {
     // With no stored period the user is told how to add it (expenseInput), not left guessing.
-    if (ui_->Combo3->currentText().isEmpty())
+    if (ui_->Combo3->currentText().isEmpty()) {
+        showOutcome(kChooseCategory);
         return;
+    }
     if (!ui_->Text_IDspesa->text().isEmpty()) {
         context_.dialogs.warning(QStringLiteral("Voce di spesa già inserita nel registro!"));
         return;
@@ -136,8 +142,14 @@ void FormAggiorna::Com_AddSpesa_Click()
 
 void FormAggiorna::Com_ModSpesa_Click()
 {
-    if (ui_->Text_IDspesa->text().isEmpty() || ui_->Combo3->currentText().isEmpty())
+    if (ui_->Text_IDspesa->text().isEmpty()) {
+        showOutcome(kChooseItem);
         return;
+    }
+    if (ui_->Combo3->currentText().isEmpty()) {
+        showOutcome(kChooseCategory);
+        return;
+    }
     guarded([this] {
         const qint64 id = FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID"));
         ExpenseTable::modify(db(), id, expenseInput());
@@ -147,8 +159,10 @@ void FormAggiorna::Com_ModSpesa_Click()
 
 void FormAggiorna::Com_DelSpesa_Click()
 {
-    if (ui_->Text_IDspesa->text().isEmpty())
+    if (ui_->Text_IDspesa->text().isEmpty()) {
+        showOutcome(kChooseItem);
         return;
+    }
     guarded([this] {
         const qint64 id = FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID"));
         const std::optional<ExpenseRow> item = ExpenseTable::find(db(), id);

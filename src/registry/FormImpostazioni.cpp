@@ -5,7 +5,11 @@
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Resources.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
 #include "registry/WindowLook.h"
+#include "statement/StatementRows.h"
 #include "ui_FormImpostazioni.h"
 
 namespace brevandia {
@@ -22,6 +26,13 @@ FormImpostazioni::FormImpostazioni(AppContext& context, QWidget* parent)
       ui_((initGuiResources(), std::make_unique<Ui::FormImpostazioni>()))
 {
     ui_->setupUi(this);
+    // The codes the statement places, each with the row it feeds; a pick leaves the code alone.
+    for (const StatementRow& row : statementRows())
+        ui_->Text_CodiceCategoria->addItem(row.code + QStringLiteral(" - ") + row.description,
+                                           row.code);
+    ui_->Text_CodiceCategoria->setCurrentIndex(-1);
+    ui_->Text_CodiceCategoria->view()->setMinimumWidth(560);
+    ui_->Text_CodiceCategoria->lineEdit()->setAlignment(Qt::AlignCenter);
     useBoxFont({ui_->Text_CodiceCategoria, ui_->Text_ID, ui_->Text_DescrizioneCat,
                 ui_->Text_SpeseAnnue, ui_->Text_Note});
     // The record number stands out as locked: bold, in the highlight colour.
@@ -35,6 +46,10 @@ FormImpostazioni::FormImpostazioni(AppContext& context, QWidget* parent)
     connect(ui_->MSFlexGrid1, &ReadOnlyGrid::rowClicked, this,
             &FormImpostazioni::MSFlexGrid1_Click);
     connect(ui_->Com_ModImp, &QToolButton::clicked, this, &FormImpostazioni::Com_ModImp_Click);
+    connect(ui_->Com_NuovaCategoria, &QToolButton::clicked, this,
+            &FormImpostazioni::Com_NuovaCategoria_Click);
+    connect(ui_->Text_CodiceCategoria, &QComboBox::activated, this,
+            &FormImpostazioni::Text_CodiceCategoria_Click);
     connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormImpostazioni::Cmd_Exit_Click);
 }
 
@@ -77,7 +92,7 @@ void FormImpostazioni::MSFlexGrid1_Click(int row)
         if (!category)
             return;
         ui_->Text_ID->setText(QString::number(category->ID));
-        ui_->Text_CodiceCategoria->setText(category->CodiceCategoria);
+        ui_->Text_CodiceCategoria->setEditText(category->CodiceCategoria);
         ui_->Text_DescrizioneCat->setPlainText(category->DescrizioneCategoria);
         ui_->Text_SpeseAnnue->setText(category->SpeseAnnue.text());
         ui_->Text_Note->setText(category->Note);
@@ -86,29 +101,82 @@ void FormImpostazioni::MSFlexGrid1_Click(int row)
     }
 }
 
+void FormImpostazioni::Text_CodiceCategoria_Click(int index)
+{
+    ui_->Text_CodiceCategoria->setEditText(ui_->Text_CodiceCategoria->itemData(index).toString());
+}
+
+bool FormImpostazioni::acceptCode(const QString& code)
+{
+    if (statementRowOf(code))
+        return true;
+    const QString question =
+        QStringLiteral("Il codice \"%1\" non corrisponde a nessuna riga del rendiconto: le spese "
+                       "di questa categoria saranno contate nel totale, ma in nessuna riga della "
+                       "pagina 2.")
+            .arg(code) +
+        QChar('\r') +
+        QStringLiteral("I codici delle righe sono nell'elenco \"Codice/Categoria\" (per esempio "
+                       "CodiceA7).") +
+        QChar('\r') + QStringLiteral(" Premi OK per salvare comunque - Annulla per correggere");
+    return context_.dialogs.message(question, QStringLiteral("ATTENZIONE"),
+                                    Dialogs::Icon::Warning,
+                                    Dialogs::Buttons::OkCancelDefaultCancel) == Dialogs::Answer::Ok;
+}
+
 void FormImpostazioni::Com_ModImp_Click()
 {
     if (!connection_) {
         context_.dialogs.failure(kNotConnected);
         return;
     }
-    const CategoryTexts texts{ui_->Text_CodiceCategoria->text(),
+    const CategoryTexts texts{ui_->Text_CodiceCategoria->currentText().trimmed(),
                               ui_->Text_DescrizioneCat->toPlainText(), ui_->Text_SpeseAnnue->text(),
                               ui_->Text_Note->text()};
+    // An empty code is refused by the save itself, naming the field.
+    if (!texts.CodiceCategoria.isEmpty() && !acceptCode(texts.CodiceCategoria))
+        return;
+    ui_->Text_CodiceCategoria->setEditText(texts.CodiceCategoria);
     try {
         if (ui_->Text_ID->text().isEmpty()) {
             const qint64 id = addCategory(connection_->database(), texts);
             // Shown only once the row is stored: from now on a save modifies it.
             ui_->Text_ID->setText(QString::number(id));
+            showOutcome(QStringLiteral("Categoria aggiunta (ID %1): %2.")
+                            .arg(id)
+                            .arg(texts.DescrizioneCategoria.trimmed()));
         } else {
             modifyCategory(connection_->database(), ui_->Text_ID->text().toLongLong(), texts);
+            showOutcome(QStringLiteral("Categoria modificata (ID %1): %2.")
+                            .arg(ui_->Text_ID->text(), texts.DescrizioneCategoria.trimmed()));
         }
         LoadCategoryGrid();
     } catch (const RefusedInput& refused) {
+        showOutcome(QString());
         context_.dialogs.warning(refused.description());
     } catch (const Failure& failure) {
+        showOutcome(QString());
         context_.dialogs.failure(failure.description());
     }
+}
+
+void FormImpostazioni::Com_NuovaCategoria_Click()
+{
+    ui_->Text_ID->clear();
+    ui_->Text_CodiceCategoria->setCurrentIndex(-1);
+    ui_->Text_CodiceCategoria->setEditText(QString());
+    ui_->Text_DescrizioneCat->clear();
+    ui_->Text_SpeseAnnue->clear();
+    ui_->Text_Note->clear();
+    ui_->MSFlexGrid1->clearSelection();
+    showOutcome(QStringLiteral("Nuova categoria: scrivi codice, descrizione e spese annue, poi "
+                               "salva."));
+    ui_->Text_CodiceCategoria->setFocus();
+}
+
+void FormImpostazioni::showOutcome(const QString& text)
+{
+    ui_->Label_Esito->setText(text);
 }
 
 void FormImpostazioni::Cmd_Exit_Click()

@@ -14,7 +14,8 @@ class FormImpostazioni;
 namespace brevandia {
 
 // The cost categories with their annual expense: a grid of them, and fields to add one or
-// to modify the one clicked. Categories are never deleted here.
+// to modify the one clicked; "Nuova categoria" empties the fields for the next add. The code
+// is picked from the rows of the statement or typed. Categories are never deleted here.
 class FormImpostazioni final : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,11 @@ private:
     void LoadCategoryGrid();
     void MSFlexGrid1_Click(int row);
     void Com_ModImp_Click();
+    void Com_NuovaCategoria_Click();
+    void Text_CodiceCategoria_Click(int index);
+    // True when the code feeds a row of the statement, or the user accepts that it feeds none.
+    bool acceptCode(const QString& code);
+    void showOutcome(const QString& text);
     void Cmd_Exit_Click();
 
     AppContext& context_;

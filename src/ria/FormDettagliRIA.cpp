@@ -346,8 +346,11 @@ void FormDettagliRIA::Cmd_Mod_Click()
 
 void FormDettagliRIA::Cmd_DelNominativo_Click()
 {
-    if (ui_->Text_ID->text().isEmpty())
+    if (ui_->Text_ID->text().isEmpty()) {
+        context_.dialogs.warning(QStringLiteral(
+            "Seleziona prima dall'elenco il volontario da eliminare (un clic sulla riga)."));
         return;
+    }
     if (!context_.dialogs.confirmDelete(QStringLiteral("Sicuro di voler eliminare questo nominativo? ") +
                                   ui_->Text_CognomeNome->text() + QChar(13) +
                                   QStringLiteral(" Premi OK per confermare - Annulla per uscire")))

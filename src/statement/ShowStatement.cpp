@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "report/ReportPreviewWindow.h"
 #include "statement/StatementPages.h"
+#include "statement/StatementRows.h"
 
 namespace brevandia {
 
@@ -21,6 +22,9 @@ void showStatement(AppContext& context, const ConnectionSettings& settings,
     StatementPages pages = fillStatementPages(inputs, signature);
     busy.reset();
 
+    // Items whose code feeds no row would make page 2's rows fall short of its total.
+    if (const QString unplaced = unplacedCodesWarning(inputs.expenses); !unplaced.isEmpty())
+        context.dialogs.warning(unplaced);
     if (!problem.isEmpty())
         context.dialogs.warning(problem + QStringLiteral("\nIl rendiconto viene mostrato senza "
                                                          "firma."));

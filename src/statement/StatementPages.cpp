@@ -1,6 +1,7 @@
 #include "statement/StatementPages.h"
 
 #include "statement/StatementLayouts.h"
+#include "statement/StatementRows.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -11,20 +12,6 @@ namespace {
 
 const QString kReportHeader = QStringLiteral("Section4");
 const QString kPageHeader = QStringLiteral("Section2");
-
-// The category codes and the amount cell of page 2 each one feeds; B.3 is fed like every
-// other row.
-struct CategoryCell
-{
-    const char* code;
-    const char* cell;
-};
-const CategoryCell kCategoryCells[] = {
-    {"CodiceA2", "Label_A2"}, {"CodiceA3", "Label_A3"}, {"CodiceA4", "Label_A4"},
-    {"CodiceA5", "Label_A5"}, {"CodiceA6", "Label_A6"}, {"CodiceA7", "Label_A7"},
-    {"CodiceA8", "Label_A8"}, {"CodiceB1", "Label_B1"}, {"CodiceB2", "Label_B2"},
-    {"CodiceB3", "Label40"},  {"CodiceD", "Label_D"},   {"CodiceF", "Label_F"},
-};
 
 void fillPage1(report::ReportLayout& page, const StatementInputs& inputs)
 {
@@ -51,10 +38,11 @@ void fillPage1(report::ReportLayout& page, const StatementInputs& inputs)
 
 void fillPage2(report::ReportLayout& page, const StatementInputs& inputs, const QImage& signature)
 {
-    for (const CategoryCell& category : kCategoryCells) {
-        const auto sum = inputs.expenses.byCode.constFind(QString::fromLatin1(category.code));
+    // B.3 is fed like every other row.
+    for (const StatementRow& row : statementRows()) {
+        const auto sum = inputs.expenses.byCode.constFind(row.code);
         if (sum != inputs.expenses.byCode.constEnd())
-            page.setCaption(kPageHeader, QString::fromLatin1(category.cell), sum->text());
+            page.setCaption(kPageHeader, row.cell, sum->text());
     }
     page.setCaption(kPageHeader, QStringLiteral("Label_TotRimborso"),
                     inputs.expenses.total.text());

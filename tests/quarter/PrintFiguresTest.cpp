@@ -7,6 +7,7 @@
 #include "ria/FormDettagliRIA.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementInputs.h"
+#include "statement/StatementRows.h"
 
 #include <QApplication>
 
@@ -189,6 +190,55 @@ private slots:
         f.click("Com_Stampa");
         QCOMPARE(page1("Label_CostiSostenuti"), QStringLiteral("123,45"));
         QCOMPARE(page2("Label_TotRimborso"), QStringLiteral("123,45"));
+        VERIFY_DIALOGS(f.folder.dialogs);
+    }
+
+    // Items whose category code feeds no row of page 2 are named, with their amount, before
+    // the pages are shown.
+    void itemsInNoRowAreNamed()
+    {
+        Fixture f;
+        const qint64 period = f.seedPeriod("2026", "1 Trimestre", "2026-03-31", "Primo");
+        f.seedExpense("2026", period, 1, "2026-02-01", "Affitto", 3000);
+        exec(f.db(), "UPDATE TabellaSpese SET CodiceCategoria = 'A7'");
+        f.seedExpense("2026", period, 1, "2026-02-02", "Affitto", 1200);
+        f.open();
+        f.pick("Combo2", "1 Trimestre");
+        f.folder.dialogs.answerOk();
+        f.click("Com_Stampa");
+        const QString shown = f.folder.dialogs.last().text;
+        QVERIFY2(shown.contains(QStringLiteral("- codice \"A7\": euro 30,00")), qPrintable(shown));
+        QCOMPARE(page2("Label_A2"), QStringLiteral("12,00"));
+        QCOMPARE(page2("Label_TotRimborso"), QStringLiteral("42,00"));
+        VERIFY_DIALOGS(f.folder.dialogs);
+    }
+
+    // Every category the window lets a user make without a question feeds a row: the rows
+    // of page 2 add up to its total.
+    void pageTwoAddsUp()
+    {
+        Fixture f;
+        f.seedPeriod("2026", "1 Trimestre", "2026-03-31", "Primo");
+        const QList<StatementRow>& rows = statementRows();
+        for (const StatementRow& row : rows)
+            f.seedCategory(row.code, QStringLiteral("Categoria ") + row.code, 0);
+        f.open();
+        f.pick("Combo2", "1 Trimestre");
+        qint64 cents = 1001;
+        for (const StatementRow& row : rows) {
+            f.setText("Text_DataSpesa", QStringLiteral("10/02/2026"));
+            f.pick("Combo3", QStringLiteral("Categoria ") + row.code);
+            f.setText("Text_ImpSpesa", Amount::fromCents(cents).text());
+            f.click("Com_AddSpesa");
+            cents = cents * 3 + 7;
+        }
+        QCOMPARE(f.count("TabellaSpese"), rows.size());
+        f.click("Com_Stampa");
+        Amount sum;
+        for (const StatementRow& row : rows)
+            sum += *Amount::parse(page2(row.cell.toLatin1().constData()));
+        QCOMPARE(sum.text(), page2("Label_TotRimborso"));
+        QCOMPARE(page2("Label_TotRimborso"), f.textOf("Text_TotaleImporto"));
         VERIFY_DIALOGS(f.folder.dialogs);
     }
 };

@@ -6,6 +6,8 @@
 #include "platform/Dialogs.h"
 #include "ria/FormDettagliRIA.h"
 
+#include <QLabel>
+
 using namespace brevandia;
 using Fixture = test::QuarterFixture;
 
@@ -176,6 +178,41 @@ private slots:
         f.click("Com_AddSpesa");
         QCOMPARE(f.count("TabellaSpese"), 1);
         QCOMPARE(f.textOf("Text_DataSpesa"), QStringLiteral("04/02/2026"));
+        VERIFY_DIALOGS(f.folder.dialogs);
+    }
+
+    // A button pressed with nothing to act on says what to select; adds and deletes of a
+    // period say what they did, in a line of the window rather than a box to close.
+    void theWindowSaysWhatHappened_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("periodLoaded");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("modify RIA") << "Com_ModRIA" << true << "Seleziona prima una RIA";
+        QTest::newRow("delete RIA") << "Com_DelRIA" << true << "Seleziona prima una RIA";
+        QTest::newRow("modify item") << "Com_ModSpesa" << true << "Seleziona prima una voce di spesa";
+        QTest::newRow("delete item") << "Com_DelSpesa" << true << "Seleziona prima una voce di spesa";
+        QTest::newRow("add RIA without number") << "Com_AddRIA" << true << "numero della RIA";
+        QTest::newRow("add item without category") << "Com_AddSpesa" << true << "categoria";
+        QTest::newRow("modify period") << "Com_ModTrim" << false << "Scegli prima l'anno e un periodo";
+        QTest::newRow("delete period") << "Com_DelTrim" << false << "Scegli prima l'anno e un periodo";
+        QTest::newRow("add period") << "Com_AddTrim" << true << "Periodo aggiunto al registro: 3 Trimestre 2026.";
+    }
+
+    void theWindowSaysWhatHappened()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, periodLoaded);
+        QFETCH(QString, line);
+        Fixture f;
+        f.seedPeriod("2026", "1 Trimestre", "2026-03-31", "Primo");
+        f.open();
+        if (periodLoaded)
+            f.pick("Combo2", button == "Com_AddTrim" ? "3 Trimestre" : "1 Trimestre");
+        f.click(button);
+        const QString shown = f.get<QLabel>("Label_Esito")->text();
+        QVERIFY2(shown.contains(line), qPrintable(shown));
+        QCOMPARE(f.count("TabellaRend"), button == "Com_AddTrim" ? 2 : 1);
         VERIFY_DIALOGS(f.folder.dialogs);
     }
 };

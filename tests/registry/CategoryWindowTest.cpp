@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QComboBox>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -67,6 +70,7 @@ struct Window
         form->load();
     }
     QLineEdit* line(const char* name) { return form->findChild<QLineEdit*>(name); }
+    QComboBox* code() { return form->findChild<QComboBox*>("Text_CodiceCategoria"); }
     QPlainTextEdit* description()
     {
         return form->findChild<QPlainTextEdit*>("Text_DescrizioneCat");
@@ -74,7 +78,7 @@ struct Window
     ReadOnlyGrid* grid() { return form->findChild<ReadOnlyGrid*>("MSFlexGrid1"); }
     void type(const QString& code, const QString& text, const QString& amount, const QString& note)
     {
-        line("Text_CodiceCategoria")->setText(code);
+        this->code()->setEditText(code);
         description()->setPlainText(text);
         line("Text_SpeseAnnue")->setText(amount);
         line("Text_Note")->setText(note);
@@ -99,8 +103,12 @@ class CategoryWindowTest : public QObject
 private slots:
     void cleanup()
     {
+        // A window takes its own top-level helpers (the code list's popup) with it.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            delete widget;
+            windows << widget;
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
     }
 
     void addThenModifySameRow_data()
@@ -166,7 +174,7 @@ private slots:
 
         window.clickRow(0);
         QCOMPARE(window.line("Text_ID")->text(), QStringLiteral("1"));
-        QCOMPARE(window.line("Text_CodiceCategoria")->text(), QStringLiteral("CodiceA2"));
+        QCOMPARE(window.code()->currentText(), QStringLiteral("CodiceA2"));
         QCOMPARE(window.description()->toPlainText(), QStringLiteral("Affitto sede"));
         QCOMPARE(window.line("Text_SpeseAnnue")->text(), QStringLiteral("1.234,50"));
         QCOMPARE(window.line("Text_Note")->text(), QStringLiteral("Contratto 2026"));
@@ -293,7 +301,7 @@ private slots:
         QCOMPARE(storedCategories(folder), before);
         // A refused add shows no record number, so the next save adds again.
         QCOMPARE(window.line("Text_ID")->text(), shownId);
-        QCOMPARE(window.line("Text_CodiceCategoria")->text(), QStringLiteral("CodiceD"));
+        QCOMPARE(window.code()->currentText(), QStringLiteral("CodiceD"));
         QVERIFY(window.form->isVisible());
         VERIFY_DIALOGS(folder.dialogs);
     }
@@ -313,6 +321,103 @@ private slots:
         QCOMPARE(folder.dialogs.last().title, QString());
         QCOMPARE(window.line("Text_ID")->text(), QString());
         QVERIFY(window.form->isVisible());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // "Nuova categoria" after an add or a grid click: the next save adds, the first category
+    // stays as it was.
+    void twoCategoriesInARow_data()
+    {
+        QTest::addColumn<bool>("afterGridClick");
+        QTest::newRow("after an add") << false;
+        QTest::newRow("after a grid click") << true;
+    }
+
+    void twoCategoriesInARow()
+    {
+        QFETCH(bool, afterGridClick);
+        test::TestFolder folder;
+        Window window(folder);
+        window.type("CodiceA2", "Affitto sede", "1.200", QString());
+        window.save();
+        QCOMPARE(window.form->findChild<QLabel*>("Label_Esito")->text(),
+                 QStringLiteral("Categoria aggiunta (ID 1): Affitto sede."));
+        if (afterGridClick)
+            window.clickRow(0);
+        QTest::mouseClick(window.form->findChild<QToolButton*>("Com_NuovaCategoria"),
+                          Qt::LeftButton);
+        QCOMPARE(window.line("Text_ID")->text(), QString());
+        QCOMPARE(window.code()->currentText(), QString());
+        QCOMPARE(window.description()->toPlainText(), QString());
+
+        // The second one typed by keyboard, its code picked from the list.
+        QTest::keyClicks(window.code()->lineEdit(), QStringLiteral("CodiceA8"));
+        window.description()->setPlainText(QStringLiteral("Assicurazione volontari"));
+        QTest::keyClicks(window.line("Text_SpeseAnnue"), QStringLiteral("600"));
+        window.save();
+        QCOMPARE(storedCategories(folder),
+                 (QList<Row>{{"1", "CodiceA2", "Affitto sede", "120000", "<null>"},
+                             {"2", "CodiceA8", "Assicurazione volontari", "60000", "<null>"}}));
+        QCOMPARE(window.line("Text_ID")->text(), QStringLiteral("2"));
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // A code is picked from the statement's rows or typed; one that feeds no row is saved
+    // only when the user accepts that its amounts will be in no row of page 2.
+    void codePickedOrTyped_data()
+    {
+        QTest::addColumn<int>("picked"); // index in the list, -1: typed
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer"); // -1: no question, 0: Annulla, 1: OK
+        QTest::addColumn<QString>("stored"); // empty: nothing stored
+        QTest::newRow("picked A.7") << 5 << QString() << -1 << "CodiceA7";
+        QTest::newRow("picked B.3") << 9 << QString() << -1 << "CodiceB3";
+        QTest::newRow("typed exactly") << -1 << "CodiceA7" << -1 << "CodiceA7";
+        QTest::newRow("typed with blanks") << -1 << " CodiceA7 " << -1 << "CodiceA7";
+        QTest::newRow("typed short, OK") << -1 << "A7" << 1 << "A7";
+        QTest::newRow("typed short, Annulla") << -1 << "A7" << 0 << QString();
+        QTest::newRow("typed in small letters, Annulla") << -1 << "codicea7" << 0 << QString();
+    }
+
+    void codePickedOrTyped()
+    {
+        QFETCH(int, picked);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        test::TestFolder folder;
+        Window window(folder);
+        QComboBox* code = window.code();
+        QCOMPARE(code->count(), 12);
+        QCOMPARE(code->itemText(5),
+                 QStringLiteral("CodiceA7 - A.7) Posta, telefono e collegamenti telematici"));
+        if (picked >= 0) {
+            code->setCurrentIndex(picked);
+            emit code->activated(picked);
+            QCOMPARE(code->currentText(), stored); // the code alone, not the row's words
+        } else {
+            QTest::keyClicks(code->lineEdit(), typed);
+        }
+        window.description()->setPlainText(QStringLiteral("Telefono"));
+        window.line("Text_SpeseAnnue")->setText(QStringLiteral("240"));
+        if (answer >= 0)
+            folder.dialogs.answer(answer ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+        window.save();
+        if (answer >= 0) {
+            const auto& box = folder.dialogs.last();
+            QVERIFY2(box.text.contains(QStringLiteral("non corrisponde a nessuna riga del "
+                                                      "rendiconto")),
+                     qPrintable(box.text));
+            QCOMPARE(box.buttons, Dialogs::Buttons::OkCancelDefaultCancel);
+        }
+        const QList<Row> rows = storedCategories(folder);
+        if (stored.isEmpty()) {
+            QVERIFY(rows.isEmpty());
+            QCOMPARE(window.line("Text_ID")->text(), QString());
+        } else {
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0][1], stored);
+        }
         VERIFY_DIALOGS(folder.dialogs);
     }
 };

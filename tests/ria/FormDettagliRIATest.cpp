@@ -582,10 +582,13 @@ private slots:
         QCOMPARE(ria.text("Text_Rimborso"), QStringLiteral("6,67")); // kept either way
         QVERIFY(ria.find<QToolButton>("Cmd_Mod")->isEnabled());
 
-        // With nobody selected, the button does nothing.
+        // With nobody selected, the button says what to select, and deletes nothing.
         if (confirm) {
+            ria.folder.dialogs.answerOk();
             ria.click("Cmd_DelNominativo");
-            QCOMPARE(ria.folder.dialogs.shown().size(), 1);
+            QCOMPARE(ria.folder.dialogs.shown().size(), 2);
+            QVERIFY(ria.folder.dialogs.last().text.startsWith(QStringLiteral("Seleziona prima")));
+            QCOMPARE(ria.rowCount(), 1);
         }
         VERIFY_DIALOGS(ria.folder.dialogs);
     }
