@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -98,12 +99,13 @@ void QtDialogs::beep()
 std::optional<QString> QtDialogs::saveFileName(const QString& title, const QString& proposedPath,
                                                const QString& filter)
 {
-    QFileDialog box(QApplication::activeWindow(), title, proposedPath, filter);
+    const QFileInfo proposed(proposedPath);
+    QFileDialog box(QApplication::activeWindow(), title, proposed.absolutePath(), filter);
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
     box.setLabelText(QFileDialog::Accept, QStringLiteral("Salva"));
     box.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
-    box.selectFile(proposedPath);
+    box.selectFile(proposed.fileName());
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return std::nullopt;
     return box.selectedFiles().constFirst();

@@ -104,7 +104,9 @@ QList<ReportPreviewWindow*> ReportPreviewWindow::openAll(
         windows.showOrRaise(key, [window] { return window; });
     }
     QList<QWidget*> tiles(opened.cbegin(), opened.cend());
-    tileSideBySide(tiles, [&](int height) { return opened.first()->widthForHeight(height); });
+    // Wider, where there is room, so that every button of the tool bar shows.
+    tileSideBySide(tiles, [&](int height) { return opened.first()->widthForHeight(height); },
+                   opened.first()->tools_->sizeHint().width());
     return opened;
 }
 
@@ -122,8 +124,10 @@ QList<ReportLayout> ReportPreviewWindow::pages(bool wholeDocument) const
 
 QString ReportPreviewWindow::proposedPdfPath(bool wholeDocument) const
 {
+    // The documents folder, not the folder the program was started from; a desktop without
+    // one gets the home folder.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     const QString name = wholeDocument ? document_->title
                                        : QStringLiteral("%1 pagina %2").arg(document_->title)

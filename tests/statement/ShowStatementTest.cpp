@@ -51,9 +51,11 @@ void trigger(ReportPreviewWindow* window, const char* action)
     found->trigger();
 }
 
+// Where the statement's PDF is proposed: the documents folder, or home when there is none.
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 StatementRequest firstQuarter()
