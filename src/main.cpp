@@ -1,25 +1,18 @@
 #include "app/AppContext.h"
 #include "app/FormCopyraight.h"
-#include "app/FormStart.h"
 #include "data/ReportDataSource.h"
+#include "platform/ApplicationSetup.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtDialogs.h"
-#include "platform/Resources.h"
 #include "platform/WindowRegistry.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brevandia"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brevandia"));
-    brevandia::initGuiResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brevandia/icons/brevandia.svg")));
-    // Windows close one by one; only the confirmed exit of the main menu ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
+    brevandia::setUpApplication(application);
 
     brevandia::QtDialogs dialogs;
     brevandia::Clock clock;

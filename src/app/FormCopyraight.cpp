@@ -4,6 +4,7 @@
 #include "app/LoadLogo.h"
 #include "app/OpenRegisterConnection.h"
 #include "data/ReportDataSource.h"
+#include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -28,6 +29,7 @@ FormCopyraight::~FormCopyraight() = default;
 void FormCopyraight::load()
 {
     try {
+        BusyCursor busy; // opening waits for a register that another program holds
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         context_.reportData.open(settings_.databasePath(context_.programFolder));
         loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));

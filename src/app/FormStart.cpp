@@ -4,9 +4,11 @@
 #include "app/LoadLogo.h"
 #include "app/OpenRegisterConnection.h"
 #include "data/ReportDataSource.h"
+#include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
+#include "platform/PlaceBeside.h"
 #include "platform/Resources.h"
 #include "platform/WindowRegistry.h"
 #include "quarter/FormAggiorna.h"
@@ -39,6 +41,7 @@ FormStart::~FormStart() = default;
 void FormStart::load()
 {
     try {
+        BusyCursor busy; // opening waits for a register that another program holds
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         if (!context_.reportData.isOpen())
             context_.reportData.open(settings_.databasePath(context_.programFolder));
@@ -52,6 +55,7 @@ void FormStart::Cmd_Associazioni_Click()
 {
     context_.windows.showOrRaise<FormAssociazioni>([this] {
         auto* window = new FormAssociazioni(context_);
+        placeBeside(*window, *this);
         window->load();
         return window;
     });
@@ -61,6 +65,7 @@ void FormStart::Cmd_Aggiornamenti_Click()
 {
     context_.windows.showOrRaise<FormAggiorna>([this] {
         auto* window = new FormAggiorna(context_);
+        placeBeside(*window, *this);
         window->load();
         return window;
     });
@@ -71,24 +76,38 @@ void FormStart::Cmd_Backup_Click()
     runBackupFromMenu(context_, settings_);
 }
 
-void FormStart::Cmd_Exit_Click()
+bool FormStart::confirmExit()
 {
-    if (!context_.dialogs.confirm(QStringLiteral("Sicuro di voler uscire dal programma? ")))
-        return;
+    return context_.dialogs.confirm(QStringLiteral("Sicuro di voler uscire dal programma? "));
+}
+
+void FormStart::endProgram()
+{
     exiting_ = true;
     context_.windows.closeAll();
-    close();
     emit exitConfirmed();
     QCoreApplication::quit();
 }
 
+void FormStart::Cmd_Exit_Click()
+{
+    if (!confirmExit())
+        return;
+    endProgram();
+    close();
+}
+
 void FormStart::closeEvent(QCloseEvent* event)
 {
-    // No close box: the program ends only through the exit button.
-    if (exiting_)
+    // The window manager's close (Alt+F4, a desktop logout) asks what the exit button asks,
+    // rather than being refused without a word.
+    if (exiting_ || confirmExit()) {
+        if (!exiting_)
+            endProgram();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 } // namespace brevandia

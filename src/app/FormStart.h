@@ -38,6 +38,9 @@ private:
     void Cmd_Aggiornamenti_Click();
     void Cmd_Backup_Click();
     void Cmd_Exit_Click();
+    bool confirmExit();
+    // Closes every other window and ends the event loop.
+    void endProgram();
 
     AppContext& context_;
     std::unique_ptr<Ui::FormStart> ui_;

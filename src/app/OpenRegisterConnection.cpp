@@ -2,6 +2,8 @@
 
 #include "platform/Failure.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace brevandia {
@@ -36,10 +38,25 @@ std::unique_ptr<RegisterConnection> openForProvider(const ConnectionSettings& se
                       .arg(settings.prov_conn));
 }
 
+void requireConfigurationFile(const QString& programFolder)
+{
+    const QFileInfo file(configurationPath(programFolder));
+    if (file.isFile())
+        return;
+    throw Failure(QStringLiteral(
+                      "Il file di configurazione agg.ini non è stato trovato nella cartella del "
+                      "programma:\n%1\n\nSenza questo file il programma non sa dove si trova il "
+                      "registro. Copiare agg.ini in quella cartella (ad esempio da una copia di "
+                      "salvataggio), oppure crearlo con la sezione [db_remoto] e le chiavi "
+                      "prov_conn, ip_conn e db_conn; poi riavviare il programma.")
+                      .arg(QDir::toNativeSeparators(file.absolutePath())));
+}
+
 std::unique_ptr<RegisterConnection> OpenRegisterConnection(const QString& programFolder,
                                                            ConnectionSettings& settings)
 {
     settings = ConnectionSettings::read(programFolder);
+    requireConfigurationFile(programFolder);
     return openForProvider(settings, programFolder);
 }
 

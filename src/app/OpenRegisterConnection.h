@@ -13,6 +13,10 @@ namespace brevandia {
 std::unique_ptr<RegisterConnection> OpenRegisterConnection(const QString& programFolder,
                                                            ConnectionSettings& settings);
 
+// Throws Failure saying that agg.ini is missing and in which folder it was looked for. A file
+// that is there but lacks keys is read as it stands (a missing key reads "p").
+void requireConfigurationFile(const QString& programFolder);
+
 // Opens a connection for the provider named in the settings.
 std::unique_ptr<RegisterConnection> openForProvider(const ConnectionSettings& settings,
                                                     const QString& programFolder,

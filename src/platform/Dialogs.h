@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+class QPrinter;
+
 namespace brevandia {
 
 // Every message box and input box of the program goes through this interface, so that tests
@@ -27,6 +29,14 @@ public:
                                          QPoint topLeftTwips, const QString& defaultText) = 0;
 
     virtual void beep() = 0;
+
+    // The save-file box: the chosen path, nothing on Annulla. `proposedPath` names the folder
+    // and the file name the box starts with.
+    virtual std::optional<QString> saveFileName(const QString& title, const QString& proposedPath,
+                                                const QString& filter) = 0;
+
+    // The print box for `printer`: true when the user chose to print.
+    virtual bool choosePrinter(QPrinter& printer, const QString& title) = 0;
 
     // A failure's description: OK only, no icon, no title of its own.
     void failure(const QString& description)

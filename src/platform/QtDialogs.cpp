@@ -1,8 +1,13 @@
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 
 namespace brevandia {
@@ -34,10 +39,22 @@ QString withLineBreaks(QString text)
 
 QString titleOrProgramName(const QString& title)
 {
-    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+    return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
 } // namespace
+
+void useItalianButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char*> words[] = {
+        {QMessageBox::Ok, "OK"},
+        {QMessageBox::Cancel, "Annulla"},
+        {QMessageBox::Yes, "Sì"},
+        {QMessageBox::No, "No"}};
+    for (const auto& [which, word] : words)
+        if (QAbstractButton* button = box.button(which))
+            button->setText(QString::fromUtf8(word));
+}
 
 Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Icon icon,
                                    Buttons buttons)
@@ -48,6 +65,7 @@ Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Ic
                     QApplication::activeWindow());
     // Names typed by users are never markup.
     box.setTextFormat(Qt::PlainText);
+    useItalianButtons(box);
     box.setDefaultButton(buttons == Buttons::OkCancelDefaultCancel ? QMessageBox::Cancel
                                                                    : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
@@ -76,6 +94,28 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
 void QtDialogs::beep()
 {
     QApplication::beep();
+}
+
+std::optional<QString> QtDialogs::saveFileName(const QString& title, const QString& proposedPath,
+                                               const QString& filter)
+{
+    const QFileInfo proposed(proposedPath);
+    QFileDialog box(QApplication::activeWindow(), title, proposed.absolutePath(), filter);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setLabelText(QFileDialog::Accept, QStringLiteral("Salva"));
+    box.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+    box.selectFile(proposed.fileName());
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return std::nullopt;
+    return box.selectedFiles().constFirst();
+}
+
+bool QtDialogs::choosePrinter(QPrinter& printer, const QString& title)
+{
+    QPrintDialog box(&printer, QApplication::activeWindow());
+    box.setWindowTitle(title);
+    return box.exec() == QDialog::Accepted;
 }
 
 } // namespace brevandia

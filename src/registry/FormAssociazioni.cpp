@@ -3,6 +3,7 @@
 #include "app/LoadLogo.h"
 #include "app/OpenRegisterConnection.h"
 #include "data/AssociationRecord.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Resources.h"
@@ -21,6 +22,10 @@ FormAssociazioni::FormAssociazioni(AppContext& context, QWidget* parent)
     useBoxFont({ui_->Text_ID, ui_->Text_RagioneSociale, ui_->Text_CFAss, ui_->Text_IscrRUNTSnum,
                 ui_->Text_RespCognome, ui_->Text_RespNome, ui_->Text_RespCF,
                 ui_->Text_RespQualifica, ui_->Text_Note});
+    // The record number is kept, not typed: a Backspace on opening would empty it, and a save
+    // with no number does nothing. The window opens on the name; a click still reaches it.
+    ui_->Text_ID->setFocusPolicy(Qt::ClickFocus);
+    ui_->Text_RagioneSociale->setFocus();
     centreOnScreen(*this);
     connect(ui_->Com_ModAss, &QToolButton::clicked, this, &FormAssociazioni::Com_ModAss_Click);
     connect(ui_->Com_Impostazioni, &QToolButton::clicked, this,
@@ -33,6 +38,9 @@ FormAssociazioni::~FormAssociazioni() = default;
 void FormAssociazioni::load()
 {
     try {
+        // The busy pointer also tells the user that a register held by another program is
+        // being waited for.
+        BusyCursor busy;
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         LoadAssociationRecord();
     } catch (const Failure& failure) {
@@ -77,6 +85,7 @@ void FormAssociazioni::Com_ModAss_Click()
     record.RespQualifica = ui_->Text_RespQualifica->text();
     record.Note = ui_->Text_Note->toPlainText();
     try {
+        BusyCursor busy;
         saveAssociationRecord(connection_->database(), record);
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());

@@ -2,6 +2,7 @@
 
 #include "app/OpenRegisterConnection.h"
 #include "data/CategoryTable.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Resources.h"
@@ -58,6 +59,7 @@ FormImpostazioni::~FormImpostazioni() = default;
 void FormImpostazioni::load()
 {
     try {
+        BusyCursor busy; // also while a register held by another program is waited for
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         LoadCategoryGrid();
     } catch (const Failure& failure) {
@@ -87,6 +89,7 @@ void FormImpostazioni::MSFlexGrid1_Click(int row)
         return;
     ui_->Text_Note->clear();
     try {
+        BusyCursor busy;
         const std::optional<Category> category =
             findCategory(connection_->database(), ui_->MSFlexGrid1->cell(row, 0).toLongLong());
         if (!category)
@@ -138,6 +141,7 @@ void FormImpostazioni::Com_ModImp_Click()
         return;
     ui_->Text_CodiceCategoria->setEditText(texts.CodiceCategoria);
     try {
+        BusyCursor busy;
         if (ui_->Text_ID->text().isEmpty()) {
             const qint64 id = addCategory(connection_->database(), texts);
             // Shown only once the row is stored: from now on a save modifies it.

@@ -1,6 +1,8 @@
 #include "report/ReportPainter.h"
 
 #include <QFontMetrics>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -51,6 +53,64 @@ QPen thinPen()
     return pen;
 }
 
+// How a label's caption is set in its box: the font (condensed when needed), where the text
+// goes, and what is kept of it when it still does not fit.
+struct LabelSetting
+{
+    QFont font;
+    QRect textBox;
+    int flags = 0;
+    QRect clip; // nothing is drawn outside it
+    bool fits = true;
+};
+
+LabelSetting setLabel(const ReportLayout& layout, const ReportControl& label, const QRect& box)
+{
+    LabelSetting set;
+    set.font = labelFont(layout, label);
+    const QFontMetrics metrics(set.font);
+    // A box that holds a single line shows the text on one line; a taller one wraps it.
+    const bool wraps = box.height() >= 2 * metrics.height();
+    set.textBox = label.border ? box.adjusted(kBorderPadding, kBorderPadding / 2, -kBorderPadding, 0)
+                               : box;
+    set.clip = box;
+    if (wraps) {
+        // A word wider than the box is broken where it has to be, not run past the border.
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        const QStringList words = label.caption.split(blanks, Qt::SkipEmptyParts);
+        const bool longWord = std::any_of(words.cbegin(), words.cend(), [&](const QString& word) {
+            return metrics.horizontalAdvance(word) > set.textBox.width();
+        });
+        set.flags = int(horizontal(label.alignment) | Qt::AlignTop |
+                        (longWord ? Qt::TextWrapAnywhere : Qt::TextWordWrap));
+        const int needed = metrics.boundingRect(set.textBox, set.flags, label.caption).height();
+        // Whole lines only: the last one that fits is the last one printed.
+        const int lines = qMax(1, (box.bottom() + 1 - set.textBox.top()) / metrics.lineSpacing());
+        set.fits = needed <= lines * metrics.lineSpacing();
+        set.clip.setBottom(qMin(box.bottom(), set.textBox.top() + lines * metrics.lineSpacing() - 1));
+        return set;
+    }
+    set.flags = int(horizontal(label.alignment) | Qt::AlignTop | Qt::TextSingleLine);
+    int advance = metrics.horizontalAdvance(label.caption);
+    // A line that only fits without the padding (a tax code in its box) gives it up.
+    if (advance > set.textBox.width()) {
+        set.textBox.setLeft(box.left());
+        set.textBox.setRight(box.right());
+    }
+    // Arial runs a few points past some designed boxes: such a line is condensed a little.
+    if (advance > set.textBox.width()) {
+        set.font.setStretch(qMax(kNarrowestStretch, int(100.0 * set.textBox.width() / advance)));
+        advance = QFontMetrics(set.font).horizontalAdvance(label.caption);
+    }
+    if (advance > set.textBox.width()) {
+        // Still too long: it starts at the left edge and loses its last letters only, so the
+        // beginning of a number or a name is never lost.
+        set.fits = false;
+        set.flags = int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip);
+    }
+    return set;
+}
+
 void paintLabel(QPainter& painter, const ReportLayout& layout, const ReportControl& label,
                 const QRect& box)
 {
@@ -61,34 +121,15 @@ void paintLabel(QPainter& painter, const ReportLayout& layout, const ReportContr
     }
     if (label.caption.isEmpty())
         return;
-    QFont font = labelFont(layout, label);
-    const QFontMetrics metrics(font);
-    // A box that holds a single line shows the text on one line; a taller one wraps it.
-    const bool wraps = box.height() >= 2 * metrics.height();
-    QRect textBox = label.border ? box.adjusted(kBorderPadding, kBorderPadding / 2,
-                                                -kBorderPadding, 0)
-                                 : box;
-    // A line that only fits without the padding (a tax code in its box) gives it up.
-    if (!wraps && metrics.horizontalAdvance(label.caption) > textBox.width()) {
-        textBox.setLeft(box.left());
-        textBox.setRight(box.right());
-    }
-    // Arial runs a few points past some designed boxes; the whole line prints inside its box.
-    if (!wraps) {
-        const int advance = metrics.horizontalAdvance(label.caption);
-        if (advance > textBox.width())
-            font.setStretch(
-                qMax(kNarrowestStretch, int(100.0 * textBox.width() / advance)));
-    }
+    const LabelSetting set = setLabel(layout, label, box);
     painter.save();
-    if (label.border)
-        painter.setClipRect(box); // the text stays inside the box it is printed in
-    painter.setFont(font);
+    // A filled field or a framed text stays inside its box; the layout's own fixed texts
+    // print whole, as designed.
+    if (label.border || !label.name.isEmpty())
+        painter.setClipRect(set.clip);
+    painter.setFont(set.font);
     painter.setPen(Qt::black);
-    painter.drawText(textBox,
-                     int(horizontal(label.alignment) | Qt::AlignTop |
-                         (wraps ? Qt::TextWordWrap : Qt::TextSingleLine)),
-                     label.caption);
+    painter.drawText(set.textBox, set.flags, label.caption);
     painter.restore();
 }
 
@@ -134,6 +175,17 @@ void useTwips(QPainter& painter, const QPaintDevice& device)
     painter.resetTransform();
     painter.scale(double(device.logicalDpiX()) / kTwipsPerInch,
                   double(device.logicalDpiY()) / kTwipsPerInch);
+}
+
+QStringList fieldsThatDoNotFit(const ReportLayout& layout)
+{
+    QStringList names;
+    for (const ReportSection& section : layout.sections)
+        for (const ReportControl& control : section.controls)
+            if (control.kind == ControlKind::Label && !control.name.isEmpty() &&
+                !control.caption.isEmpty() && !setLabel(layout, control, control.box).fits)
+                names << control.name;
+    return names;
 }
 
 void paintPage(QPainter& painter, const ReportLayout& layout)

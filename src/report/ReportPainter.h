@@ -2,6 +2,8 @@
 
 #include "report/ReportLayout.h"
 
+#include <QStringList>
+
 class QPainter;
 class QPaintDevice;
 
@@ -14,5 +16,9 @@ void useTwips(QPainter& painter, const QPaintDevice& device);
 // Draws the layout as one sheet on a painter whose unit is one twip. Preview, printer and PDF
 // all go through here, so they show the same drawing.
 void paintPage(QPainter& painter, const ReportLayout& layout);
+
+// The named labels whose text does not fit their box even condensed as far as allowed (a
+// one-line box) or in every line the box holds (a taller one): they print cut short.
+QStringList fieldsThatDoNotFit(const ReportLayout& layout);
 
 } // namespace brevandia::report

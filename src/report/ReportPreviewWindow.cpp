@@ -1,36 +1,71 @@
 #include "report/ReportPreviewWindow.h"
 
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/WindowRegistry.h"
 #include "report/ReportOutput.h"
+#include "platform/TileWindows.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QPrintDialog>
+#include <QDir>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace brevandia::report {
 
-ReportPreviewWindow::ReportPreviewWindow(Dialogs& dialogs, ReportLayout layout)
-    : dialogs_(dialogs), layout_(std::move(layout)),
+namespace {
+
+// Room the preview keeps around the page (its grey border and scroll bar), in pixels.
+constexpr int kPreviewMargin = 36;
+
+QString safeFileName(QString name)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    return name.replace(unsafe, QStringLiteral("-")).trimmed();
+}
+
+QAction* addTool(QToolBar& tools, const QString& objectName, const QString& text,
+                 const QString& tip)
+{
+    QAction* action = tools.addAction(text);
+    action->setObjectName(objectName);
+    action->setToolTip(tip);
+    return action;
+}
+
+} // namespace
+
+ReportPreviewWindow::ReportPreviewWindow(Dialogs& dialogs,
+                                         std::shared_ptr<const ReportDocument> document,
+                                         qsizetype page)
+    : dialogs_(dialogs), document_(std::move(document)), page_(page),
       previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    setObjectName(layout_.name);
-    setWindowTitle(layout_.caption);
+    setObjectName(layout().name);
+    setWindowTitle(layout().caption);
     preparePrinter(*previewPrinter_);
 
     auto* tools = new QToolBar(this);
+    tools_ = tools;
     tools->setObjectName(QStringLiteral("toolBar"));
-    QAction* print = tools->addAction(QStringLiteral("Stampa..."));
-    print->setObjectName(QStringLiteral("actionStampa"));
-    print->setToolTip(QStringLiteral("Stampa la pagina"));
-    QAction* pdf = tools->addAction(QStringLiteral("Salva PDF..."));
-    pdf->setObjectName(QStringLiteral("actionSalvaPdf"));
-    pdf->setToolTip(QStringLiteral("Salva la pagina in un file PDF"));
+    const QString noun = document_->noun;
+    QAction* printAll = addTool(*tools, QStringLiteral("actionStampaDocumento"),
+                                QStringLiteral("Stampa %1").arg(noun),
+                                QStringLiteral("Stampa tutte le pagine del %1").arg(noun));
+    QAction* pdfAll = addTool(*tools, QStringLiteral("actionSalvaPdfDocumento"),
+                              QStringLiteral("Salva PDF %1").arg(noun),
+                              QStringLiteral("Salva tutte le pagine del %1 in un file PDF").arg(noun));
+    tools->addSeparator();
+    QAction* printPage = addTool(*tools, QStringLiteral("actionStampa"),
+                             QStringLiteral("Stampa pagina"), QStringLiteral("Stampa questa pagina"));
+    QAction* pdf = addTool(*tools, QStringLiteral("actionSalvaPdf"),
+                           QStringLiteral("Salva PDF pagina"),
+                           QStringLiteral("Salva questa pagina in un file PDF"));
     tools->addSeparator();
     QAction* zoomOut = tools->addAction(QStringLiteral("Riduci"));
     QAction* zoomIn = tools->addAction(QStringLiteral("Ingrandisci"));
@@ -38,10 +73,13 @@ ReportPreviewWindow::ReportPreviewWindow(Dialogs& dialogs, ReportLayout layout)
 
     preview_ = new QPrintPreviewWidget(previewPrinter_.get(), this);
     preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setZoomMode(QPrintPreviewWidget::FitInView);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { printPages(*printer, {layout_}); });
-    connect(print, &QAction::triggered, this, &ReportPreviewWindow::print);
-    connect(pdf, &QAction::triggered, this, &ReportPreviewWindow::savePdf);
+            [this](QPrinter* printer) { printPages(*printer, {layout()}); });
+    connect(printAll, &QAction::triggered, this, [this] { print(true); });
+    connect(pdfAll, &QAction::triggered, this, [this] { savePdf(true); });
+    connect(printPage, &QAction::triggered, this, [this] { print(false); });
+    connect(pdf, &QAction::triggered, this, [this] { savePdf(false); });
     connect(zoomOut, &QAction::triggered, preview_, [this] { preview_->zoomOut(); });
     connect(zoomIn, &QAction::triggered, preview_, [this] { preview_->zoomIn(); });
     connect(fit, &QAction::triggered, preview_, &QPrintPreviewWidget::fitInView);
@@ -50,49 +88,94 @@ ReportPreviewWindow::ReportPreviewWindow(Dialogs& dialogs, ReportLayout layout)
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(tools);
     column->addWidget(preview_);
-    resize(720, 900);
 }
 
 ReportPreviewWindow::~ReportPreviewWindow() = default;
 
-ReportPreviewWindow* ReportPreviewWindow::open(WindowRegistry& windows, Dialogs& dialogs,
-                                               ReportLayout layout)
+QList<ReportPreviewWindow*> ReportPreviewWindow::openAll(
+    WindowRegistry& windows, Dialogs& dialogs, std::shared_ptr<const ReportDocument> document)
 {
-    const QString key = layout.name;
-    delete windows.find(key);
-    return static_cast<ReportPreviewWindow*>(windows.showOrRaise(
-        key, [&] { return new ReportPreviewWindow(dialogs, std::move(layout)); }));
+    QList<ReportPreviewWindow*> opened;
+    for (qsizetype page = 0; page < document->pages.size(); ++page) {
+        const QString key = document->pages.at(page).name;
+        delete windows.find(key);
+        auto* window = new ReportPreviewWindow(dialogs, document, page);
+        opened << window;
+        windows.showOrRaise(key, [window] { return window; });
+    }
+    QList<QWidget*> tiles(opened.cbegin(), opened.cend());
+    // Wider, where there is room, so that every button of the tool bar shows.
+    tileSideBySide(tiles, [&](int height) { return opened.first()->widthForHeight(height); },
+                   opened.first()->tools_->sizeHint().width());
+    return opened;
 }
 
-void ReportPreviewWindow::print()
+int ReportPreviewWindow::widthForHeight(int height) const
+{
+    const QSizeF paper = layout().paper;
+    const int pageHeight = height - tools_->sizeHint().height() - kPreviewMargin;
+    return qRound(pageHeight * paper.width() / paper.height()) + kPreviewMargin;
+}
+
+QList<ReportLayout> ReportPreviewWindow::pages(bool wholeDocument) const
+{
+    return wholeDocument ? document_->pages : QList<ReportLayout>{layout()};
+}
+
+QString ReportPreviewWindow::proposedPdfPath(bool wholeDocument) const
+{
+    // The documents folder, not the folder the program was started from; a desktop without
+    // one gets the home folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString name = wholeDocument ? document_->title
+                                       : QStringLiteral("%1 pagina %2").arg(document_->title)
+                                             .arg(page_ + 1);
+    return QDir(folder).filePath(safeFileName(name) + QStringLiteral(".pdf"));
+}
+
+void ReportPreviewWindow::print(bool wholeDocument)
 {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer);
-    printer.setDocName(layout_.caption);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Stampa %1").arg(layout_.caption));
-    if (dialog.exec() != QDialog::Accepted)
+    printer.setDocName(wholeDocument ? document_->title : layout().caption);
+    const QString title = wholeDocument ? QStringLiteral("Stampa %1").arg(document_->noun)
+                                        : QStringLiteral("Stampa %1").arg(layout().caption);
+    if (!dialogs_.choosePrinter(printer, title))
         return;
-    preparePrinter(printer); // the sheet stays whole A4 whatever the dialog proposed
-    if (!printPages(printer, {layout_}))
-        dialogs_.failure(QStringLiteral("Impossibile stampare la pagina: la stampante non "
-                                        "risponde."));
+    preparePrinter(printer); // the sheet stays whole A4 whatever the box proposed
+    bool printed = false;
+    {
+        BusyCursor busy;
+        printed = printPages(printer, pages(wholeDocument));
+    }
+    if (!printed)
+        dialogs_.failure(QStringLiteral("Impossibile stampare: la stampante non risponde. "
+                                        "Controllare che sia accesa e collegata, poi "
+                                        "riprovare."));
 }
 
-void ReportPreviewWindow::savePdf()
+void ReportPreviewWindow::savePdf(bool wholeDocument)
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salva in PDF"),
-                                                layout_.name + QStringLiteral(".pdf"),
-                                                QStringLiteral("Documenti PDF (*.pdf)"));
-    if (path.isEmpty())
+    const std::optional<QString> chosen =
+        dialogs_.saveFileName(QStringLiteral("Salva in PDF"), proposedPdfPath(wholeDocument),
+                              QStringLiteral("Documenti PDF (*.pdf)"));
+    if (!chosen || chosen->isEmpty())
         return;
+    QString path = *chosen;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
     try {
-        writePdf({layout_}, path, layout_.caption);
+        BusyCursor busy;
+        writePdf(pages(wholeDocument), path,
+                 wholeDocument ? document_->title : layout().caption);
     } catch (const Failure& failure) {
         dialogs_.failure(failure.description());
+        return;
     }
+    dialogs_.information(QStringLiteral("Il file PDF è stato salvato:\n%1")
+                             .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace brevandia::report

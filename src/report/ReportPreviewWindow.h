@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/ReportLayout.h"
+#include "report/ReportDocument.h"
 
 #include <QWidget>
 #include <memory>
@@ -15,31 +15,44 @@ class WindowRegistry;
 
 namespace brevandia::report {
 
-// A report page in its own modeless window, titled with the layout's caption, from which the
-// user prints the page or saves it as a PDF.
+// One page of a document in its own modeless window, titled with the page's caption. From it
+// the user prints or saves the page alone, or the whole document in one print job or one PDF.
 class ReportPreviewWindow final : public QWidget
 {
     Q_OBJECT
 
 public:
-    ReportPreviewWindow(Dialogs& dialogs, ReportLayout layout);
+    ReportPreviewWindow(Dialogs& dialogs, std::shared_ptr<const ReportDocument> document,
+                        qsizetype page);
     ~ReportPreviewWindow() override;
 
-    // Shows the page in a fresh window on top of the others; an earlier preview of the same
-    // report is closed first, so that no window shows a page filled for another period.
-    static ReportPreviewWindow* open(WindowRegistry& windows, Dialogs& dialogs,
-                                     ReportLayout layout);
+    // Shows every page of the document in a window of its own, side by side on the screen
+    // (cascaded when they do not fit), each sized to show its whole page, the last page in
+    // front. Earlier windows of the same pages are closed first, so that no window shows a
+    // page filled for another period.
+    static QList<ReportPreviewWindow*> openAll(WindowRegistry& windows, Dialogs& dialogs,
+                                               std::shared_ptr<const ReportDocument> document);
 
-    const ReportLayout& layout() const { return layout_; }
+    const ReportLayout& layout() const { return document_->pages.at(page_); }
+    const ReportDocument& document() const { return *document_; }
+
+    // Where the save box starts: the documents folder and the document's title.
+    QString proposedPdfPath(bool wholeDocument) const;
+
+    // The window width that shows a whole page at the given window height.
+    int widthForHeight(int height) const;
 
 private:
-    void print();
-    void savePdf();
+    void print(bool wholeDocument);
+    void savePdf(bool wholeDocument);
+    QList<ReportLayout> pages(bool wholeDocument) const;
 
     Dialogs& dialogs_;
-    ReportLayout layout_;
+    std::shared_ptr<const ReportDocument> document_;
+    qsizetype page_ = 0;
     std::unique_ptr<QPrinter> previewPrinter_;
     QPrintPreviewWidget* preview_ = nullptr;
+    QWidget* tools_ = nullptr;
 };
 
 } // namespace brevandia::report

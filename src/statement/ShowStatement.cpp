@@ -3,11 +3,42 @@
 #include "data/ReportDataSource.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
+#include "quarter/PeriodChoices.h"
+#include "report/ReportPainter.h"
 #include "report/ReportPreviewWindow.h"
+#include "statement/StatementLayouts.h"
 #include "statement/StatementPages.h"
 #include "statement/StatementRows.h"
 
 namespace brevandia {
+
+namespace {
+
+// "Rendiconto 2026 4 Trimestre": what the statement's PDF is called, year and period told.
+QString statementTitle(const StatementRequest& request)
+{
+    return QStringLiteral("Rendiconto %1 %2")
+        .arg(request.year.trimmed(), PeriodChoices::labels().value(request.periodNumber - 1))
+        .trimmed();
+}
+
+// The fields printed cut short, page by page, in words; empty when everything fits.
+QString fieldsCutShort(const QList<report::ReportLayout>& pages)
+{
+    QStringList lines;
+    for (qsizetype page = 0; page < pages.size(); ++page)
+        for (const QString& field : report::fieldsThatDoNotFit(pages.at(page)))
+            lines << QStringLiteral("- Pag. %1: %2").arg(page + 1).arg(statementFieldDescription(field));
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("Questi dati sono più lunghi del loro riquadro e nel rendiconto "
+                          "vengono stampati tagliati:\n%1\n\nPer stamparli interi, accorciarli "
+                          "dove sono stati scritti (ad esempio nella finestra Associazioni) e "
+                          "stampare di nuovo il rendiconto.")
+        .arg(lines.join(QChar('\n')));
+}
+
+} // namespace
 
 void showStatement(AppContext& context, const ConnectionSettings& settings,
                    const QSqlDatabase& db, const StatementRequest& request)
@@ -20,6 +51,11 @@ void showStatement(AppContext& context, const ConnectionSettings& settings,
     QString problem;
     const QImage signature = readSignature(inputs.signaturePath, problem);
     StatementPages pages = fillStatementPages(inputs, signature);
+    auto document = std::make_shared<report::ReportDocument>();
+    document->title = statementTitle(request);
+    document->noun = QStringLiteral("rendiconto");
+    document->pages = {std::move(pages.page1), std::move(pages.page2)};
+    const QString cut = fieldsCutShort(document->pages);
     busy.reset();
 
     // Items whose code feeds no row would make page 2's rows fall short of its total.
@@ -28,8 +64,9 @@ void showStatement(AppContext& context, const ConnectionSettings& settings,
     if (!problem.isEmpty())
         context.dialogs.warning(problem + QStringLiteral("\nIl rendiconto viene mostrato senza "
                                                          "firma."));
-    report::ReportPreviewWindow::open(context.windows, context.dialogs, std::move(pages.page1));
-    report::ReportPreviewWindow::open(context.windows, context.dialogs, std::move(pages.page2));
+    if (!cut.isEmpty())
+        context.dialogs.warning(cut);
+    report::ReportPreviewWindow::openAll(context.windows, context.dialogs, std::move(document));
 }
 
 } // namespace brevandia

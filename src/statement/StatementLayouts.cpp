@@ -1,5 +1,7 @@
 #include "statement/StatementLayouts.h"
 
+#include <QHash>
+
 namespace brevandia {
 
 using namespace report;
@@ -230,6 +232,29 @@ ReportLayout statementPage2Layout()
     });
     page.sections << section("Section5", Band::ReportFooter, 15);
     return page;
+}
+
+QString statementFieldDescription(const QString& controlName)
+{
+    static const QHash<QString, QString> descriptions{
+        {QStringLiteral("Label_RagioneSociale"), QStringLiteral("Ragione sociale (riquadro in alto)")},
+        {QStringLiteral("Label_RagioneSociale2"), QStringLiteral("Ragione sociale")},
+        {QStringLiteral("Label_Nominativo"), QStringLiteral("Nome e cognome del responsabile")},
+        {QStringLiteral("Label_CodFiscale"), QStringLiteral("Codice fiscale del responsabile")},
+        {QStringLiteral("Label_Qualifica"), QStringLiteral("Qualifica del responsabile")},
+        {QStringLiteral("Label_CFassociazione"), QStringLiteral("Codice fiscale dell'associazione")},
+        {QStringLiteral("Label_RUNTS"), QStringLiteral("Numero di iscrizione al RUNTS")},
+        {QStringLiteral("Label_Periodo"), QStringLiteral("Periodo (mese di)")},
+        {QStringLiteral("Label_AttivitaMese"), QStringLiteral("Periodo (mese di)")},
+        {QStringLiteral("Label_Anno"), QStringLiteral("Anno")},
+        {QStringLiteral("Label_CostiSostenuti"), QStringLiteral("Costi sostenuti")},
+        {QStringLiteral("Label_QuotaRimborsabile"), QStringLiteral("Somma rimborsabile")},
+        {QStringLiteral("Label_TotRimborso"), QStringLiteral("Totale")},
+        {QStringLiteral("Label_Data"), QStringLiteral("Data")},
+    };
+    if (controlName.startsWith(QStringLiteral("Label_Destinatario")))
+        return QStringLiteral("Destinatario, riga %1").arg(controlName.right(1));
+    return descriptions.value(controlName, controlName);
 }
 
 } // namespace brevandia

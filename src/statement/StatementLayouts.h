@@ -9,4 +9,8 @@ namespace brevandia {
 report::ReportLayout statementPage1Layout(); // StampaPag1Trimestre, the declaration
 report::ReportLayout statementPage2Layout(); // StampaPag2Trimestre, costs and request
 
+// What the user calls a page's field, for a message naming it ("Codice fiscale del
+// responsabile"); the control name for a field without one.
+QString statementFieldDescription(const QString& controlName);
+
 } // namespace brevandia

@@ -52,6 +52,24 @@ private slots:
                                 "Info=True;Jet OLEDB:Database Password=p"));
     }
 
+    void missingIniIsNamedWithItsFolder()
+    {
+        test::TestFolder folder;
+        QFile::remove(folder.file(QStringLiteral("agg.ini")));
+        ConnectionSettings settings;
+        QString failure;
+        try {
+            OpenRegisterConnection(folder.path(), settings);
+        } catch (const Failure& caught) {
+            failure = caught.description();
+        }
+        QVERIFY2(failure.startsWith(QStringLiteral("Il file di configurazione agg.ini non è stato "
+                                                   "trovato nella cartella del programma:\n") +
+                                    QDir::toNativeSeparators(folder.path()) + "\n"),
+                 qPrintable(failure));
+        QVERIFY2(!failure.contains(QStringLiteral("Fornitore")), qPrintable(failure));
+    }
+
     void providers_data()
     {
         QTest::addColumn<QByteArray>("ini");

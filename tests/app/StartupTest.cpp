@@ -1,5 +1,6 @@
 #include "app/FormCopyraight.h"
 #include "app/FormStart.h"
+#include "support/LaptopScreen.h"
 #include "support/TestFolder.h"
 
 #include <QApplication>
@@ -147,16 +148,62 @@ private slots:
         VERIFY_DIALOGS(folder.dialogs);
     }
 
-    void closeBoxDoesNotEndTheProgram()
+    // The window manager's close box (or a logout) asks the exit question, never refuses
+    // without a word.
+    void closeBoxAsksTheExitQuestion_data()
     {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("OK ends the program") << true;
+        QTest::newRow("Cancel keeps the menu") << false;
+    }
+
+    void closeBoxAsksTheExitQuestion()
+    {
+        QFETCH(bool, confirm);
         test::TestFolder folder;
         auto* menu = new FormStart(folder.context);
         menu->show();
         menu->load();
-        QVERIFY(!menu->close());
-        QVERIFY(menu->isVisible());
+        auto* other = new QWidget;
+        folder.windows.showOrRaise(QStringLiteral("other"), [other] { return other; });
+        QPointer<QWidget> otherAlive(other);
+        QSignalSpy exited(menu, &FormStart::exitConfirmed);
+
+        folder.dialogs.answer(confirm ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+        QCOMPARE(menu->close(), confirm);
+        QCOMPARE(folder.dialogs.last().text, QStringLiteral("Sicuro di voler uscire dal programma? "));
+        QCOMPARE(folder.dialogs.last().title, QStringLiteral("ATTENZIONE"));
+        QCOMPARE(exited.size(), confirm ? 1 : 0);
+        QCOMPARE(menu->isVisible(), !confirm);
+        QTRY_COMPARE(bool(otherAlive), !confirm);
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // Windows opened from the menu open beside it, not over it.
+    void openedWindowsLeaveTheMenuInSight_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("association") << "Cmd_Associazioni";
+        QTest::newRow("quarterly updates") << "Cmd_Aggiornamenti";
+    }
+
+    void openedWindowsLeaveTheMenuInSight()
+    {
+        QFETCH(QString, button);
+        test::TestFolder folder;
+        auto* menu = new FormStart(folder.context);
+        menu->show();
+        menu->load();
+        QTest::mouseClick(menu->findChild<QToolButton*>(button), Qt::LeftButton);
+        QWidget* opened = QApplication::activeWindow();
+        QTRY_VERIFY((opened = QApplication::activeWindow()) && opened != menu);
+        const QRect screen = menu->screen()->availableGeometry();
+        QVERIFY2(!opened->frameGeometry().intersects(menu->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 over the menu").arg(opened->objectName())));
+        QVERIFY(screen.contains(opened->frameGeometry()));
+        QVERIFY(screen.contains(menu->frameGeometry()));
     }
 };
 
-QTEST_MAIN(StartupTest)
+QTEST_MAIN_ON_LAPTOP_SCREEN(StartupTest)
 #include "StartupTest.moc"

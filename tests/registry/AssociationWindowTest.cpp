@@ -177,6 +177,28 @@ private slots:
         VERIFY_DIALOGS(folder.dialogs);
     }
 
+    // The record number does not take the focus on opening: a Backspace typed at once goes
+    // into the name, and the save still finds its record.
+    void recordNumberIsNotWhereTypingStarts()
+    {
+        test::TestFolder folder;
+        seedRecord(folder);
+        FormStart menu(folder.context);
+        menu.load();
+        FormAssociazioni* window = openFromMenu(folder, menu);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text_RagioneSociale"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(boxText(window, "Text_ID"), QStringLiteral("1"));
+        const QString typed = boxText(window, "Text_RagioneSociale");
+        folder.dialogs.answerOk();
+        click(window, "Com_ModAss");
+        QCOMPARE(folder.dialogs.last().title, QStringLiteral("INFORMAZIONE"));
+        QCOMPARE(storedRecord(folder).first(), typed);
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
     void emptyIdSavesNothingAndSaysNothing()
     {
         test::TestFolder folder;

@@ -52,6 +52,58 @@ class ReportLayerTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Which filled fields print cut short: one-line boxes after condensing as far as allowed,
+    // taller boxes after wrapping into the lines they hold. Fixed texts are never listed.
+    void fieldsThatDoNotFit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<bool>("border");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("fits");
+        const QRect line(0, 0, 1500, 300);
+        const QRect tall(0, 0, 3300, 720); // three lines of Arial 9.75
+        QTest::newRow("short number") << "Label_RUNTS" << line << true << "98765" << true;
+        QTest::newRow("a few points too long: condensed")
+            << "Label_RUNTS" << line << true << "RUNTS-2023-001" << true;
+        QTest::newRow("far too long") << "Label_RUNTS" << line << true << "RUNTS-2023-0001234567"
+                                      << false;
+        QTest::newRow("name wraps into its lines")
+            << "Label_RagioneSociale" << tall << false
+            << "Associazione di Volontariato di Protezione Civile Valle Serena ODV" << true;
+        QTest::newRow("one long word breaks within its lines")
+            << "Label_RagioneSociale" << tall << false << QString(40, QChar('M')) << true;
+        QTest::newRow("more lines than the box holds")
+            << "Label_RagioneSociale" << tall << false
+            << "Associazione di Volontariato di Protezione Civile Valle Serena ODV, sezione "
+               "intercomunale dei comuni di Morvento, Roccabella, Pianfiorito e Castelvecchio "
+               "sul Lago, gruppo comunale di Morvento"
+            << false;
+        QTest::newRow("fixed text is the layout's own") << "" << line << false
+                                                        << "RUNTS-2023-0001234567" << true;
+    }
+
+    void fieldsThatDoNotFit()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, box);
+        QFETCH(bool, border);
+        QFETCH(QString, caption);
+        QFETCH(bool, fits);
+        ReportLayout layout;
+        layout.name = QStringLiteral("Prova");
+        ReportControl label;
+        label.name = name;
+        label.box = box.translated(200, 100);
+        label.caption = caption;
+        label.fontPoints = 9.75;
+        label.border = border;
+        label.alignment = TextAlignment::Centre;
+        layout.sections << ReportSection{QStringLiteral("Section2"), Band::PageHeader, 2000, {label}};
+        const QStringList cut = report::fieldsThatDoNotFit(layout);
+        QCOMPARE(cut, fits ? QStringList() : QStringList{name});
+    }
+
     void pictureSizeModes_data()
     {
         QTest::addColumn<int>("mode");

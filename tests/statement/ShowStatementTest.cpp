@@ -1,9 +1,16 @@
+#include "PdfText.h"
 #include "StatementFixture.h"
+#include "support/LaptopScreen.h"
 #include "platform/Failure.h"
 #include "report/ReportPreviewWindow.h"
 #include "statement/ShowStatement.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
@@ -34,6 +41,21 @@ QString caption(const QString& page, const QString& section, const QString& fiel
 {
     ReportPreviewWindow* window = preview(page);
     return window ? window->layout().field(section, field).caption : QStringLiteral("<no window>");
+}
+
+void trigger(ReportPreviewWindow* window, const char* action)
+{
+    QVERIFY(window);
+    auto* found = window->findChild<QAction*>(QString::fromLatin1(action));
+    QVERIFY2(found, action);
+    found->trigger();
+}
+
+// Where the statement's PDF is proposed: the documents folder, or home when there is none.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 StatementRequest firstQuarter()
@@ -167,7 +189,152 @@ private slots:
         QVERIFY(previews().isEmpty());
         VERIFY_DIALOGS(folder.dialogs);
     }
+    // On a 1366 by 768 screen both whole pages are in sight, side by side, page 2 in front.
+    void pagesFitTheScreenSideBySide()
+    {
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
+                      firstQuarter());
+        ReportPreviewWindow* page1 = preview(QStringLiteral("StampaPag1Trimestre"));
+        ReportPreviewWindow* page2 = preview(QStringLiteral("StampaPag2Trimestre"));
+        QVERIFY(page1 && page2);
+        const QRect screen = page1->screen()->availableGeometry();
+        QCOMPARE(screen.size(), QSize(1366, 768));
+        for (ReportPreviewWindow* page : {page1, page2}) {
+            QVERIFY2(screen.contains(page->frameGeometry()), qPrintable(page->objectName()));
+            QVERIFY(page->height() >= 600); // the whole page, footer included, is readable
+            QCOMPARE(page->findChild<QAction*>("actionStampaDocumento")->text(),
+                     QStringLiteral("Stampa rendiconto"));
+            QCOMPARE(page->findChild<QAction*>("actionSalvaPdfDocumento")->text(),
+                     QStringLiteral("Salva PDF rendiconto"));
+        }
+        QVERIFY(!page1->frameGeometry().intersects(page2->frameGeometry()));
+        QVERIFY(page1->x() < page2->x());
+        QTRY_COMPARE(QApplication::activeWindow(), page2);
+    }
+
+    // "Salva PDF rendiconto" from either page: both pages in one file named with the year and
+    // the period, in the documents folder; the message names the file written.
+    void wholeStatementInOnePdf_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("page 1, quarter") << "StampaPag1Trimestre" << 1
+                                         << "Rendiconto 2025 1 Trimestre.pdf";
+        QTest::newRow("page 2, other months") << "StampaPag2Trimestre" << 5
+                                              << "Rendiconto 2025 5 Altro periodo.pdf";
+    }
+
+    void wholeStatementInOnePdf()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, period);
+        QFETCH(QString, proposed);
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        StatementRequest request = firstQuarter();
+        request.periodNumber = period;
+        showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(), request);
+
+        const QString chosen = folder.file(QStringLiteral("rendiconto scelto")); // no .pdf typed
+        folder.dialogs.chooseFile(chosen);
+        folder.dialogs.answerOk();
+        trigger(preview(from), "actionSalvaPdfDocumento");
+        VERIFY_DIALOGS(folder.dialogs);
+        const auto& fileBox = folder.dialogs.shown().at(folder.dialogs.shown().size() - 2);
+        QCOMPARE(fileBox.defaultText, QDir(documentsFolder()).filePath(proposed));
+        QCOMPARE(folder.dialogs.last().title, QStringLiteral("INFORMAZIONE"));
+        QVERIFY2(folder.dialogs.last().text.contains(QDir::toNativeSeparators(chosen + ".pdf")),
+                 qPrintable(folder.dialogs.last().text));
+
+        QString error;
+        const test::PdfText text = test::readPdfText(chosen + ".pdf", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(text.pages.size(), 2);
+        QVERIFY(!text.find(1, QStringLiteral("Pag. 1 di 2")).isEmpty());
+        QVERIFY(!text.find(2, QStringLiteral("Pag. 2 di 2")).isEmpty());
+        QVERIFY(!text.find(1, QStringLiteral("DICHIARA:")).isEmpty());
+        QVERIFY(!text.find(2, QStringLiteral("CHIEDE:")).isEmpty());
+    }
+
+    void wholeStatementInOnePrintJob()
+    {
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
+                      firstQuarter());
+        const QString printed = folder.file(QStringLiteral("stampa.pdf"));
+        folder.dialogs.printToFile(printed);
+        trigger(preview(QStringLiteral("StampaPag1Trimestre")), "actionStampaDocumento");
+        VERIFY_DIALOGS(folder.dialogs);
+        QCOMPARE(folder.dialogs.last().title, QStringLiteral("Stampa rendiconto"));
+        QString error;
+        const test::PdfText text = test::readPdfText(printed, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(text.pages.size(), 2);
+        QVERIFY(!text.find(2, QStringLiteral("Pag. 2 di 2")).isEmpty());
+    }
+
+    void cancelledSaveOrPrintWritesNothing()
+    {
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
+                      firstQuarter());
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        folder.dialogs.cancelFile();
+        folder.dialogs.cancelPrint();
+        trigger(preview(QStringLiteral("StampaPag2Trimestre")), "actionSalvaPdfDocumento");
+        trigger(preview(QStringLiteral("StampaPag2Trimestre")), "actionStampaDocumento");
+        VERIFY_DIALOGS(folder.dialogs);
+        QCOMPARE(folder.dialogs.shown().size(), 2); // the two boxes, no message after them
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
+    }
+
+    // A text too long for its box is named to the user, and prints from its first letter.
+    void fieldsTooLongAreReportedAndKeepTheirStart()
+    {
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        exec(folder.db(), QStringLiteral("UPDATE TabellaAssociazione SET IscrRUNTSnum = ? WHERE ID = 1"),
+             {QStringLiteral("RUNTS-2023-0001234567")});
+        folder.dialogs.answerOk();
+        showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
+                      firstQuarter());
+        VERIFY_DIALOGS(folder.dialogs);
+        QCOMPARE(folder.dialogs.shown().size(), 1);
+        QCOMPARE(folder.dialogs.last().title, QStringLiteral("ATTENZIONE"));
+        QVERIFY2(folder.dialogs.last().text.contains(
+                     QStringLiteral("\n- Pag. 1: Numero di iscrizione al RUNTS\n")),
+                 qPrintable(folder.dialogs.last().text));
+        QVERIFY(!folder.dialogs.last().text.contains(QStringLiteral("Qualifica")));
+        QCOMPARE(previews().size(), 2);
+
+        const QString pdf = folder.file(QStringLiteral("lungo.pdf"));
+        folder.dialogs.chooseFile(pdf);
+        folder.dialogs.answerOk();
+        ReportPreviewWindow* page1 = preview(QStringLiteral("StampaPag1Trimestre"));
+        trigger(page1, "actionSalvaPdfDocumento");
+        QString error;
+        const test::PdfText text = test::readPdfText(pdf, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const report::ReportLayout& layout = page1->layout();
+        const report::ReportSection& body = layout.section(QStringLiteral("Section2"));
+        const QRect box = layout.field(QStringLiteral("Section2"), QStringLiteral("Label_RUNTS"))
+                              .box.translated(layout.margins.left(), layout.sectionTop(body));
+        bool found = false;
+        for (const test::PdfText::Word& word : text.words)
+            if (word.page == 1 && word.text.startsWith(QStringLiteral("RUNTS-2023"))) {
+                found = true;
+                // It starts inside the box: the letters lost are the last ones only.
+                QVERIFY2(word.box.left() >= box.left() / 20.0 - 0.5,
+                         qPrintable(QStringLiteral("%1 < %2").arg(word.box.left()).arg(box.left() / 20.0)));
+            }
+        QVERIFY(found);
+    }
 };
 
-QTEST_MAIN(ShowStatementTest)
+QTEST_MAIN_ON_LAPTOP_SCREEN(ShowStatementTest)
 #include "ShowStatementTest.moc"

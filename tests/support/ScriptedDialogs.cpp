@@ -1,5 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
+#include <QPrinter>
+
 namespace brevandia::test {
 
 Dialogs::Answer ScriptedDialogs::message(const QString& text, const QString& title, Icon icon,
@@ -23,6 +25,38 @@ std::optional<QString> ScriptedDialogs::input(const QString& title, const QStrin
         return std::nullopt;
     }
     return std::get<std::optional<QString>>(queue_.takeFirst());
+}
+
+template <class Wanted> std::optional<Wanted> ScriptedDialogs::next(const QString& what)
+{
+    if (queue_.isEmpty() || !std::holds_alternative<Wanted>(queue_.first())) {
+        unexpected_ << what;
+        return std::nullopt;
+    }
+    return std::get<Wanted>(queue_.takeFirst());
+}
+
+std::optional<QString> ScriptedDialogs::saveFileName(const QString& title,
+                                                     const QString& proposedPath,
+                                                     const QString& filter)
+{
+    Q_UNUSED(filter);
+    shown_.append({Shown::Kind::SaveFile, proposedPath, title, Icon::None, Buttons::OkCancel,
+                   {}, proposedPath});
+    const std::optional<FileAnswer> answer = next<FileAnswer>(QStringLiteral("file box: ") + title);
+    return answer ? answer->path : std::nullopt;
+}
+
+bool ScriptedDialogs::choosePrinter(QPrinter& printer, const QString& title)
+{
+    shown_.append({Shown::Kind::Print, printer.docName(), title, Icon::None, Buttons::OkCancel,
+                   {}, {}});
+    const std::optional<PrintAnswer> answer = next<PrintAnswer>(QStringLiteral("print box: ") + title);
+    if (!answer || !answer->pdfPath)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*answer->pdfPath);
+    return true;
 }
 
 QStringList ScriptedDialogs::texts() const

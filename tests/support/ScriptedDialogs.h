@@ -16,8 +16,8 @@ class ScriptedDialogs final : public Dialogs
 public:
     struct Shown
     {
-        enum class Kind { Message, Input } kind;
-        QString text; // the message, or the input box's prompt
+        enum class Kind { Message, Input, SaveFile, Print } kind;
+        QString text; // the message, the input box's prompt, or the file name proposed
         QString title;
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
@@ -31,12 +31,22 @@ public:
     void answerCancel() { answer(Answer::Cancel); }
     void type(const QString& text) { queue_.append(std::optional<QString>(text)); }
     void cancelInput() { queue_.append(std::optional<QString>()); }
+    // The next save-file box answers `path`, or Annulla.
+    void chooseFile(const QString& path) { queue_.append(FileAnswer{path}); }
+    void cancelFile() { queue_.append(FileAnswer{}); }
+    // The next print box prints to a PDF file at `path` (what "print to file" does), or is
+    // cancelled.
+    void printToFile(const QString& path) { queue_.append(PrintAnswer{path}); }
+    void cancelPrint() { queue_.append(PrintAnswer{}); }
 
     Answer message(const QString& text, const QString& title, Icon icon,
                    Buttons buttons) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  QPoint topLeftTwips, const QString& defaultText) override;
     void beep() override { ++beeps_; }
+    std::optional<QString> saveFileName(const QString& title, const QString& proposedPath,
+                                        const QString& filter) override;
+    bool choosePrinter(QPrinter& printer, const QString& title) override;
 
     const QList<Shown>& shown() const { return shown_; }
     const Shown& last() const { return shown_.last(); }
@@ -51,7 +61,17 @@ public:
     bool verify(QString* why) const;
 
 private:
-    QList<std::variant<Answer, std::optional<QString>>> queue_;
+    struct FileAnswer
+    {
+        std::optional<QString> path;
+    };
+    struct PrintAnswer
+    {
+        std::optional<QString> pdfPath;
+    };
+    template <class Wanted> std::optional<Wanted> next(const QString& what);
+
+    QList<std::variant<Answer, std::optional<QString>, FileAnswer, PrintAnswer>> queue_;
     QList<Shown> shown_;
     QStringList unexpected_;
     int beeps_ = 0;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+namespace brevandia {
+
+// What went wrong with the register, in the terms a volunteer can act on.
+enum class DatabaseProblem {
+    Busy,         // another program holds the register and did not let go in time
+    ReadOnly,     // the file or its folder cannot be written
+    DiskFull,     // no room left on the disk (or the register reached its size limit)
+    Damaged,      // not a register, or a damaged one
+    CannotOpen,   // the file (or its journal beside it) cannot be opened or created
+    DiskError,    // the disk failed to read or write
+    Other
+};
+
+DatabaseProblem databaseProblem(const QSqlError& error);
+
+// The failure in Italian: what happened and what to do, then the driver's own words on a
+// line of their own, for whoever helps the user. `registerPath` names the file when known.
+QString databaseFailureText(const QSqlError& error, const QString& registerPath = QString());
+
+// The text for a register written by a newer version of the program.
+QString newerRegisterText(const QString& registerPath);
+
+// Checks that an open connection reaches a register this program can use: a readable SQLite
+// file with a register schema no newer than `knownVersion`. Throws Failure with the
+// Italian text otherwise (a busy file, a damaged file, a file that is no register).
+void requireRegister(const QSqlDatabase& db, const QString& registerPath, int knownVersion);
+
+} // namespace brevandia

@@ -1,0 +1,235 @@
+#include "data/DatabaseFailure.h"
+#include "data/RegisterFile.h"
+#include "platform/Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <optional>
+#include <unistd.h>
+
+using namespace brevandia;
+
+namespace {
+
+constexpr int kKnownVersion = 1;
+
+// A connection of its own to `path`, with a short wait for a busy file.
+class Connection
+{
+public:
+    Connection(const QString& path, const QString& options = QString())
+        : name_(QStringLiteral("failure-%1").arg(++count_))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200") +
+                             (options.isEmpty() ? QString() : QStringLiteral(";") + options));
+        db.open();
+    }
+    ~Connection()
+    {
+        database().close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    QSqlDatabase database() const { return QSqlDatabase::database(name_, false); }
+
+    // The error of a plain write of the association's note, or no error.
+    QSqlError write() const
+    {
+        QSqlQuery query(database());
+        if (!query.prepare(QStringLiteral("UPDATE TabellaAssociazione SET Note = ? WHERE ID = 1")))
+            return query.lastError();
+        query.addBindValue(QStringLiteral("nota"));
+        return query.exec() ? QSqlError() : query.lastError();
+    }
+
+private:
+    static inline int count_ = 0;
+    QString name_;
+};
+
+bool runsAsRoot()
+{
+    return ::geteuid() == 0; // file permissions do not stop root
+}
+
+QString failureOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const Failure& failure) {
+        return failure.description();
+    }
+    return QString();
+}
+
+} // namespace
+
+class DatabaseFailureTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString freshRegister(const QString& name)
+    {
+        const QString path = dir_.filePath(name);
+        createRegister(path);
+        return path;
+    }
+
+private slots:
+    // Each way a write can fail on a real register file, and what the user reads then.
+    void writeFailuresAreExplainedInItalian_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("locked by another program")
+            << "locked" << int(DatabaseProblem::Busy) << "è occupato da un altro programma";
+        QTest::newRow("read-only file") << "read-only file" << int(DatabaseProblem::ReadOnly)
+                                        << "non si può modificare";
+        QTest::newRow("journal cannot be created beside it")
+            << "journal blocked" << int(DatabaseProblem::CannotOpen)
+            << "non si possono creare file";
+        QTest::newRow("disk full") << "full" << int(DatabaseProblem::DiskFull)
+                                   << "Il disco che contiene il registro è pieno";
+    }
+
+    void writeFailuresAreExplainedInItalian()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, problem);
+        QFETCH(QString, says);
+        const QString path = freshRegister(QString(QTest::currentDataTag()) + ".db");
+        QSqlError error;
+        if (how == "locked") {
+            Connection holder(path);
+            QSqlQuery(holder.database()).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            QVERIFY(!holder.write().isValid());
+            error = Connection(path).write();
+        } else if (how == "read-only file") {
+            error = Connection(path, QStringLiteral("QSQLITE_OPEN_READONLY")).write();
+        } else if (how == "journal blocked") {
+            // What a folder without write permission does, even to root: the journal beside
+            // the register cannot be created (its name leads into a folder that is not there).
+            QVERIFY(QFile::link(dir_.filePath("manca/giornale"), path + "-journal"));
+            error = Connection(path).write();
+        } else if (how == "full") {
+            Connection full(path);
+            QSqlQuery pages(full.database());
+            QVERIFY(pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next());
+            QSqlQuery(full.database())
+                .exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt()));
+            QSqlQuery grow(full.database());
+            grow.prepare(QStringLiteral("UPDATE TabellaAssociazione SET Note = ? WHERE ID = 1"));
+            grow.addBindValue(QString(200000, QChar('x')));
+            QVERIFY(!grow.exec());
+            error = grow.lastError();
+        }
+        QVERIFY2(error.isValid(), "the write should have failed");
+        QVERIFY2(int(databaseProblem(error)) == problem,
+                 qPrintable(error.nativeErrorCode() + ": " + error.text()));
+        const QString text = databaseFailureText(error, path);
+        QVERIFY2(text.contains(says), qPrintable(text));
+        // The driver's words come last, on a line of their own, never as the message.
+        QVERIFY2(text.endsWith(QStringLiteral("\n\nDettaglio tecnico: ") + error.text().trimmed()),
+                 qPrintable(text));
+        QVERIFY(!text.startsWith(error.text()));
+    }
+
+    // Real permissions, where the test can feel them (not as root).
+    void readOnlyFileAndFolder_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << false;
+        QTest::newRow("folder") << true;
+    }
+
+    void readOnlyFileAndFolder()
+    {
+        QFETCH(bool, folder);
+        if (runsAsRoot())
+            QSKIP("permissions do not stop root");
+        QTemporaryDir own;
+        const QString path = own.filePath(QStringLiteral("registro.db"));
+        createRegister(path);
+        const QString locked = folder ? own.path() : path;
+        const QFile::Permissions before = QFile::permissions(locked);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup);
+        const QSqlError error = Connection(path).write();
+        QFile::setPermissions(locked, before);
+        QVERIFY(error.isValid());
+        const DatabaseProblem problem = databaseProblem(error);
+        QVERIFY2(problem == DatabaseProblem::ReadOnly || problem == DatabaseProblem::CannotOpen,
+                 qPrintable(error.text()));
+    }
+
+    // What opening a file finds before the windows use it.
+    void registerCheckOnOpening_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("says"); // empty: the register is accepted
+        QTest::newRow("sound register") << "sound" << QString();
+        QTest::newRow("not a database") << "garbage"
+                                        << "non è un registro di Brevandia oppure è danneggiato";
+        QTest::newRow("cut short") << "truncated"
+                                   << "non è un registro di Brevandia oppure è danneggiato";
+        QTest::newRow("another program's database") << "foreign" << "non è un registro di Brevandia.";
+        QTest::newRow("newer version") << "newer" << "versione più recente di Brevandia";
+        QTest::newRow("locked while opening") << "locked" << "è occupato da un altro programma";
+    }
+
+    void registerCheckOnOpening()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, says);
+        const QString path = dir_.filePath(QString(QTest::currentDataTag()) + ".db");
+        if (how == "garbage" || how == "foreign") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (how == "garbage")
+                file.write(QByteArray(8192, 'k'));
+        } else {
+            createRegister(path);
+        }
+        if (how == "truncated") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray head = file.read(4096);
+            head.replace(0, 16, QByteArray(16, 'x')); // the header no longer says SQLite
+            file.seek(0);
+            file.write(head);
+            file.resize(4096);
+        }
+        if (how == "newer") {
+            Connection writer(path);
+            QVERIFY(QSqlQuery(writer.database()).exec(QStringLiteral("PRAGMA user_version = 99")));
+        }
+        std::optional<Connection> holder;
+        if (how == "locked") {
+            holder.emplace(path);
+            QVERIFY(QSqlQuery(holder->database()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(!holder->write().isValid());
+        }
+        if (how == "foreign") {
+            Connection other(path);
+            QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("CREATE TABLE t (x)")));
+        }
+        Connection connection(path);
+        const QString text = failureOf([&] { requireRegister(connection.database(), path, kKnownVersion); });
+        if (says.isEmpty())
+            QCOMPARE(text, QString());
+        else
+            QVERIFY2(text.contains(says), qPrintable(text));
+        if (!says.isEmpty())
+            QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseFailureTest)
+#include "DatabaseFailureTest.moc"
