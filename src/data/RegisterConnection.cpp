@@ -1,5 +1,6 @@
 #include "data/RegisterConnection.h"
 
+#include "data/DatabaseFailure.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
@@ -43,26 +44,14 @@ std::unique_ptr<RegisterConnection> RegisterConnection::open(const QString& path
     db.setDatabaseName(readWriteUri(path));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=60000"));
     if (!db.open())
-        throw Failure(QStringLiteral("Il registro %1 non si può aprire: %2")
-                          .arg(path, db.lastError().text()));
+        throw Failure(databaseFailureText(db.lastError(), path));
 
-    int found = -1;
-    try {
-        // A register may sit on a shared folder, where WAL is unsafe.
-        exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
-        exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
-        QSqlQuery version = exec(db, QStringLiteral("PRAGMA user_version"));
-        found = version.next() ? version.value(0).toInt() : -1;
-    } catch (const Failure& failure) {
-        throw Failure(QStringLiteral("Il file %1 non è un registro di Brevandia leggibile (%2).")
-                          .arg(path, failure.description()));
-    }
-    if (found < 1)
-        throw Failure(QStringLiteral("Il file %1 non è un registro di Brevandia.").arg(path));
-    if (found > kSchemaVersion)
-        throw Failure(QStringLiteral("Il registro %1 è stato scritto da una versione più recente "
-                                     "del programma: aggiornare il programma.")
-                          .arg(path));
+    // A locked, damaged or foreign file is explained with its path before anything else.
+    requireRegister(db, path, kSchemaVersion);
+    // A register may sit on a shared folder, where WAL is unsafe.
+    exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    const int found = scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
     upgradeRegister(db, found, path);
     return connection;
 }

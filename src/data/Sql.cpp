@@ -1,5 +1,6 @@
 #include "data/Sql.h"
 
+#include "data/DatabaseFailure.h"
 #include "platform/Failure.h"
 
 #include <QSqlError>
@@ -10,7 +11,7 @@ namespace {
 
 [[noreturn]] void fail(const QSqlError& error)
 {
-    throw Failure(QStringLiteral("Errore del database: %1").arg(error.text()));
+    throw Failure(databaseFailureText(error));
 }
 
 } // namespace

@@ -42,6 +42,19 @@ QString titleOrProgramName(const QString& title)
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
+// A box asks for the user's hand: it shows the normal pointer even while the handler that
+// opened it holds the busy one.
+int execWithArrow(QDialog& box)
+{
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return result;
+}
+
 } // namespace
 
 void useItalianButtons(QMessageBox& box)
@@ -68,7 +81,7 @@ Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Ic
     useItalianButtons(box);
     box.setDefaultButton(buttons == Buttons::OkCancelDefaultCancel ? QMessageBox::Cancel
                                                                    : QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return execWithArrow(box) == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 
 std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt,
@@ -86,7 +99,7 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
         box.move(screen->geometry().topLeft() +
                  QPoint(qRound(topLeftTwips.x() * perTwip), qRound(topLeftTwips.y() * perTwip)));
     }
-    if (box.exec() != QDialog::Accepted)
+    if (execWithArrow(box) != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
 }
@@ -106,7 +119,7 @@ std::optional<QString> QtDialogs::saveFileName(const QString& title, const QStri
     box.setLabelText(QFileDialog::Accept, QStringLiteral("Salva"));
     box.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
     box.selectFile(proposed.fileName());
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+    if (execWithArrow(box) != QDialog::Accepted || box.selectedFiles().isEmpty())
         return std::nullopt;
     return box.selectedFiles().constFirst();
 }
@@ -115,7 +128,7 @@ bool QtDialogs::choosePrinter(QPrinter& printer, const QString& title)
 {
     QPrintDialog box(&printer, QApplication::activeWindow());
     box.setWindowTitle(title);
-    return box.exec() == QDialog::Accepted;
+    return execWithArrow(box) == QDialog::Accepted;
 }
 
 } // namespace brevandia

@@ -6,6 +6,7 @@
 #include "data/ExpenseTable.h"
 #include "data/FieldText.h"
 #include "data/PeriodTable.h"
+#include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -113,9 +114,12 @@ void FormAggiorna::load()
 
 void FormAggiorna::guarded(const std::function<void()>& work)
 {
+    // A register locked by another program keeps the handler waiting: the pointer says so.
+    std::optional<BusyCursor> busy(std::in_place);
     try {
         work();
     } catch (const Failure& failure) {
+        busy.reset();
         context_.dialogs.failure(failure.description());
     }
 }

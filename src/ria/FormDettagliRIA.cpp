@@ -4,6 +4,7 @@
 #include "data/DateText.h"
 #include "data/FieldText.h"
 #include "data/NumberText.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Resources.h"
@@ -88,6 +89,8 @@ FormDettagliRIA::~FormDettagliRIA() = default;
 void FormDettagliRIA::load()
 {
     try {
+        // A register locked by another program keeps the step waiting: the pointer says so.
+        const BusyCursor busy;
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         copyFromQuarterlyWindow();
         LoadRiaDetails();
@@ -227,6 +230,8 @@ void FormDettagliRIA::MSFlexGrid1_Click(int row)
     SelectedDetailID = ui_->MSFlexGrid1->cell(row, 0);
     ui_->Text_ID->setText(SelectedDetailID);
     try {
+        // A register locked by another program keeps the step waiting: the pointer says so.
+        const BusyCursor busy;
         const std::optional<RiaDetailRow> detail =
             RiaDetailsTable::readOne(database(), SelectedDetailID.toLongLong());
         if (!detail)
@@ -280,6 +285,8 @@ void FormDettagliRIA::Cmd_Add_Click()
     }
 
     try {
+        // A register locked by another program keeps the step waiting: the pointer says so.
+        const BusyCursor busy;
         const RiaPerson person = readPerson();
         FieldText::time(person.oraIniz, kStartField);
         FieldText::time(person.oraFine, kEndField);
@@ -314,6 +321,8 @@ void FormDettagliRIA::Cmd_Mod_Click()
 
     const RiaPerson typed = readPerson();
     try {
+        // A register locked by another program keeps the step waiting: the pointer says so.
+        const BusyCursor busy;
         for (const auto& [typedTime, field] : {std::pair{typed.oraIniz, kStartField},
                                                std::pair{typed.oraFine, kEndField}})
             if (!typedTime.isEmpty())
@@ -356,6 +365,8 @@ void FormDettagliRIA::Cmd_DelNominativo_Click()
                                   QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
         return;
     try {
+        // A register locked by another program keeps the step waiting: the pointer says so.
+        const BusyCursor busy;
         RiaDetailsTable::remove(database(), ui_->Text_ID->text().toLongLong());
         for (QLineEdit* box : {ui_->Text_CognomeNome, ui_->Text_DataIniz, ui_->Text_OraIniz,
                                ui_->Text_DataFine, ui_->Text_OraFine, ui_->Text_ID})

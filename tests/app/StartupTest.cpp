@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -33,8 +34,12 @@ class StartupTest : public QObject
 private slots:
     void cleanup()
     {
+        // A window takes its own top-level helpers (a combo box's popup) with it.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            delete widget;
+            windows << widget;
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
         QSqlDatabase::removeDatabase(QString::fromLatin1(ReportDataSource::kConnectionName));
     }
 

@@ -1,4 +1,5 @@
 #include "data/DatabaseFailure.h"
+#include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
 #include "platform/Failure.h"
 
@@ -15,7 +16,7 @@ using namespace brevandia;
 
 namespace {
 
-constexpr int kKnownVersion = 1;
+constexpr int kKnownVersion = kSchemaVersion;
 
 // A connection of its own to `path`, with a short wait for a busy file.
 class Connection

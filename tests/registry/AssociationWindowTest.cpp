@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -95,8 +96,12 @@ class AssociationWindowTest : public QObject
 private slots:
     void cleanup()
     {
+        // A window takes its own top-level helpers (a combo box's popup) with it.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            delete widget;
+            windows << widget;
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
     }
 
     void loadsTheRecordAndTheLogo()

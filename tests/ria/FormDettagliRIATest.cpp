@@ -763,7 +763,7 @@ private slots:
             ria.click(button.toLatin1().constData());
 
         const auto& failure = ria.folder.dialogs.last();
-        QVERIFY2(failure.text.startsWith(QStringLiteral("Errore del database")),
+        QVERIFY2(failure.text.startsWith(QStringLiteral("Il registro ha rifiutato l'operazione")),
                  qPrintable(failure.text));
         QCOMPARE(failure.icon, Dialogs::Icon::None);
         QVERIFY(ria.window && ria.window->isVisible());

@@ -85,6 +85,7 @@ private slots:
         test::TestFolder folder;
         test::seedStatementRegister(folder.db());
         const ConnectionSettings settings = ConnectionSettings::read(folder.path());
+        folder.dialogs.answerOk(); // the first quarter holds items whose code feeds no row
         showStatement(folder.context, settings, folder.db(), firstQuarter());
 
         QCOMPARE(previews().size(), 2);
@@ -108,6 +109,7 @@ private slots:
         test::TestFolder folder;
         test::seedStatementRegister(folder.db());
         const ConnectionSettings settings = ConnectionSettings::read(folder.path());
+        folder.dialogs.answerOk(); // the first quarter holds items whose code feeds no row
         showStatement(folder.context, settings, folder.db(), firstQuarter());
         const StatementRequest other{14, QStringLiteral("2025"), 5,
                                      QStringLiteral("5 Altro periodo"), QStringLiteral("Lug. / Set."),
@@ -150,6 +152,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
+        folder.dialogs.answerOk(); // the first quarter holds items whose code feeds no row
         folder.dialogs.answerOk();
         showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
                       firstQuarter());
@@ -194,6 +197,7 @@ private slots:
     {
         test::TestFolder folder;
         test::seedStatementRegister(folder.db());
+        folder.dialogs.answerOk(); // the first quarter holds items whose code feeds no row
         showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
                       firstQuarter());
         ReportPreviewWindow* page1 = preview(QStringLiteral("StampaPag1Trimestre"));
@@ -236,6 +240,8 @@ private slots:
         test::seedStatementRegister(folder.db());
         StatementRequest request = firstQuarter();
         request.periodNumber = period;
+        if (period == 1)
+            folder.dialogs.answerOk(); // items whose code feeds no row
         showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(), request);
 
         const QString chosen = folder.file(QStringLiteral("rendiconto scelto")); // no .pdf typed
@@ -263,6 +269,7 @@ private slots:
     {
         test::TestFolder folder;
         test::seedStatementRegister(folder.db());
+        folder.dialogs.answerOk(); // the first quarter holds items whose code feeds no row
         showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
                       firstQuarter());
         const QString printed = folder.file(QStringLiteral("stampa.pdf"));
@@ -281,6 +288,7 @@ private slots:
     {
         test::TestFolder folder;
         test::seedStatementRegister(folder.db());
+        folder.dialogs.answerOk(); // the first quarter holds items whose code feeds no row
         showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
                       firstQuarter());
         const QStringList before = QDir(folder.path()).entryList(QDir::Files);
@@ -289,7 +297,7 @@ private slots:
         trigger(preview(QStringLiteral("StampaPag2Trimestre")), "actionSalvaPdfDocumento");
         trigger(preview(QStringLiteral("StampaPag2Trimestre")), "actionStampaDocumento");
         VERIFY_DIALOGS(folder.dialogs);
-        QCOMPARE(folder.dialogs.shown().size(), 2); // the two boxes, no message after them
+        QCOMPARE(folder.dialogs.shown().size(), 3); // the warning, then the two boxes alone
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
     }
 
@@ -300,11 +308,12 @@ private slots:
         test::seedStatementRegister(folder.db());
         exec(folder.db(), QStringLiteral("UPDATE TabellaAssociazione SET IscrRUNTSnum = ? WHERE ID = 1"),
              {QStringLiteral("RUNTS-2023-0001234567")});
+        folder.dialogs.answerOk(); // the first quarter holds items whose code feeds no row
         folder.dialogs.answerOk();
         showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
                       firstQuarter());
         VERIFY_DIALOGS(folder.dialogs);
-        QCOMPARE(folder.dialogs.shown().size(), 1);
+        QCOMPARE(folder.dialogs.shown().size(), 2);
         QCOMPARE(folder.dialogs.last().title, QStringLiteral("ATTENZIONE"));
         QVERIFY2(folder.dialogs.last().text.contains(
                      QStringLiteral("\n- Pag. 1: Numero di iscrizione al RUNTS\n")),
