@@ -27,7 +27,7 @@ struct Slot
     std::optional<PeriodRow> period;
 };
 
-QList<Slot> slots(const QSqlDatabase& db)
+QList<Slot> periodSlots(const QSqlDatabase& db)
 {
     QList<Slot> all;
     for (const QString& year : kYears)
@@ -107,7 +107,7 @@ void addFilledPeriod(const QSqlDatabase& db, const Slot& slot, int generation)
 
 QString movePeriod(const QSqlDatabase& db, QRandomGenerator& random)
 {
-    const QList<Slot> all = slots(db);
+    const QList<Slot> all = periodSlots(db);
     const auto from = pick(all, random, [](const Slot& s) { return s.period.has_value(); });
     if (!from)
         return QStringLiteral("nothing");
@@ -125,11 +125,11 @@ QString movePeriod(const QSqlDatabase& db, QRandomGenerator& random)
 
 QString deletePeriod(const QSqlDatabase& db, QRandomGenerator& random)
 {
-    const QList<Slot> all = slots(db);
+    const QList<Slot> all = periodSlots(db);
     const auto victim = pick(all, random, [](const Slot& s) { return s.period.has_value(); });
     if (victim)
         PeriodTable::remove(db, victim->period->id.toLongLong());
-    const auto free = pick(slots(db), random, [](const Slot& s) { return !s.period; });
+    const auto free = pick(periodSlots(db), random, [](const Slot& s) { return !s.period; });
     if (free)
         addFilledPeriod(db, *free, random.bounded(1, 1000000));
     return QStringLiteral("period delete");
@@ -137,7 +137,7 @@ QString deletePeriod(const QSqlDatabase& db, QRandomGenerator& random)
 
 std::optional<std::pair<Slot, RiaRow>> someRia(const QSqlDatabase& db, QRandomGenerator& random)
 {
-    const auto slot = pick(slots(db), random, [](const Slot& s) { return s.period.has_value(); });
+    const auto slot = pick(periodSlots(db), random, [](const Slot& s) { return s.period.has_value(); });
     if (!slot)
         return std::nullopt;
     const QList<RiaRow> rias = RiaTable::forPeriod(db, slot->year, slot->period->number);

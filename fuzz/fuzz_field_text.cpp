@@ -4,6 +4,8 @@
 #include "data/FieldText.h"
 #include "platform/Failure.h"
 
+#include <QDate>
+
 #include <cmath>
 
 using namespace brevandia;

@@ -151,6 +151,13 @@ private slots:
         QTest::newRow("iso typed") << "2024-03-05" << "";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("words") << "ieri" << "";
+        // A signed year has no ISO text: it was stored empty.
+        QTest::newRow("negative year") << "5/3/-2024" << "";
+        QTest::newRow("negative year, far") << "1/1/-4502" << "";
+        QTest::newRow("plus sign") << "5/3/+2024" << "";
+        QTest::newRow("five-digit year") << "5/3/20245" << "";
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0665/\u0663/2024") << "";
+        QTest::newRow("year before 1000") << "01/01/0999" << "0999-01-01";
     }
 
     void dates()
