@@ -1,7 +1,11 @@
 #include "app/Cini.h"
 
+#include "platform/FileModes.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace brevandia {
 
@@ -10,6 +14,17 @@ namespace {
 // The profile reader hands back at most this many characters (a 100-character buffer).
 constexpr int kMaxValueLength = 99;
 const QByteArray kUtf8ByteOrderMark("\xEF\xBB\xBF");
+const QByteArray kUtf16LeByteOrderMark("\xFF\xFE");
+const QByteArray kUtf16BeByteOrderMark("\xFE\xFF");
+
+// The lines of the file, as bytes; those of a UTF-16 file re-encoded as UTF-8.
+struct IniFile
+{
+    bool exists = false;
+    bool wide = false;
+    bool utf8Mark = false; // it began with the UTF-8 byte-order mark
+    QList<QByteArray> lines; // empty when the file cannot be read
+};
 
 QString trimSpaces(const QString& text)
 {
@@ -22,7 +37,8 @@ QString trimSpaces(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QByteArray trimBlanks(const QByteArray& text)
+template <typename Text>
+Text trimBlanks(const Text& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -41,9 +57,11 @@ QByteArray unquote(const QByteArray& value)
     return value;
 }
 
-bool sameName(const QByteArray& a, const QString& b)
+// Blanks around the name asked for do not count, as they do not around the name in the file.
+bool sameName(const QByteArray& inFile, const QString& asked, bool wide)
 {
-    return QString::fromLatin1(a).compare(b, Qt::CaseInsensitive) == 0;
+    const QString name = wide ? QString::fromUtf8(inFile) : QString::fromLatin1(inFile);
+    return name.compare(trimBlanks(asked), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QByteArray> sectionName(const QByteArray& line)
@@ -57,21 +75,49 @@ std::optional<QByteArray> sectionName(const QByteArray& line)
     return trimBlanks(trimmed.mid(1, close - 1));
 }
 
-QList<QByteArray> readLines(const QString& fileName, bool* exists = nullptr)
+// Splits on CRLF, LF or a CR alone, as the profile reader does; at least one line.
+QList<QByteArray> splitLines(const QByteArray& content)
 {
-    QFile file(fileName);
-    if (exists)
-        *exists = file.exists();
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray content = file.readAll();
-    if (content.startsWith(kUtf8ByteOrderMark))
-        content.remove(0, kUtf8ByteOrderMark.size());
-    QList<QByteArray> lines = content.split('\n');
-    for (QByteArray& line : lines)
-        if (line.endsWith('\r'))
-            line.chop(1);
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        if (content[i] != '\r' && content[i] != '\n')
+            continue;
+        lines.append(content.mid(start, i - start));
+        if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(content.mid(start));
     return lines;
+}
+
+// A file saved as "Unicode" (UTF-16 with its byte-order mark) is turned into UTF-8 bytes,
+// so that names are found in it as in the same text saved as ANSI.
+QByteArray contentOf(const QByteArray& bytes, IniFile* ini)
+{
+    if (bytes.startsWith(kUtf8ByteOrderMark)) {
+        ini->utf8Mark = true;
+        return bytes.mid(kUtf8ByteOrderMark.size());
+    }
+    const bool little = bytes.startsWith(kUtf16LeByteOrderMark);
+    if (!little && !bytes.startsWith(kUtf16BeByteOrderMark))
+        return bytes;
+    ini->wide = true;
+    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+    return text.toUtf8();
+}
+
+IniFile readIni(const QString& fileName)
+{
+    IniFile ini;
+    QFile file(fileName);
+    ini.exists = file.exists();
+    if (!file.open(QIODevice::ReadOnly))
+        return ini;
+    ini.lines = splitLines(contentOf(file.readAll(), &ini));
+    return ini;
 }
 
 } // namespace
@@ -86,15 +132,18 @@ void Cini::setApplicationKey(const QString& key)
     applicationKey_ = trimSpaces(key);
 }
 
-std::optional<QByteArray> Cini::rawValue(const QString& key) const
+std::optional<QByteArray> Cini::rawValue(const QString& key, bool* wide) const
 {
+    const IniFile ini = readIni(fileName_);
+    if (wide)
+        *wide = ini.wide;
     bool inSection = false;
     bool sectionSeen = false;
-    for (const QByteArray& line : readLines(fileName_)) {
+    for (const QByteArray& line : ini.lines) {
         if (const std::optional<QByteArray> name = sectionName(line)) {
             if (inSection)
                 return std::nullopt; // the first section of that name ends here
-            inSection = !sectionSeen && sameName(*name, applicationKey_);
+            inSection = !sectionSeen && sameName(*name, applicationKey_, ini.wide);
             sectionSeen = sectionSeen || inSection;
             continue;
         }
@@ -103,7 +152,7 @@ std::optional<QByteArray> Cini::rawValue(const QString& key) const
         const qsizetype equals = line.indexOf('=');
         if (equals < 0)
             continue;
-        if (sameName(trimBlanks(line.left(equals)), key))
+        if (sameName(trimBlanks(line.left(equals)), key, ini.wide))
             return unquote(trimBlanks(line.mid(equals + 1)));
     }
     return std::nullopt;
@@ -111,10 +160,14 @@ std::optional<QByteArray> Cini::rawValue(const QString& key) const
 
 QString Cini::GetValue(const QString& key, const QString& defaultValue) const
 {
-    // Bytes are taken as one character each, as the 8-bit profile reader does.
-    const std::optional<QByteArray> raw = rawValue(key);
-    const QString yielded =
-        (raw ? QString::fromLatin1(*raw) : defaultValue).left(kMaxValueLength);
+    // Bytes are taken as one character each, as the 8-bit profile reader does; a UTF-16
+    // file's characters one each too, as that reader hands them over.
+    bool wide = false;
+    const std::optional<QByteArray> raw = rawValue(key, &wide);
+    const QString value = !raw ? defaultValue
+                          : wide ? QString::fromUtf8(*raw)
+                                 : QString::fromLatin1(*raw);
+    const QString yielded = value.left(kMaxValueLength);
     if (yielded.isEmpty())
         return QStringLiteral("Error");
     QString cleaned;
@@ -126,7 +179,7 @@ QString Cini::GetValue(const QString& key, const QString& defaultValue) const
 
 std::optional<QString> Cini::GetText(const QString& key) const
 {
-    const std::optional<QByteArray> raw = rawValue(key);
+    const std::optional<QByteArray> raw = rawValue(key, nullptr);
     if (!raw)
         return std::nullopt;
     return QString::fromUtf8(*raw);
@@ -134,21 +187,23 @@ std::optional<QString> Cini::GetText(const QString& key) const
 
 bool Cini::SetValue(const QString& key, const QString& value)
 {
-    bool exists = false;
-    QList<QByteArray> lines = readLines(fileName_, &exists);
-    if (exists && lines.isEmpty())
+    const IniFile ini = readIni(fileName_);
+    if (ini.exists && ini.lines.isEmpty())
         return false; // present but unreadable: never overwrite what we could not read
+    QList<QByteArray> lines = ini.lines;
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
 
-    const QByteArray newLine = key.toLatin1() + '=' + value.toLatin1();
+    const QString name = trimBlanks(key);
+    const QByteArray newLine = ini.wide ? (name + QChar('=') + value).toUtf8()
+                                        : name.toLatin1() + '=' + value.toLatin1();
     qsizetype sectionStart = -1;
     qsizetype insertAt = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (const std::optional<QByteArray> name = sectionName(lines[i])) {
             if (sectionStart >= 0)
                 break;
-            if (sameName(*name, applicationKey_)) {
+            if (sameName(*name, applicationKey_, ini.wide)) {
                 sectionStart = i;
                 insertAt = i + 1;
             }
@@ -157,7 +212,7 @@ bool Cini::SetValue(const QString& key, const QString& value)
         if (sectionStart < 0)
             continue;
         const qsizetype equals = lines[i].indexOf('=');
-        if (equals >= 0 && sameName(trimBlanks(lines[i].left(equals)), key)) {
+        if (equals >= 0 && sameName(trimBlanks(lines[i].left(equals)), key, ini.wide)) {
             lines[i] = newLine;
             insertAt = -1;
             break;
@@ -166,18 +221,33 @@ bool Cini::SetValue(const QString& key, const QString& value)
             insertAt = i + 1;
     }
     if (sectionStart < 0) {
-        lines.append('[' + applicationKey_.toLatin1() + ']');
+        lines.append(ini.wide ? ('[' + applicationKey_ + ']').toUtf8()
+                              : '[' + applicationKey_.toLatin1() + ']');
         lines.append(newLine);
     } else if (insertAt >= 0) {
         lines.insert(insertAt, newLine);
     }
 
+    QByteArray content;
+    for (const QByteArray& line : std::as_const(lines))
+        content += line + "\r\n";
+    // A "Unicode" file stays one, as Notepad saved it; a UTF-8 mark stays too (without it,
+    // what follows could read as another encoding).
+    if (ini.utf8Mark) {
+        content.prepend(kUtf8ByteOrderMark);
+    } else if (ini.wide) {
+        QStringEncoder encoder(QStringConverter::Utf16LE);
+        content = kUtf16LeByteOrderMark + QByteArray(encoder.encode(QString::fromUtf8(content)));
+    }
+
     QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    for (const QByteArray& line : std::as_const(lines))
-        file.write(line + "\r\n");
-    return file.commit();
+    // A new file holds the register's whereabouts: its owner's only. A file that was there
+    // keeps its permissions.
+    if (!ini.exists)
+        file.setPermissions(ownerOnlyPermissions());
+    return file.write(content) == content.size() && file.commit();
 }
 
 } // namespace brevandia

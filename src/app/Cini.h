@@ -6,9 +6,11 @@
 namespace brevandia {
 
 // Reader and writer of a Windows-style INI file, with the results of the Windows profile
-// functions: section and key names match without regard to case, the first of two equal
-// sections or keys wins, blanks around names and values are ignored, one pair of outer quotes
-// is removed, lines without "=" are skipped, and nothing is a comment.
+// functions: section and key names match without regard to case or blanks around them, the
+// first of two equal sections or keys wins, blanks around values are ignored, one pair of
+// outer quotes is removed, lines without "=" are skipped, and nothing is a comment. Lines end
+// with CRLF, LF or a CR alone; a file saved as UTF-16 with its byte-order mark reads as the
+// same text saved as ANSI.
 class Cini
 {
 public:
@@ -31,7 +33,8 @@ public:
     bool SetValue(const QString& key, const QString& value);
 
 private:
-    std::optional<QByteArray> rawValue(const QString& key) const;
+    // The value's bytes; `wide` tells whether they come from a UTF-16 file (then UTF-8).
+    std::optional<QByteArray> rawValue(const QString& key, bool* wide) const;
 
     QString fileName_;
     QString applicationKey_;

@@ -4,6 +4,7 @@
 #include "data/RegisterFile.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
+#include "platform/FileModes.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,8 +63,10 @@ const DemoCategory kCategories[] = {
 void writeFile(const QString& path, const QByteArray& content)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.commit())
+    const bool isNew = !QFile::exists(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        (isNew && !file.setPermissions(ownerOnlyPermissions())) ||
+        file.write(content) != content.size() || !file.commit())
         throw Failure(QStringLiteral("Impossibile scrivere %1.").arg(path));
 }
 
@@ -138,11 +141,15 @@ void writeDemoFolder(const QString& folder)
     if (!dir.mkpath(QStringLiteral(".")))
         throw Failure(QStringLiteral("Impossibile creare la cartella %1.").arg(folder));
     const QString registerPath = dir.filePath(QString::fromLatin1(kRegisterName));
-    createRegister(registerPath);
-    fillDemoRegister(registerPath);
+    if (QFile::exists(registerPath))
+        throw Failure(
+            QStringLiteral("Il file %1 esiste già: non viene sovrascritto.").arg(registerPath));
     dir.mkpath(QStringLiteral("images"));
     savePicture(drawLogo(), dir.filePath(QStringLiteral("Logo.jpg")));
     savePicture(drawSignature(), dir.filePath(QStringLiteral("firma.jpg")));
+    // The register takes its name only when filled, and agg.ini comes last: a run cut off
+    // anywhere leaves no half-made register and no agg.ini that points to a missing one.
+    createRegister(registerPath, fillDemoRegister);
     writeFile(dir.filePath(QStringLiteral("agg.ini")), QByteArray(kIni));
 }
 

@@ -1,5 +1,6 @@
 #include "data/DateText.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 namespace brevandia {
@@ -9,7 +10,13 @@ namespace DateText {
 std::optional<QDate> parse(const QString& text)
 {
     // Explicit four-digit-year formats: the Italian short format has a two-digit year.
+    // Checked first for plain digits: Qt also reads a signed year ("5/3/-2024"), which has no
+    // ISO text and would be stored empty.
+    static const QRegularExpression dayMonthYear(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,2}/[0-9]{1,2}/[0-9]{4}")));
     const QString trimmed = text.trimmed();
+    if (!dayMonthYear.match(trimmed).hasMatch())
+        return std::nullopt;
     for (const QString& format : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy")}) {
         const QDate date = QDate::fromString(trimmed, format);
         if (date.isValid())

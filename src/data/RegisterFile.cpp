@@ -1,12 +1,16 @@
 #include "data/RegisterFile.h"
 
+#include "data/Snapshot.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
+#include "platform/FileModes.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
+#include <filesystem>
+#include <system_error>
 
 // Resources of a static library are registered by hand.
 static void initSchemaResource()
@@ -17,6 +21,9 @@ static void initSchemaResource()
 namespace brevandia {
 
 namespace {
+
+// Suffix of a register while it is written; it takes its name only once complete.
+const QString kUnfinished = QStringLiteral(".incompleto");
 
 QStringList schemaStatements()
 {
@@ -54,16 +61,47 @@ void writeSchema(const QString& path)
     }
 }
 
+// The register file, empty, readable by its owner only; SQLite writes into it as it is.
+void createOwnerOnly(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        !file.setPermissions(ownerOnlyPermissions()))
+        throw Failure(QStringLiteral("Impossibile creare il registro %1: %2")
+                          .arg(path, file.errorString()));
+}
+
 } // namespace
 
 void createRegister(const QString& path)
 {
+    createRegister(path, [](const QString&) {});
+}
+
+void createRegister(const QString& path, const std::function<void(const QString&)>& fill)
+{
     if (QFile::exists(path))
         throw Failure(QStringLiteral("Il file %1 esiste già: non viene sovrascritto.").arg(path));
+    const QString unfinished = path + kUnfinished;
+    QFile::remove(unfinished); // left by a run that was cut off
     try {
-        writeSchema(path);
+        createOwnerOnly(unfinished);
+        writeSchema(unfinished);
+        fill(unfinished);
+        // Written to the disk before it takes the register's name: a cut-off run leaves at
+        // most the unfinished file, never a register that is empty or half made.
+        flushToDisk(unfinished);
+        if (QFile::exists(path))
+            throw Failure(
+                QStringLiteral("Il file %1 esiste già: non viene sovrascritto.").arg(path));
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(unfinished.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), error);
+        if (error)
+            throw Failure(QStringLiteral("Impossibile creare il registro %1: %2")
+                              .arg(path, QString::fromLocal8Bit(error.message())));
     } catch (...) {
-        QFile::remove(path);
+        QFile::remove(unfinished);
         throw;
     }
 }

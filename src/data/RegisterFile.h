@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace brevandia {
 
 // Writes a new, empty register at `path`: every table, the association row with ID 1, the
-// view StampaRendiconto and the indexes. Refuses to overwrite an existing file; throws
-// Failure, leaving no partial file behind.
+// view StampaRendiconto and the indexes. The file is written under a temporary name beside
+// it and renamed at the end, readable by its owner only (as far as the umask allows).
+// Refuses to overwrite an existing file; throws Failure, leaving no partial file behind.
 void createRegister(const QString& path);
+
+// The same, with `fill` called on the unfinished file (its path given) before it is renamed:
+// what it writes is part of the new register, or nothing is.
+void createRegister(const QString& path, const std::function<void(const QString&)>& fill);
 
 } // namespace brevandia

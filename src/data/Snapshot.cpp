@@ -91,7 +91,17 @@ void writeSnapshot(const QString& sourcePath, const QString& targetPath)
     if (QFileInfo::exists(targetPath))
         throw Failure(
             QStringLiteral("Il file %1 esiste già: la copia non lo sovrascrive.").arg(targetPath));
+    const QFileDevice::Permissions sourcePermissions = QFileInfo(sourcePath).permissions();
     try {
+        // The copy is made with the register's own permissions (writable while it is written):
+        // a register kept private stays private in its copies.
+        {
+            QFile target(targetPath);
+            if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                throw Failure(QStringLiteral("Impossibile creare la copia %1: %2")
+                                  .arg(targetPath, target.errorString()));
+            target.setPermissions(sourcePermissions | QFileDevice::WriteOwner);
+        }
         {
             const std::unique_ptr<RegisterConnection> source = RegisterConnection::open(sourcePath);
             // One read transaction: the copy shows the register as the last commit left it.
@@ -105,6 +115,8 @@ void writeSnapshot(const QString& sourcePath, const QString& targetPath)
         }
         flushToDisk(targetPath);
         checkIntegrity(targetPath);
+        // A drive without permissions (FAT) takes none: that is no failure of the copy.
+        QFile::setPermissions(targetPath, sourcePermissions);
     } catch (...) {
         QFile::remove(targetPath);
         throw;

@@ -40,21 +40,44 @@ qint64 lastInsertId(const QSqlQuery& query)
     return query.lastInsertId().toLongLong();
 }
 
+namespace {
+
+bool isSqlite(const QSqlDatabase& db)
+{
+    return db.driverName() == QStringLiteral("QSQLITE");
+}
+
+} // namespace
+
 Transaction::Transaction(QSqlDatabase db) : db_(std::move(db))
 {
-    if (!db_.transaction())
+    // SQLite takes the write lock at once, waiting for the busy timeout like any write. A
+    // deferred transaction that reads first would fail at its first write, without waiting,
+    // whenever another connection holds the lock.
+    if (isSqlite(db_))
+        exec(db_, QStringLiteral("BEGIN IMMEDIATE"));
+    else if (!db_.transaction())
         fail(db_.lastError());
 }
 
 Transaction::~Transaction()
 {
-    if (!done_)
+    if (done_)
+        return;
+    if (isSqlite(db_)) {
+        // SQLite may have ended the transaction itself after some errors: nothing to undo then.
+        QSqlQuery rollback(db_);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+    } else {
         db_.rollback();
+    }
 }
 
 void Transaction::commit()
 {
-    if (!db_.commit())
+    if (isSqlite(db_))
+        exec(db_, QStringLiteral("COMMIT"));
+    else if (!db_.commit())
         fail(db_.lastError());
     done_ = true;
 }

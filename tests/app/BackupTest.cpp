@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <atomic>
 #include <thread>
 
@@ -133,6 +135,34 @@ private slots:
         QCOMPARE(readFile(fixture.backupFolder() + "/images/2026/ria-1.jpg"), "ria uno");
         // The copy is a register the program opens as it is.
         QCOMPARE(riaNumbers(fixture.copyOf("16-12-2026")), QStringList{"RIA-1"});
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    // A register and pictures kept private stay private on the backup drive; others keep theirs.
+    void copiesKeepTheSourcePermissions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("owner only") << 0600;
+        QTest::newRow("group reads") << 0640;
+        QTest::newRow("everyone reads") << 0644;
+    }
+
+    void copiesKeepTheSourcePermissions()
+    {
+        QFETCH(int, mode);
+        Fixture fixture;
+        const mode_t before = ::umask(022);
+        for (const QString& file : {fixture.folder.registerPath(),
+                                    fixture.folder.file("images/2026/ria-1.jpg")})
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+        fixture.runBackup("e");
+        ::umask(before);
+        for (const QString& copy : {fixture.copyOf("16-12-2026"),
+                                    fixture.backupFolder() + "/images/2026/ria-1.jpg"}) {
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(copy).constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 0777), mode);
+        }
         VERIFY_DIALOGS(fixture.folder.dialogs);
     }
 

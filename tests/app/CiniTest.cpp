@@ -1,10 +1,26 @@
 #include "app/Cini.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <string>
+#include <sys/stat.h>
+
 using brevandia::Cini;
+
+namespace {
+
+// The text as Windows Notepad saves it when asked for "Unicode" (or "Unicode big endian").
+QByteArray utf16(const char* text, bool bigEndian = false)
+{
+    QStringEncoder encoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    const QByteArray mark = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    return mark + QByteArray(encoder.encode(QString::fromUtf8(text)));
+}
+
+} // namespace
 
 class CiniTest : public QObject
 {
@@ -86,6 +102,24 @@ private slots:
                                                 << "k" << "p";
         QTest::newRow("value with equals sign") << QByteArray("[db_remoto]\r\nk=a=b\r\n") << "k"
                                                 << "a=b";
+        QTest::newRow("CR-only line ends")
+            << QByteArray("[altro]\rk=no\r[db_remoto]\rz=1\rk=v\r") << "k" << "v";
+        QTest::newRow("mixed line ends")
+            << QByteArray("[db_remoto]\ra=1\nb=2\r\nk=v") << "k" << "v";
+        QTest::newRow("key asked with blanks around it")
+            << QByteArray("[db_remoto]\r\nprov_conn=SQLite\r\n") << " \tprov_conn " << "SQLite";
+        QTest::newRow("UTF-16 with byte-order mark")
+            << utf16("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\n") << "ip_conn" << "./";
+        QTest::newRow("UTF-16 big endian")
+            << utf16("[db_remoto]\r\nk=v\r\n", true) << "k" << "v";
+        QTest::newRow("UTF-16 with CR-only line ends")
+            << utf16("[db_remoto]\rz=1\rk=v\r") << "k" << "v";
+        QTest::newRow("UTF-16 accent dropped as from ANSI")
+            << utf16("[db_remoto]\r\nk=Città\r\n") << "k" << "Citt";
+        QTest::newRow("UTF-16 accent counts one character of 99")
+            << utf16(("[db_remoto]\r\nk=à" + std::string(120, 'x') + "\r\n").c_str()) << "k"
+            << QString(98, 'x');
+        QTest::newRow("UTF-16 missing key") << utf16("[db_remoto]\r\nz=1\r\n") << "k" << "p";
     }
 
     void getValue()
@@ -109,6 +143,43 @@ private slots:
                                 QStringLiteral("rendiconto"));
         QCOMPARE(ini.GetText(QStringLiteral("d1")), std::optional<QString>(QString::fromUtf8("Città di Cefalù")));
         QCOMPARE(ini.GetText(QStringLiteral("d2")), std::optional<QString>());
+        const Cini wide = reader(write(utf16("[rendiconto]\r\nd1=Città di Cefalù\r\n")),
+                                 QStringLiteral(" rendiconto\t"));
+        QCOMPARE(wide.GetText(QStringLiteral("d1 ")),
+                 std::optional<QString>(QString::fromUtf8("Città di Cefalù")));
+    }
+
+    // A "Unicode" file stays one when a key is written, with its other lines and accents.
+    void setValueKeepsUtf16()
+    {
+        const QString path = write(utf16("[rendiconto]\r\nd1=Città\r\n[db_remoto]\r\nk=old\r\n"));
+        Cini ini = reader(path);
+        QVERIFY(ini.SetValue(QStringLiteral(" k "), QStringLiteral("new")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), utf16("[rendiconto]\r\nd1=Città\r\n[db_remoto]\r\nk=new\r\n"));
+    }
+
+    // agg.ini tells where the register is: a new one is its owner's only; one that was there
+    // keeps what its owner gave it.
+    void permissionsOfWrittenFile()
+    {
+        const mode_t before = ::umask(022);
+        const QString fresh = dir_.filePath(QStringLiteral("nuovo.ini"));
+        Cini created = reader(fresh);
+        QVERIFY(created.SetValue(QStringLiteral("k"), QStringLiteral("v")));
+        const QString shared = write("[db_remoto]\r\nk=v\r\n");
+        QVERIFY(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadGroup | QFile::ReadOther));
+        Cini existing = reader(shared);
+        QVERIFY(existing.SetValue(QStringLiteral("k"), QStringLiteral("w")));
+        ::umask(before);
+
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        QCOMPARE(::stat(QFile::encodeName(shared).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0644));
     }
 
     void setValueKeepsOtherLines_data()
@@ -122,6 +193,14 @@ private slots:
             << QByteArray("[db_remoto]\r\nz=1\r\nk=new\r\n\r\n[altro]\r\nk=x\r\n");
         QTest::newRow("add section") << QByteArray("[altro]\r\nk=x\r\n")
                                      << QByteArray("[altro]\r\nk=x\r\n[db_remoto]\r\nk=new\r\n");
+        QTest::newRow("UTF-8 mark kept") << QByteArray("\xEF\xBB\xBF[db_remoto]\r\nk=old\r\n")
+                                         << QByteArray("\xEF\xBB\xBF[db_remoto]\r\nk=new\r\n");
+        // Without its mark the file would start with FF FE and read as UTF-16 (a fuzz finding).
+        QTest::newRow("UTF-8 mark before FF FE")
+            << QByteArray("\xEF\xBB\xBF\xFF\xFE[db_remoto]\r\nk=v\r\n")
+            << QByteArray("\xEF\xBB\xBF\xFF\xFE[db_remoto]\r\nk=v\r\n[db_remoto]\r\nk=new\r\n");
+        QTest::newRow("CR-only line ends") << QByteArray("[db_remoto]\rk=old\rz=1\r")
+                                           << QByteArray("[db_remoto]\r\nk=new\r\nz=1\r\n");
     }
 
     void setValueKeepsOtherLines()

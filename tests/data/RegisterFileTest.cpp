@@ -3,10 +3,13 @@
 #include "data/Sql.h"
 #include "platform/Failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace brevandia;
 
@@ -174,6 +177,61 @@ private slots:
             QVERIFY(failure.description().contains(QStringLiteral("non è stato modificato")));
             QCOMPARE(version(), (QList<qint64>{1, 0, labels.size()}));
         }
+    }
+
+    // What the filling step writes is part of the new register, or nothing is there at all.
+    void failedFillLeavesNoRegister()
+    {
+        const QString path = dir_.filePath(QStringLiteral("filled.sqlite"));
+        QVERIFY_THROWS_EXCEPTION(Failure, createRegister(path, [](const QString& unfinished) {
+            auto connection = RegisterConnection::open(unfinished);
+            exec(connection->database(),
+                 QStringLiteral("INSERT INTO TabellaRIA (NumRIA) VALUES ('half')"));
+            throw Failure(QStringLiteral("cut off"));
+        }));
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("filled*")}, QDir::Files),
+                 QStringList());
+    }
+
+    // A run cut off before the end left its unfinished file: the next run is not stopped by it.
+    void leftoverOfAnInterruptedRunIsReplaced()
+    {
+        const QString path = dir_.filePath(QStringLiteral("interrupted.sqlite"));
+        QFile leftover(path + QStringLiteral(".incompleto"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        createRegister(path);
+        QVERIFY(RegisterConnection::open(path));
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("interrupted*")}, QDir::Files),
+                 QStringList{QStringLiteral("interrupted.sqlite")});
+    }
+
+    void newRegisterIsTheOwnersOnly_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("usual umask") << 022 << 0600;
+        QTest::newRow("open umask") << 0 << 0600;
+        QTest::newRow("umask 077") << 077 << 0600;
+    }
+
+    void newRegisterIsTheOwnersOnly()
+    {
+        QFETCH(int, umask);
+        QFETCH(int, mode);
+        const QString path =
+            dir_.filePath(QStringLiteral("private-%1.sqlite").arg(QTest::currentDataTag()));
+        const mode_t before = ::umask(mode_t(umask));
+        try {
+            createRegister(path);
+        } catch (...) {
+            ::umask(before);
+            throw;
+        }
+        ::umask(before);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), mode);
     }
 };
 

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace brevandia;
 
 class ValueKindsTest : public QObject
@@ -49,6 +52,18 @@ private slots:
         QTest::newRow("empty") << "" << qint64(-1);
         QTest::newRow("letters") << "dieci" << qint64(-1);
         QTest::newRow("bad grouping") << "12.34,00" << qint64(-1);
+        // The largest amount a user may type, and just beyond it.
+        QTest::newRow("largest") << "999.999.999,99" << qint64(99'999'999'999);
+        QTest::newRow("largest negative") << "-999999999,99" << qint64(-99'999'999'999);
+        QTest::newRow("one billion") << "1.000.000.000,00" << qint64(-1);
+        QTest::newRow("largest with zero decimals") << "999999999,9900" << qint64(99'999'999'999);
+        QTest::newRow("leading zeros") << "000000000000001,00" << qint64(-1);
+        // Whole parts that overflowed whole cents.
+        QTest::newRow("17 digits") << "12345678901234567" << qint64(-1);
+        QTest::newRow("19 digits negative") << "-9223372036854775808" << qint64(-1);
+        QTest::newRow("25 digits grouped") << "9.999.999.999.999.999.999.999,99" << qint64(-1);
+        QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("\u0663") << qint64(-1);
+        QTest::newRow("fullwidth digit") << QString::fromUtf8("\uFF13,00") << qint64(-1);
     }
 
     void amountParse()
@@ -70,6 +85,59 @@ private slots:
             QCOMPARE(Amount::parse(Amount::fromCents(cents).text())->cents(), cents);
     }
 
+    // Stored integers at the ends of the range still show and add up without overflowing.
+    void storedExtremes_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("doubled"); // the amount added to itself
+        constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        QTest::newRow("smallest") << smallest << "-92.233.720.368.547.758,08" << smallest;
+        QTest::newRow("largest") << largest << "92.233.720.368.547.758,07" << largest;
+        QTest::newRow("largest typed") << qint64(99'999'999'999) << "999.999.999,99"
+                                       << qint64(199'999'999'998);
+    }
+
+    void storedExtremes()
+    {
+        QFETCH(qint64, cents);
+        QFETCH(QString, text);
+        QFETCH(qint64, doubled);
+        const Amount amount = Amount::fromCents(cents);
+        QCOMPARE(amount.text(), text);
+        // Beyond the typed range the text is refused rather than read back wrong.
+        const std::optional<Amount> back = Amount::parse(text);
+        if (cents >= -Amount::kMaxTypedCents && cents <= Amount::kMaxTypedCents)
+            QCOMPARE(back.value_or(Amount()).cents(), cents);
+        else
+            QVERIFY(!back);
+        Amount total = amount;
+        total += amount;
+        QCOMPARE(total.cents(), doubled);
+    }
+
+    void amountFromDoubleOutOfRange_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("not a number") << std::nan("") << qint64(0);
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity()
+                                  << std::numeric_limits<qint64>::max();
+        QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity()
+                                        << std::numeric_limits<qint64>::min();
+        QTest::newRow("1e300") << 1e300 << std::numeric_limits<qint64>::max();
+        QTest::newRow("-1e17") << -1e17 << std::numeric_limits<qint64>::min();
+        QTest::newRow("1e15 fits") << 1e15 << qint64(100'000'000'000'000'000);
+    }
+
+    void amountFromDoubleOutOfRange()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, cents);
+        QCOMPARE(Amount::fromDouble(value).cents(), cents);
+    }
+
     void dates_data()
     {
         QTest::addColumn<QString>("typed");
@@ -83,6 +151,13 @@ private slots:
         QTest::newRow("iso typed") << "2024-03-05" << "";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("words") << "ieri" << "";
+        // A signed year has no ISO text: it was stored empty.
+        QTest::newRow("negative year") << "5/3/-2024" << "";
+        QTest::newRow("negative year, far") << "1/1/-4502" << "";
+        QTest::newRow("plus sign") << "5/3/+2024" << "";
+        QTest::newRow("five-digit year") << "5/3/20245" << "";
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0665/\u0663/2024") << "";
+        QTest::newRow("year before 1000") << "01/01/0999" << "0999-01-01";
     }
 
     void dates()

@@ -1,5 +1,6 @@
 #include "app/ConnectionSettings.h"
 #include "app/OpenRegisterConnection.h"
+#include "data/RegisterConnection.h"
 #include "data/Sql.h"
 
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <sys/stat.h>
 
 using namespace brevandia;
 
@@ -81,6 +85,51 @@ private slots:
                      .isEmpty());
         QVERIFY(QFile::exists(settings.logoPath(folder)));
         QVERIFY(QFile::exists(settings.signaturePath(folder)));
+    }
+
+    // The register and agg.ini tell who the association's volunteers are: their owner's only.
+    void demoFilesAreTheOwnersOnly()
+    {
+        const QString folder = dir_.filePath(QStringLiteral("demo-private"));
+        const mode_t before = ::umask(022);
+        const int exitCode = admin({QStringLiteral("demo"), folder}).exitCode;
+        ::umask(before);
+        QCOMPARE(exitCode, 0);
+        for (const char* name : {"agg.ini", "registro-demo.sqlite"}) {
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(QDir(folder).filePath(QLatin1String(name))).constData(),
+                            &info),
+                     0);
+            QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        }
+    }
+
+    // Killed at any moment, create leaves either no register or a whole one, never a file
+    // that stops the next run; that run then writes it or says it is there.
+    void createCutOffAnywhere()
+    {
+        const QString path = dir_.filePath(QStringLiteral("interrotto.sqlite"));
+        for (int delay : {0, 1, 2, 5, 10, 20, 40, 80, 160, 320}) {
+            QFile::remove(path);
+            QProcess process;
+            process.start(QStringLiteral(BREVANDIA_ADMIN), {QStringLiteral("create"), path});
+            QVERIFY(process.waitForStarted());
+            QThread::msleep(delay);
+            process.kill();
+            process.waitForFinished();
+            const bool whole = QFile::exists(path);
+            if (whole) {
+                auto connection = RegisterConnection::open(path);
+                QCOMPARE(scalar(connection->database(),
+                                QStringLiteral("SELECT COUNT(*) FROM TabellaAssociazione"))
+                             .toInt(),
+                         1);
+            }
+            const Run again = admin({QStringLiteral("create"), path});
+            QVERIFY2(again.exitCode == (whole ? 1 : 0),
+                     qPrintable(QStringLiteral("after %1 ms: %2").arg(delay).arg(again.err)));
+            QVERIFY(RegisterConnection::open(path));
+        }
     }
 
     void backupCopiesTheRegisterIntoAFolder()

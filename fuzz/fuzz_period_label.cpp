@@ -1,0 +1,28 @@
+// The period number read from a label: 1 to 5 or nothing, and a label refused by the one
+// is refused with a message by the other.
+#include "FuzzInput.h"
+#include "data/PeriodTable.h"
+#include "platform/Failure.h"
+
+using namespace brevandia;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString label = fuzz::text(data, size);
+    const std::optional<int> number = PeriodTable::periodNumber(label);
+    if (number) {
+        FUZZ_EXPECT(*number >= 1 && *number <= 5, label);
+        FUZZ_EXPECT(PeriodTable::requirePeriodNumber(label) == *number, label);
+#ifdef BREVANDIA_FUZZ_STRICT_NUMBERS
+        FUZZ_EXPECT(label.at(0) >= QChar('1') && label.at(0) <= QChar('5'), label);
+#endif
+    } else {
+        try {
+            (void)PeriodTable::requirePeriodNumber(label);
+            FUZZ_EXPECT(false, label);
+        } catch (const Failure& failure) {
+            FUZZ_EXPECT(!failure.description().isEmpty(), label);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "data/RegisterCheck.h"
+
+#include "data/Sql.h"
+
+#include <QSqlQuery>
+
+namespace brevandia {
+
+namespace {
+
+struct Rule
+{
+    const char* problem;
+    const char* sql; // the rows that break the rule, a description of each in its first column
+};
+
+const Rule kRules[] = {
+    {"riga di dettaglio di una RIA che non c'è",
+     "SELECT 'dettaglio ' || d.ID || ' della RIA ' || d.IDria FROM TabellaRIAdettagli d "
+     "WHERE NOT EXISTS (SELECT 1 FROM TabellaRIA r WHERE r.IDria = d.IDria)"},
+    {"intestazioni diverse nelle righe di una RIA",
+     "SELECT 'RIA ' || IDria FROM TabellaRIAdettagli GROUP BY IDria HAVING COUNT(DISTINCT "
+     "COALESCE(Combo1, '') || '|' || COALESCE(Combo2, '') || '|' || COALESCE(AttivazioneData, '') "
+     "|| '|' || COALESCE(AttivazioneOra, '') || '|' || COALESCE(PartenzaDallaSede, '') || '|' || "
+     "COALESCE(PartenzaOra, '') || '|' || COALESCE(RientroInSede, '') || '|' || "
+     "COALESCE(RientroOra, '') || '|' || COALESCE(LuogoInterventoComune, '') || '|' || "
+     "COALESCE(Localita, '') || '|' || COALESCE(TipoInterAltro, '') || '|' || "
+     "COALESCE(TargaAutomezzo, '') || '|' || COALESCE(KmPartenza, '') || '|' || "
+     "COALESCE(KmRientro, '') || '|' || COALESCE(KmTotali, '')) > 1"},
+    {"due periodi con lo stesso anno e numero",
+     "SELECT Anno || ' periodo ' || TrimID FROM TabellaRend GROUP BY Anno, TrimID "
+     "HAVING COUNT(*) > 1"},
+    {"RIA fuori da ogni periodo",
+     "SELECT 'RIA ' || r.IDria || ' (' || COALESCE(r.AnnoRIA, '') || ', ' || "
+     "COALESCE(r.TrimID, '') || ')' FROM TabellaRIA r WHERE NOT EXISTS (SELECT 1 FROM "
+     "TabellaRend p WHERE p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID)"},
+    {"voce di spesa fuori dal suo periodo",
+     "SELECT 'voce ' || s.ID || ' del periodo ' || COALESCE(s.RendID, '') FROM TabellaSpese s "
+     "WHERE NOT EXISTS (SELECT 1 FROM TabellaRend p WHERE p.Anno = s.Anno AND "
+     "p.TrimID = s.TrimID AND p.RendID = s.RendID)"},
+    {"riga di dettaglio di un periodo diverso da quello della sua RIA",
+     "SELECT 'dettaglio ' || d.ID || ' della RIA ' || d.IDria FROM TabellaRIAdettagli d "
+     "JOIN TabellaRIA r ON r.IDria = d.IDria JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND "
+     "p.TrimID = r.TrimID WHERE d.TrimID <> p.RendID"},
+};
+
+} // namespace
+
+QStringList registerProblems(const QSqlDatabase& db)
+{
+    QStringList problems;
+    QSqlQuery integrity = exec(db, QStringLiteral("PRAGMA integrity_check"));
+    while (integrity.next())
+        if (integrity.value(0).toString() != QStringLiteral("ok"))
+            problems << QStringLiteral("controllo di integrità: ") + integrity.value(0).toString();
+    for (const Rule& rule : kRules) {
+        QSqlQuery rows = exec(db, QString::fromUtf8(rule.sql));
+        while (rows.next())
+            problems << QString::fromUtf8(rule.problem) + QStringLiteral(": ") +
+                            rows.value(0).toString();
+    }
+    return problems;
+}
+
+} // namespace brevandia
