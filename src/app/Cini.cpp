@@ -22,6 +22,7 @@ struct IniFile
 {
     bool exists = false;
     bool wide = false;
+    bool utf8Mark = false; // it began with the UTF-8 byte-order mark
     QList<QByteArray> lines; // empty when the file cannot be read
 };
 
@@ -93,15 +94,16 @@ QList<QByteArray> splitLines(const QByteArray& content)
 
 // A file saved as "Unicode" (UTF-16 with its byte-order mark) is turned into UTF-8 bytes,
 // so that names are found in it as in the same text saved as ANSI.
-QByteArray contentOf(const QByteArray& bytes, bool* wide)
+QByteArray contentOf(const QByteArray& bytes, IniFile* ini)
 {
-    *wide = false;
-    if (bytes.startsWith(kUtf8ByteOrderMark))
+    if (bytes.startsWith(kUtf8ByteOrderMark)) {
+        ini->utf8Mark = true;
         return bytes.mid(kUtf8ByteOrderMark.size());
+    }
     const bool little = bytes.startsWith(kUtf16LeByteOrderMark);
     if (!little && !bytes.startsWith(kUtf16BeByteOrderMark))
         return bytes;
-    *wide = true;
+    ini->wide = true;
     QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
     return text.toUtf8();
@@ -114,7 +116,7 @@ IniFile readIni(const QString& fileName)
     ini.exists = file.exists();
     if (!file.open(QIODevice::ReadOnly))
         return ini;
-    ini.lines = splitLines(contentOf(file.readAll(), &ini.wide));
+    ini.lines = splitLines(contentOf(file.readAll(), &ini));
     return ini;
 }
 
@@ -229,8 +231,11 @@ bool Cini::SetValue(const QString& key, const QString& value)
     QByteArray content;
     for (const QByteArray& line : std::as_const(lines))
         content += line + "\r\n";
-    // A "Unicode" file stays one, as Notepad saved it.
-    if (ini.wide) {
+    // A "Unicode" file stays one, as Notepad saved it; a UTF-8 mark stays too (without it,
+    // what follows could read as another encoding).
+    if (ini.utf8Mark) {
+        content.prepend(kUtf8ByteOrderMark);
+    } else if (ini.wide) {
         QStringEncoder encoder(QStringConverter::Utf16LE);
         content = kUtf16LeByteOrderMark + QByteArray(encoder.encode(QString::fromUtf8(content)));
     }

@@ -193,6 +193,14 @@ private slots:
             << QByteArray("[db_remoto]\r\nz=1\r\nk=new\r\n\r\n[altro]\r\nk=x\r\n");
         QTest::newRow("add section") << QByteArray("[altro]\r\nk=x\r\n")
                                      << QByteArray("[altro]\r\nk=x\r\n[db_remoto]\r\nk=new\r\n");
+        QTest::newRow("UTF-8 mark kept") << QByteArray("\xEF\xBB\xBF[db_remoto]\r\nk=old\r\n")
+                                         << QByteArray("\xEF\xBB\xBF[db_remoto]\r\nk=new\r\n");
+        // Without its mark the file would start with FF FE and read as UTF-16 (a fuzz finding).
+        QTest::newRow("UTF-8 mark before FF FE")
+            << QByteArray("\xEF\xBB\xBF\xFF\xFE[db_remoto]\r\nk=v\r\n")
+            << QByteArray("\xEF\xBB\xBF\xFF\xFE[db_remoto]\r\nk=v\r\n[db_remoto]\r\nk=new\r\n");
+        QTest::newRow("CR-only line ends") << QByteArray("[db_remoto]\rk=old\rz=1\r")
+                                           << QByteArray("[db_remoto]\r\nk=new\r\nz=1\r\n");
     }
 
     void setValueKeepsOtherLines()
