@@ -27,8 +27,8 @@ const char* const kIni =
     "db_conn=registro-demo.sqlite\r\n"
     "uid_conn=Admin\r\n"
     "pwd_conn=\r\n"
-    "logo_conn=./\r\n"
-    "image_conn=./\r\n"
+    "logo_conn=./images/\r\n"
+    "image_conn=./images/\r\n"
     "\r\n"
     "[rendiconto]\r\n"
     "destinatario1=Comune di Valdisole\r\n"
@@ -144,9 +144,10 @@ void writeDemoFolder(const QString& folder)
     if (QFile::exists(registerPath))
         throw Failure(
             QStringLiteral("Il file %1 esiste già: non viene sovrascritto.").arg(registerPath));
+    // The pictures live in the images folder, which the backup copies with the register.
     dir.mkpath(QStringLiteral("images"));
-    savePicture(drawLogo(), dir.filePath(QStringLiteral("Logo.jpg")));
-    savePicture(drawSignature(), dir.filePath(QStringLiteral("firma.jpg")));
+    savePicture(drawLogo(), dir.filePath(QStringLiteral("images/Logo.jpg")));
+    savePicture(drawSignature(), dir.filePath(QStringLiteral("images/firma.jpg")));
     // The register takes its name only when filled, and agg.ini comes last: a run cut off
     // anywhere leaves no half-made register and no agg.ini that points to a missing one.
     createRegister(registerPath, fillDemoRegister);

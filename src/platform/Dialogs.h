@@ -35,6 +35,10 @@ public:
     virtual std::optional<QString> saveFileName(const QString& title, const QString& proposedPath,
                                                 const QString& filter) = 0;
 
+    // The open-file box: the chosen existing file, nothing on Annulla; it starts in `folder`.
+    virtual std::optional<QString> openFileName(const QString& title, const QString& folder,
+                                                const QString& filter) = 0;
+
     // The print box for `printer`: true when the user chose to print.
     virtual bool choosePrinter(QPrinter& printer, const QString& title) = 0;
 

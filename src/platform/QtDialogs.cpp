@@ -124,6 +124,19 @@ std::optional<QString> QtDialogs::saveFileName(const QString& title, const QStri
     return box.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::openFileName(const QString& title, const QString& folder,
+                                               const QString& filter)
+{
+    QFileDialog box(QApplication::activeWindow(), title, folder, filter);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+    box.setLabelText(QFileDialog::Accept, QStringLiteral("Apri"));
+    box.setLabelText(QFileDialog::Reject, QStringLiteral("Annulla"));
+    if (execWithArrow(box) != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return std::nullopt;
+    return box.selectedFiles().constFirst();
+}
+
 bool QtDialogs::choosePrinter(QPrinter& printer, const QString& title)
 {
     QPrintDialog box(&printer, QApplication::activeWindow());

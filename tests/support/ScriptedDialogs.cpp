@@ -36,6 +36,17 @@ template <class Wanted> std::optional<Wanted> ScriptedDialogs::next(const QStrin
     return std::get<Wanted>(queue_.takeFirst());
 }
 
+std::optional<QString> ScriptedDialogs::openFileName(const QString& title,
+                                                     const QString& folder,
+                                                     const QString& filter)
+{
+    Q_UNUSED(filter);
+    shown_.append({Shown::Kind::OpenFile, folder, title, Icon::None, Buttons::OkCancel, {},
+                   folder});
+    const std::optional<FileAnswer> answer = next<FileAnswer>(QStringLiteral("file box: ") + title);
+    return answer ? answer->path : std::nullopt;
+}
+
 std::optional<QString> ScriptedDialogs::saveFileName(const QString& title,
                                                      const QString& proposedPath,
                                                      const QString& filter)

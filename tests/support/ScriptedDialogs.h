@@ -16,7 +16,7 @@ class ScriptedDialogs final : public Dialogs
 public:
     struct Shown
     {
-        enum class Kind { Message, Input, SaveFile, Print } kind;
+        enum class Kind { Message, Input, SaveFile, OpenFile, Print } kind;
         QString text; // the message, the input box's prompt, or the file name proposed
         QString title;
         Icon icon = Icon::None;
@@ -45,6 +45,8 @@ public:
                                  QPoint topLeftTwips, const QString& defaultText) override;
     void beep() override { ++beeps_; }
     std::optional<QString> saveFileName(const QString& title, const QString& proposedPath,
+                                        const QString& filter) override;
+    std::optional<QString> openFileName(const QString& title, const QString& folder,
                                         const QString& filter) override;
     bool choosePrinter(QPrinter& printer, const QString& title) override;
 

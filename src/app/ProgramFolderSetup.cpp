@@ -1,0 +1,100 @@
+#include "app/ProgramFolderSetup.h"
+
+#include "app/ConnectionSettings.h"
+#include "data/RegisterConnection.h"
+#include "data/RegisterFile.h"
+#include "platform/Failure.h"
+#include "platform/FileModes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace brevandia {
+
+namespace {
+
+const QString kRegisterName = QStringLiteral("registro.sqlite");
+
+// agg.ini is read as plain ASCII texts: a path outside them cannot be written there.
+bool fitsTheConfiguration(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 32 || c.unicode() > 126)
+            return false;
+    return true;
+}
+
+// The register's folder as agg.ini names it: relative to the program folder when it lies
+// inside it, so that the whole folder can be moved or copied.
+QString folderForConfiguration(const QString& folder, const QString& registerPath)
+{
+    const QString registerFolder = QFileInfo(registerPath).absolutePath();
+    const QString relative = QDir(folder).relativeFilePath(registerFolder);
+    if (relative == QStringLiteral("."))
+        return QStringLiteral("./");
+    if (!relative.startsWith(QStringLiteral("..")))
+        return QStringLiteral("./") + relative + QChar('/');
+    return registerFolder + QChar('/');
+}
+
+} // namespace
+
+void writeConfiguration(const QString& folder, const QString& registerPath)
+{
+    const QString registerFolder = folderForConfiguration(folder, registerPath);
+    const QString registerName = QFileInfo(registerPath).fileName();
+    if (!fitsTheConfiguration(registerFolder + registerName))
+        throw Failure(QStringLiteral("Il percorso del registro %1 contiene lettere accentate o "
+                                     "simboli che agg.ini non può contenere. Spostare o "
+                                     "rinominare il file (solo lettere semplici, cifre, spazi e "
+                                     "trattini) e riprovare.")
+                          .arg(QDir::toNativeSeparators(registerPath)));
+    const QByteArray text = QStringLiteral("[db_remoto]\r\n"
+                                           "prov_conn=SQLite\r\n"
+                                           "ip_conn=%1\r\n"
+                                           "db_conn=%2\r\n"
+                                           "uid_conn=Admin\r\n"
+                                           "pwd_conn=\r\n"
+                                           "logo_conn=./images/\r\n"
+                                           "image_conn=./images/\r\n"
+                                           "\r\n"
+                                           "[rendiconto]\r\n"
+                                           "destinatario1=\r\n"
+                                           "destinatario2=\r\n"
+                                           "destinatario3=\r\n"
+                                           "destinatario4=\r\n"
+                                           "destinatario5=\r\n")
+                                .arg(registerFolder, registerName)
+                                .toLatin1();
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("images")));
+    const QString path = configurationPath(folder);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyPermissions()) ||
+        file.write(text) != text.size() || !file.commit())
+        throw Failure(QStringLiteral("Impossibile scrivere il file di configurazione %1: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+QString createRegisterFolder(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw Failure(QStringLiteral("Impossibile creare la cartella %1.")
+                          .arg(QDir::toNativeSeparators(folder)));
+    const QString path = QDir(folder).filePath(kRegisterName);
+    createRegister(path);
+    writeConfiguration(folder, path);
+    return path;
+}
+
+void useExistingRegister(const QString& folder, const QString& registerPath)
+{
+    // Opening it checks that it is a register this program reads (and upgrades an older one).
+    RegisterConnection::open(registerPath);
+    if (!QDir().mkpath(folder))
+        throw Failure(QStringLiteral("Impossibile creare la cartella %1.")
+                          .arg(QDir::toNativeSeparators(folder)));
+    writeConfiguration(folder, registerPath);
+}
+
+} // namespace brevandia

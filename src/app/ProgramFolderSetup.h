@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace brevandia {
+
+// What the first start writes in the program folder, so that the windows find a register.
+
+// agg.ini for the register at `registerPath` (SQLite), the pictures in `folder`/images/.
+// Throws Failure when the file cannot be written or the path holds characters agg.ini cannot.
+void writeConfiguration(const QString& folder, const QString& registerPath);
+
+// A new, empty register "registro.sqlite" in `folder`, its images folder and agg.ini; returns
+// the register's path. Throws Failure, writing no agg.ini, when the register cannot be made
+// (one is there already, the folder cannot be written).
+QString createRegisterFolder(const QString& folder);
+
+// agg.ini pointing at an existing register, once it opened as one. Throws Failure naming the
+// file otherwise.
+void useExistingRegister(const QString& folder, const QString& registerPath);
+
+} // namespace brevandia

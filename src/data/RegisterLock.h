@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+namespace brevandia {
+
+// One program at a time on a register: a lock file beside it, held while the program runs.
+// A lock left by a program that crashed on this computer is taken over; one held on another
+// computer is named.
+class RegisterLock
+{
+public:
+    // Takes the register; Failure naming the computer that has it open. A folder where no
+    // lock file can be written is no reason to refuse: nothing is taken then.
+    static std::unique_ptr<RegisterLock> take(const QString& registerPath);
+
+    static QString lockPath(const QString& registerPath);
+
+private:
+    explicit RegisterLock(const QString& path) : file_(path) {}
+
+    QLockFile file_;
+};
+
+} // namespace brevandia

@@ -1,0 +1,231 @@
+// The first start in a folder without agg.ini, where the program keeps its folder, and one
+// program at a time on a register.
+#include "app/AppContext.h"
+#include "app/ConnectionSettings.h"
+#include "app/OpenRegisterConnection.h"
+#include "app/ProgramFolderSetup.h"
+#include "data/RegisterFile.h"
+#include "data/RegisterLock.h"
+#include "data/ReportDataSource.h"
+#include "platform/Clock.h"
+#include "platform/Failure.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WindowRegistry.h"
+#include "shell/FormPrimoAvvio.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brevandia;
+
+namespace {
+
+// An empty program folder and the context the first-run window is handed.
+struct EmptyFolder
+{
+    EmptyFolder() : context{dir.filePath(QStringLiteral("cartella")), dialogs, clock, windows, reportData} {}
+
+    QTemporaryDir dir;
+    test::ScriptedDialogs dialogs;
+    Clock clock;
+    WindowRegistry windows;
+    ReportDataSource reportData;
+    AppContext context;
+};
+
+void touch(const QString& path, const QByteArray& content = QByteArray())
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+}
+
+} // namespace
+
+class FirstStartTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programFolder_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("iniBesideTheProgram");
+        QTest::addColumn<QString>("chosen"); // "option", "program" or "user"
+        QTest::newRow("nothing said, no agg.ini beside") << QStringList{} << false << "user";
+        QTest::newRow("portable copy") << QStringList{} << true << "program";
+        QTest::newRow("--cartella DIR") << QStringList{"--cartella", "@"} << true << "option";
+        QTest::newRow("--cartella=DIR") << QStringList{"--cartella=@"} << false << "option";
+        QTest::newRow("--cartella without a folder") << QStringList{"--cartella"} << false << "user";
+    }
+
+    void programFolder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, iniBesideTheProgram);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("bin"));
+        const QString user = dir.filePath(QStringLiteral("dati"));
+        const QString option = dir.filePath(QStringLiteral("scelta"));
+        QDir().mkpath(program);
+        if (iniBesideTheProgram)
+            touch(QDir(program).filePath(QStringLiteral("agg.ini")));
+        arguments.replaceInStrings(QStringLiteral("@"), option);
+        arguments.prepend(QStringLiteral("brevandia"));
+        const QString expected = chosen == "option" ? option : chosen == "program" ? program : user;
+        QCOMPARE(chooseProgramFolder(arguments, program, user), expected);
+    }
+
+    // "Nuovo registro": an empty register, its pictures folder and agg.ini, and the windows
+    // find it; the window goes and the program goes on.
+    void newRegister()
+    {
+        EmptyFolder folder;
+        auto* window = new FormPrimoAvvio(folder.context);
+        QPointer<FormPrimoAvvio> alive(window);
+        QSignalSpy ready(window, &FormPrimoAvvio::ready);
+        window->show();
+        QVERIFY(!window->findChild<QPushButton*>("Cmd_ImportaAccess")->isEnabled());
+        folder.dialogs.answerOk();
+        QTest::mouseClick(window->findChild<QPushButton*>("Cmd_NuovoRegistro"), Qt::LeftButton);
+        QCOMPARE(ready.count(), 1);
+        QTRY_VERIFY(!alive);
+        QCOMPARE(folder.dialogs.last().title, QStringLiteral("INFORMAZIONE"));
+
+        ConnectionSettings settings;
+        auto connection = OpenRegisterConnection(folder.context.programFolder, settings);
+        QVERIFY(connection);
+        QCOMPARE(settings.databasePath(folder.context.programFolder),
+                 QDir(folder.context.programFolder).filePath(QStringLiteral("registro.sqlite")));
+        QVERIFY(QFileInfo::exists(settings.logoPath(folder.context.programFolder)));
+        QVERIFY(QFileInfo(settings.picturesFolder(folder.context.programFolder)).isDir());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // "Apri un registro esistente": a register is taken as it is; any other file is named and
+    // the window stays for another choice; Annulla does nothing.
+    void openExisting_data()
+    {
+        QTest::addColumn<QString>("file"); // "register", "text", "" for Annulla
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a register") << "register" << true;
+        QTest::newRow("not a register") << "text" << false;
+        QTest::newRow("Annulla") << "" << false;
+    }
+
+    void openExisting()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, taken);
+        EmptyFolder folder;
+        const QString elsewhere = folder.dir.filePath(QStringLiteral("altrove/registro vecchio.sqlite"));
+        QDir().mkpath(QFileInfo(elsewhere).absolutePath());
+        if (file == "register")
+            createRegister(elsewhere);
+        else if (file == "text")
+            touch(elsewhere, "non è un registro");
+        auto* window = new FormPrimoAvvio(folder.context);
+        QPointer<FormPrimoAvvio> alive(window);
+        window->show();
+        if (file.isEmpty())
+            folder.dialogs.cancelFile();
+        else
+            folder.dialogs.chooseFile(elsewhere);
+        if (file == "text")
+            folder.dialogs.answerOk();
+        QTest::mouseClick(window->findChild<QPushButton*>("Cmd_ApriRegistro"), Qt::LeftButton);
+        QCOMPARE(QFileInfo::exists(configurationPath(folder.context.programFolder)), taken);
+        if (taken) {
+            QTRY_VERIFY(!alive);
+            ConnectionSettings settings;
+            OpenRegisterConnection(folder.context.programFolder, settings);
+            QCOMPARE(QFileInfo(settings.databasePath(folder.context.programFolder)).canonicalFilePath(),
+                     QFileInfo(elsewhere).canonicalFilePath());
+        } else {
+            QVERIFY(alive && alive->isVisible());
+            delete alive.data();
+        }
+        if (file == "text")
+            QVERIFY2(folder.dialogs.last().text.contains(elsewhere), qPrintable(folder.dialogs.last().text));
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    void demoRegister()
+    {
+        EmptyFolder folder;
+        auto* window = new FormPrimoAvvio(folder.context);
+        QSignalSpy ready(window, &FormPrimoAvvio::ready);
+        window->show();
+        QTest::mouseClick(window->findChild<QPushButton*>("Cmd_Dimostrativo"), Qt::LeftButton);
+        QCOMPARE(ready.count(), 1);
+        ConnectionSettings settings;
+        OpenRegisterConnection(folder.context.programFolder, settings);
+        // The pictures are where the backup takes them from.
+        QVERIFY(QFileInfo::exists(QDir(folder.context.programFolder).filePath("images/Logo.jpg")));
+        QCOMPARE(QFileInfo(settings.signaturePath(folder.context.programFolder)).absolutePath(),
+                 QFileInfo(settings.picturesFolder(folder.context.programFolder)).absoluteFilePath());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // A path agg.ini cannot hold is said before anything is written.
+    void pathThatAggIniCannotHold()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Città/registro.sqlite"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        createRegister(path);
+        const QString folder = dir.filePath(QStringLiteral("programma"));
+        try {
+            useExistingRegister(folder, path);
+            QFAIL("no failure");
+        } catch (const Failure& failure) {
+            QVERIFY(failure.description().contains(QStringLiteral("lettere accentate")));
+        }
+        QVERIFY(!QFileInfo::exists(configurationPath(folder)));
+    }
+
+    // One program at a time on a register; a lock left by a program that is gone is taken
+    // over.
+    void oneProgramPerRegister()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("registro.sqlite"));
+        createRegister(path);
+        {
+            const auto first = RegisterLock::take(path);
+            QVERIFY(first);
+            try {
+                RegisterLock::take(path);
+                QFAIL("taken twice");
+            } catch (const Failure& failure) {
+                QVERIFY2(failure.description().contains(QStringLiteral("è già aperto in Brevandia "
+                                                                       "sul computer \"%1\"")
+                                                            .arg(QSysInfo::machineHostName())),
+                         qPrintable(failure.description()));
+            }
+        }
+        // Released at the end: taken again.
+        QVERIFY(RegisterLock::take(path));
+
+        // A lock file of a process that no longer runs, on this computer.
+        QFile stale(RegisterLock::lockPath(path));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray("999999999\nbrevandia\n") + QSysInfo::machineHostName().toUtf8() +
+                    "\n");
+        stale.close();
+        QVERIFY(RegisterLock::take(path));
+    }
+};
+
+QTEST_MAIN(FirstStartTest)
+#include "FirstStartTest.moc"
