@@ -52,6 +52,11 @@ int main(int argc, char* argv[])
         {QStringLiteral("backup"), admin::backup},
         {QStringLiteral("statement"), admin::statement},
     };
+    if (command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
+        command == QStringLiteral("aiuto")) {
+        admin::out() << kUsage;
+        return 0;
+    }
     const auto found = commands.find(command);
     if (found == commands.end()) {
         admin::err() << kUsage;
