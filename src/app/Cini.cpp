@@ -187,6 +187,16 @@ std::optional<QString> Cini::GetText(const QString& key) const
 
 bool Cini::SetValue(const QString& key, const QString& value)
 {
+    return writeValue(key, value, false);
+}
+
+bool Cini::SetText(const QString& key, const QString& value)
+{
+    return writeValue(key, value, true);
+}
+
+bool Cini::writeValue(const QString& key, const QString& value, bool utf8)
+{
     const IniFile ini = readIni(fileName_);
     if (ini.exists && ini.lines.isEmpty())
         return false; // present but unreadable: never overwrite what we could not read
@@ -195,8 +205,8 @@ bool Cini::SetValue(const QString& key, const QString& value)
         lines.removeLast();
 
     const QString name = trimBlanks(key);
-    const QByteArray newLine = ini.wide ? (name + QChar('=') + value).toUtf8()
-                                        : name.toLatin1() + '=' + value.toLatin1();
+    const QByteArray newLine = ini.wide || utf8 ? (name + QChar('=') + value).toUtf8()
+                                                : name.toLatin1() + '=' + value.toLatin1();
     qsizetype sectionStart = -1;
     qsizetype insertAt = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -31,8 +31,11 @@ public:
     // Writes the key into the section, keeping every other line; the file is replaced
     // atomically. False when it cannot be written.
     bool SetValue(const QString& key, const QString& value);
+    // The same for a text that GetText reads back: written as UTF-8, accents kept.
+    bool SetText(const QString& key, const QString& value);
 
 private:
+    bool writeValue(const QString& key, const QString& value, bool utf8);
     // The value's bytes; `wide` tells whether they come from a UTF-16 file (then UTF-8).
     std::optional<QByteArray> rawValue(const QString& key, bool* wide) const;
 

@@ -13,6 +13,7 @@
 #include "platform/WindowRegistry.h"
 #include "quarter/FormAggiorna.h"
 #include "registry/FormAssociazioni.h"
+#include "shell/FormConfigurazione.h"
 #include "ui_FormStart.h"
 
 #include <QCloseEvent>
@@ -55,6 +56,13 @@ void FormStart::Cmd_Associazioni_Click()
 {
     context_.windows.showOrRaise<FormAssociazioni>([this] {
         auto* window = new FormAssociazioni(context_);
+        connect(window, &FormAssociazioni::programSettingsRequested, this, [this] {
+            context_.windows.showOrRaise<FormConfigurazione>([this] {
+                auto* settings = new FormConfigurazione(context_);
+                settings->load();
+                return settings;
+            });
+        });
         placeBeside(*window, *this);
         window->load();
         return window;

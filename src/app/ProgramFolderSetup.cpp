@@ -1,5 +1,6 @@
 #include "app/ProgramFolderSetup.h"
 
+#include "app/Cini.h"
 #include "app/ConnectionSettings.h"
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
@@ -38,9 +39,8 @@ QString folderForConfiguration(const QString& folder, const QString& registerPat
     return registerFolder + QChar('/');
 }
 
-} // namespace
-
-void writeConfiguration(const QString& folder, const QString& registerPath)
+// ip_conn and db_conn for the register, or Failure when agg.ini cannot hold them.
+std::pair<QString, QString> registerKeys(const QString& folder, const QString& registerPath)
 {
     const QString registerFolder = folderForConfiguration(folder, registerPath);
     const QString registerName = QFileInfo(registerPath).fileName();
@@ -50,6 +50,14 @@ void writeConfiguration(const QString& folder, const QString& registerPath)
                                      "rinominare il file (solo lettere semplici, cifre, spazi e "
                                      "trattini) e riprovare.")
                           .arg(QDir::toNativeSeparators(registerPath)));
+    return {registerFolder, registerName};
+}
+
+} // namespace
+
+void writeConfiguration(const QString& folder, const QString& registerPath)
+{
+    const auto [registerFolder, registerName] = registerKeys(folder, registerPath);
     const QByteArray text = QStringLiteral("[db_remoto]\r\n"
                                            "prov_conn=SQLite\r\n"
                                            "ip_conn=%1\r\n"
@@ -85,6 +93,19 @@ QString createRegisterFolder(const QString& folder)
     createRegister(path);
     writeConfiguration(folder, path);
     return path;
+}
+
+void pointConfigurationAt(const QString& folder, const QString& registerPath)
+{
+    RegisterConnection::open(registerPath);
+    const auto [registerFolder, registerName] = registerKeys(folder, registerPath);
+    Cini ini;
+    ini.setFileName(configurationPath(folder));
+    ini.setApplicationKey(QStringLiteral("db_remoto"));
+    if (!ini.SetValue(QStringLiteral("ip_conn"), registerFolder) ||
+        !ini.SetValue(QStringLiteral("db_conn"), registerName))
+        throw Failure(QStringLiteral("Impossibile scrivere il file di configurazione %1.")
+                          .arg(QDir::toNativeSeparators(configurationPath(folder))));
 }
 
 void useExistingRegister(const QString& folder, const QString& registerPath)

@@ -19,4 +19,8 @@ QString createRegisterFolder(const QString& folder);
 // file otherwise.
 void useExistingRegister(const QString& folder, const QString& registerPath);
 
+// Points the program folder's agg.ini at another register, once it opened as one; every
+// other line of agg.ini stays. Throws Failure naming the file otherwise.
+void pointConfigurationAt(const QString& folder, const QString& registerPath);
+
 } // namespace brevandia

@@ -30,6 +30,8 @@ FormAssociazioni::FormAssociazioni(AppContext& context, QWidget* parent)
     connect(ui_->Com_ModAss, &QToolButton::clicked, this, &FormAssociazioni::Com_ModAss_Click);
     connect(ui_->Com_Impostazioni, &QToolButton::clicked, this,
             &FormAssociazioni::Com_Impostazioni_Click);
+    connect(ui_->Com_Configurazione, &QToolButton::clicked, this,
+            &FormAssociazioni::Com_Configurazione_Click);
     connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormAssociazioni::Cmd_Exit_Click);
 }
 
@@ -102,6 +104,12 @@ void FormAssociazioni::Com_Impostazioni_Click()
         window->load();
         return window;
     });
+}
+
+void FormAssociazioni::Com_Configurazione_Click()
+{
+    // The settings window belongs to the program's shell, which opened this one.
+    emit programSettingsRequested();
 }
 
 void FormAssociazioni::Cmd_Exit_Click()

@@ -27,10 +27,15 @@ public:
     // the load is skipped and the window stays open.
     void load();
 
+signals:
+    // "Programma": the user asks for the program's settings (recipients, pictures, register).
+    void programSettingsRequested();
+
 private:
     void LoadAssociationRecord();
     void Com_ModAss_Click();
     void Com_Impostazioni_Click();
+    void Com_Configurazione_Click();
     void Cmd_Exit_Click();
 
     AppContext& context_;

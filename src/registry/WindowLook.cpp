@@ -1,7 +1,5 @@
 #include "registry/WindowLook.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace brevandia {
@@ -14,12 +12,6 @@ void useBoxFont(const QList<QWidget*>& boxes)
         font.setPointSizeF(11.25);
         box->setFont(font);
     }
-}
-
-void centreOnScreen(QWidget& window)
-{
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
 } // namespace brevandia

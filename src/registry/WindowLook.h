@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/CentreOnScreen.h"
+
 class QWidget;
 
 namespace brevandia {
@@ -21,7 +23,5 @@ inline const QString kNotConnected =
 // Arial 11.25 pt for the edit boxes (a .ui file holds whole point sizes only).
 void useBoxFont(const QList<QWidget*>& boxes);
 
-// Places the window in the middle of the screen it will show on.
-void centreOnScreen(QWidget& window);
 
 } // namespace brevandia

@@ -23,6 +23,14 @@ QStringList readRecipients(const QString& programFolder)
     return lines;
 }
 
+QString readTown(const QString& programFolder)
+{
+    Cini ini;
+    ini.setFileName(configurationPath(programFolder));
+    ini.setApplicationKey(QStringLiteral("rendiconto"));
+    return ini.GetText(QStringLiteral("luogo")).value_or(QString()).trimmed();
+}
+
 StatementInputs readStatementInputs(const QString& programFolder,
                                     const ConnectionSettings& settings, const QSqlDatabase& db,
                                     const StatementRequest& request)
@@ -39,6 +47,7 @@ StatementInputs readStatementInputs(const QString& programFolder,
     inputs.reimbursable = RiaTable::totalContribution(db, request.periodId).text();
     inputs.association = loadAssociationRecord(db);
     inputs.recipients = readRecipients(programFolder);
+    inputs.town = readTown(programFolder);
     inputs.signaturePath = settings.signaturePath(programFolder);
     return inputs;
 }

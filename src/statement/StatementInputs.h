@@ -19,6 +19,7 @@ struct StatementInputs
     QString declaredCosts;      // the expense total, "##,##0.00"
     QString reimbursable;       // the contribution total, "##,##0.00"
     QStringList recipients;     // the five lines of the addressee, empty when not set
+    QString town;               // printed before "data" on page 2; empty: the layout's own
     QString signaturePath;
 };
 
@@ -32,5 +33,8 @@ StatementInputs readStatementInputs(const QString& programFolder,
 
 // The five recipient lines, section rendiconto of agg.ini, as UTF-8 texts.
 QStringList readRecipients(const QString& programFolder);
+// The town printed before "data" on page 2 (key luogo of section rendiconto); empty when not
+// set.
+QString readTown(const QString& programFolder);
 
 } // namespace brevandia

@@ -47,6 +47,9 @@ void fillPage2(report::ReportLayout& page, const StatementInputs& inputs, const 
     page.setCaption(kPageHeader, QStringLiteral("Label_TotRimborso"),
                     inputs.expenses.total.text());
     page.setCaption(kPageHeader, QStringLiteral("Label_Data"), inputs.request.updateDate);
+    if (!inputs.town.isEmpty())
+        page.setCaption(kPageHeader, QStringLiteral("Label_LuogoData"),
+                        inputs.town + QStringLiteral(", data"));
     page.setCaption(kPageHeader, QStringLiteral("Label_Anno"), inputs.request.year);
     page.setCaption(kPageHeader, QStringLiteral("Label_AttivitaMese"), inputs.request.months);
     page.setCaption(kReportHeader, QStringLiteral("Label_RagioneSociale"),

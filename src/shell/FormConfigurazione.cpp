@@ -1,0 +1,145 @@
+#include "shell/FormConfigurazione.h"
+
+#include "app/Cini.h"
+#include "app/ConnectionSettings.h"
+#include "app/ProgramFolderSetup.h"
+#include "platform/CentreOnScreen.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "statement/StatementInputs.h"
+#include "ui_FormConfigurazione.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStandardPaths>
+
+namespace brevandia {
+
+namespace {
+
+const QString kPictures = QStringLiteral("Immagini (*.jpg *.jpeg *.png *.bmp);;Tutti i file (*)");
+
+QList<QLineEdit*> recipientBoxes(const Ui::FormConfigurazione& ui)
+{
+    return {ui.Text_Destinatario1, ui.Text_Destinatario2, ui.Text_Destinatario3,
+            ui.Text_Destinatario4, ui.Text_Destinatario5};
+}
+
+} // namespace
+
+FormConfigurazione::FormConfigurazione(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context),
+      ui_(std::make_unique<Ui::FormConfigurazione>())
+{
+    ui_->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui_->Text_Luogo->setPlaceholderText(QStringLiteral("Morvento"));
+    centreOnScreen(*this);
+    connect(ui_->Cmd_Salva, &QPushButton::clicked, this, &FormConfigurazione::Cmd_Salva_Click);
+    connect(ui_->Cmd_Logo, &QPushButton::clicked, this, &FormConfigurazione::Cmd_Logo_Click);
+    connect(ui_->Cmd_Firma, &QPushButton::clicked, this, &FormConfigurazione::Cmd_Firma_Click);
+    connect(ui_->Cmd_Registro, &QPushButton::clicked, this,
+            &FormConfigurazione::Cmd_Registro_Click);
+    connect(ui_->Cmd_Exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+FormConfigurazione::~FormConfigurazione() = default;
+
+void FormConfigurazione::load()
+{
+    const QStringList recipients = readRecipients(context_.programFolder);
+    const QList<QLineEdit*> boxes = recipientBoxes(*ui_);
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(recipients.value(i));
+    ui_->Text_Luogo->setText(readTown(context_.programFolder));
+    const ConnectionSettings settings = ConnectionSettings::read(context_.programFolder);
+    ui_->Text_Logo->setText(QDir::toNativeSeparators(settings.logoPath(context_.programFolder)));
+    ui_->Text_Firma->setText(
+        QDir::toNativeSeparators(settings.signaturePath(context_.programFolder)));
+    ui_->Text_Registro->setText(
+        QDir::toNativeSeparators(settings.databasePath(context_.programFolder)));
+}
+
+void FormConfigurazione::showOutcome(const QString& text)
+{
+    ui_->Label_Esito->setText(text);
+}
+
+void FormConfigurazione::Cmd_Salva_Click()
+{
+    Cini ini;
+    ini.setFileName(configurationPath(context_.programFolder));
+    ini.setApplicationKey(QStringLiteral("rendiconto"));
+    const QList<QLineEdit*> boxes = recipientBoxes(*ui_);
+    bool written = true;
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        written = written && ini.SetText(QStringLiteral("destinatario%1").arg(i + 1),
+                                         boxes[i]->text().trimmed());
+    written = written && ini.SetText(QStringLiteral("luogo"), ui_->Text_Luogo->text().trimmed());
+    if (!written) {
+        showOutcome(QString());
+        context_.dialogs.failure(QStringLiteral("Impossibile scrivere il file di configurazione %1: "
+                                                "controllare che la cartella sia scrivibile.")
+                                     .arg(QDir::toNativeSeparators(ini.FileName())));
+        return;
+    }
+    showOutcome(QStringLiteral("Destinatario e luogo salvati: il prossimo rendiconto li stampa."));
+}
+
+void FormConfigurazione::choosePicture(const QString& title, const QString& targetPath)
+{
+    const std::optional<QString> chosen = context_.dialogs.openFileName(
+        title, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), kPictures);
+    if (!chosen)
+        return;
+    QImageReader reader(*chosen);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        context_.dialogs.warning(QStringLiteral("Il file %1 non è un'immagine leggibile (%2).")
+                                     .arg(QDir::toNativeSeparators(*chosen), reader.errorString()));
+        return;
+    }
+    QDir().mkpath(QFileInfo(targetPath).absolutePath());
+    if (!picture.save(targetPath, "JPG", 92)) {
+        context_.dialogs.failure(QStringLiteral("Impossibile scrivere l'immagine %1.")
+                                     .arg(QDir::toNativeSeparators(targetPath)));
+        return;
+    }
+    showOutcome(QStringLiteral("Immagine copiata in %1.").arg(QDir::toNativeSeparators(targetPath)));
+}
+
+void FormConfigurazione::Cmd_Logo_Click()
+{
+    choosePicture(QStringLiteral("Scegli il logo dell'associazione"),
+                  ConnectionSettings::read(context_.programFolder).logoPath(context_.programFolder));
+}
+
+void FormConfigurazione::Cmd_Firma_Click()
+{
+    choosePicture(QStringLiteral("Scegli l'immagine della firma"),
+                  ConnectionSettings::read(context_.programFolder)
+                      .signaturePath(context_.programFolder));
+}
+
+void FormConfigurazione::Cmd_Registro_Click()
+{
+    const std::optional<QString> chosen = context_.dialogs.openFileName(
+        QStringLiteral("Scegli il file del registro"),
+        QFileInfo(ui_->Text_Registro->text()).absolutePath(),
+        QStringLiteral("Registri di Brevandia (*.sqlite *.db);;Tutti i file (*)"));
+    if (!chosen)
+        return;
+    try {
+        pointConfigurationAt(context_.programFolder, *chosen);
+    } catch (const Failure& failure) {
+        context_.dialogs.failure(failure.description());
+        return;
+    }
+    load();
+    showOutcome(QStringLiteral("Registro scelto: %1. Chiudere e riaprire il programma per "
+                               "lavorare su questo registro.")
+                    .arg(QDir::toNativeSeparators(*chosen)));
+}
+
+} // namespace brevandia

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/AppContext.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class FormConfigurazione;
+}
+
+namespace brevandia {
+
+// What agg.ini holds beyond the connection, for a user who does not edit files: the five
+// recipient lines and the town of the statement, the logo and the signature pictures (copied
+// into the register's images folder, so the backup carries them) and the register file.
+// Every change is written to agg.ini at once, atomically, and shown.
+class FormConfigurazione final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormConfigurazione(AppContext& context, QWidget* parent = nullptr);
+    ~FormConfigurazione() override;
+
+    void load();
+
+private:
+    void Cmd_Salva_Click();
+    void Cmd_Logo_Click();
+    void Cmd_Firma_Click();
+    void Cmd_Registro_Click();
+    // Copies a picture the user picked into the images folder under `name`, as JPEG.
+    void choosePicture(const QString& title, const QString& targetPath);
+    void showOutcome(const QString& text);
+
+    AppContext& context_;
+    std::unique_ptr<Ui::FormConfigurazione> ui_;
+};
+
+} // namespace brevandia
