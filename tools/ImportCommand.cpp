@@ -94,10 +94,10 @@ int importRegister(const QStringList& args)
     try {
         report = brevandia::import::importAccessFile(options->value(QStringLiteral("--mdb")),
                                                      target, importOptions, progress);
-    } catch (const brevandia::Failure&) {
+    } catch (const brevandia::Failure& failure) {
         if (!lastTable.isEmpty())
             out() << Qt::endl;
-        if (!importOptions.lenient)
+        if (!importOptions.lenient && failure.description().contains(QStringLiteral(", valore ")))
             err() << "(Con --lenient i valori non convertibili vengono lasciati vuoti ed "
                      "elencati, e l'importazione prosegue.)"
                   << Qt::endl;
