@@ -5,6 +5,8 @@
 #include "data/import/RawValues.h"
 #include "data/import/ValueConversion.h"
 
+#include <QDate>
+
 #include <cstdint>
 #include <cstdlib>
 

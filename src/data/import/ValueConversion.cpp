@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace brevandia::import {
@@ -120,6 +121,9 @@ std::optional<qint64> amountCents(ColumnKind kind, const QString& text)
         return amount.cents();
     }
     case ColumnKind::Text: {
+        // Beyond 15 digits the amount parser's cents would overflow.
+        if (std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }) > 15)
+            return std::nullopt;
         const std::optional<Amount> amount = Amount::parse(text);
         return amount ? std::optional(amount->cents()) : std::nullopt;
     }

@@ -60,6 +60,7 @@ void ValueConversionTest::conversions_data()
     QTest::newRow("currency fraction of a cent") << K::Currency << "1.2345" << F::Amount << refused << false;
     QTest::newRow("italian amount text") << K::Text << "1.234,50" << F::Amount << QVariant(123450LL) << true;
     QTest::newRow("amount text with point decimals") << K::Text << "12.5" << F::Amount << refused << false;
+    QTest::newRow("amount text too long") << K::Text << "999999999999999999" << F::Amount << refused << false;
     QTest::newRow("empty amount text") << K::Text << "" << F::Amount << null << false;
     QTest::newRow("double amount") << K::Real << "2.675" << F::Amount << refused << false;
     QTest::newRow("double amount cents") << K::Real << "19.99" << F::Amount << QVariant(1999LL) << true;
