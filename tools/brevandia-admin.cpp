@@ -33,7 +33,12 @@ const char* const kUsage =
     "  brevandia-admin backup --config AGG_INI --to CARTELLA\n"
     "      copia di salvataggio del registro e delle immagini nella cartella\n"
     "  brevandia-admin statement --config AGG_INI --year ANNO --period PERIODO --pdf FILE\n"
-    "      scrive il rendiconto del periodo (due pagine) in un file PDF\n";
+    "      scrive il rendiconto del periodo (due pagine) in un file PDF\n"
+    "  brevandia-admin import --mdb FILE.mdb --to NUOVO_REGISTRO [--config AGG_INI] [--lenient]\n"
+    "      importa un registro Access (.mdb) in un registro nuovo; con --config il file agg.ini\n"
+    "      indica poi il nuovo registro; con --lenient i valori non convertibili restano vuoti\n"
+    "  brevandia-admin dump --mdb FILE.mdb [--table TABELLA]\n"
+    "      elenca tabelle e colonne di un file Access, o le righe di una tabella in CSV\n";
 
 } // namespace
 
@@ -51,6 +56,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("demo"), admin::demo},
         {QStringLiteral("backup"), admin::backup},
         {QStringLiteral("statement"), admin::statement},
+        {QStringLiteral("import"), admin::importRegister},
+        {QStringLiteral("dump"), admin::dump},
     };
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
         command == QStringLiteral("aiuto")) {

@@ -2,6 +2,7 @@
 
 #include "app/DemoFolder.h"
 #include "app/ProgramFolderSetup.h"
+#include "data/import/AccessImport.h"
 #include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
@@ -43,15 +45,16 @@ FormPrimoAvvio::FormPrimoAvvio(AppContext& context, QWidget* parent)
         QStringLiteral("In questa cartella non c'è ancora un registro (manca il file agg.ini):\n%1\n"
                        "Scegliete come cominciare.")
             .arg(QDir::toNativeSeparators(context_.programFolder)));
-    ui_->Cmd_ImportaAccess->setEnabled(false);
     ui_->Label_ImportaAccess->setText(QStringLiteral(
-        "Per portare qui un registro del vecchio programma per Windows (file .mdb). Non ancora "
-        "disponibile in questa finestra: chiedete a chi vi aiuta con il programma."));
+        "Per portare qui un registro del vecchio programma per Windows (file .mdb): periodi, "
+        "RIA, volontari e spese vengono copiati in un registro nuovo; il file .mdb non cambia."));
     centreOnScreen(*this);
     connect(ui_->Cmd_NuovoRegistro, &QPushButton::clicked, this,
             &FormPrimoAvvio::Cmd_NuovoRegistro_Click);
     connect(ui_->Cmd_ApriRegistro, &QPushButton::clicked, this,
             &FormPrimoAvvio::Cmd_ApriRegistro_Click);
+    connect(ui_->Cmd_ImportaAccess, &QPushButton::clicked, this,
+            &FormPrimoAvvio::Cmd_ImportaAccess_Click);
     connect(ui_->Cmd_Dimostrativo, &QPushButton::clicked, this,
             &FormPrimoAvvio::Cmd_Dimostrativo_Click);
 }
@@ -94,6 +97,38 @@ void FormPrimoAvvio::Cmd_ApriRegistro_Click()
     if (!chosen)
         return;
     setUp([this, &chosen] { useExistingRegister(context_.programFolder, *chosen); });
+}
+
+void FormPrimoAvvio::Cmd_ImportaAccess_Click()
+{
+    const std::optional<QString> chosen = context_.dialogs.openFileName(
+        QStringLiteral("Importa un registro Access"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("Registri Access (*.mdb);;Tutti i file (*)"));
+    if (!chosen)
+        return;
+    setUp([this, &chosen] {
+        const QString target = QDir(context_.programFolder).filePath(QStringLiteral("registro.sqlite"));
+        QDir().mkpath(context_.programFolder);
+        // Years of a register take a while: the user sees which table and how far.
+        QProgressDialog progress(QStringLiteral("Importazione del registro Access…"), QString(), 0,
+                                 100, this);
+        progress.setWindowTitle(QStringLiteral("Importa un registro Access"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(300);
+        const import::ImportReport report = import::importAccessFile(
+            *chosen, target, {},
+            [&progress](const QString& table, qint64 done, qint64 total) {
+                progress.setLabelText(
+                    QStringLiteral("Tabella %1: %2 righe di %3").arg(table).arg(done).arg(total));
+                progress.setValue(total > 0 ? int(done * 100 / total) : 100);
+            });
+        progress.close();
+        writeConfiguration(context_.programFolder, target);
+        writeStartingLogo(context_.programFolder);
+        context_.dialogs.information(QStringLiteral("Registro importato in %1.\n\n%2")
+                                         .arg(QDir::toNativeSeparators(target), report.text()));
+    });
 }
 
 void FormPrimoAvvio::Cmd_Dimostrativo_Click()

@@ -11,8 +11,8 @@ class FormPrimoAvvio;
 
 namespace brevandia {
 
-// The first start in a program folder without agg.ini: a new register, an existing one, or
-// the demo register. When one is set up the window closes and says so with ready(), and
+// The first start in a program folder without agg.ini: a new register, an existing one, an
+// Access register imported, or the demo register. When one is set up the window closes and says so with ready(), and
 // the program goes on with the splash and the menu as on every start.
 class FormPrimoAvvio final : public QWidget
 {
@@ -28,6 +28,7 @@ signals:
 private:
     void Cmd_NuovoRegistro_Click();
     void Cmd_ApriRegistro_Click();
+    void Cmd_ImportaAccess_Click();
     void Cmd_Dimostrativo_Click();
     // Runs one way of setting up; a failure is shown and the window stays for another try.
     void setUp(const std::function<void()>& work);

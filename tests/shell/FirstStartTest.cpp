@@ -95,7 +95,6 @@ private slots:
         QPointer<FormPrimoAvvio> alive(window);
         QSignalSpy ready(window, &FormPrimoAvvio::ready);
         window->show();
-        QVERIFY(!window->findChild<QPushButton*>("Cmd_ImportaAccess")->isEnabled());
         folder.dialogs.answerOk();
         QTest::mouseClick(window->findChild<QPushButton*>("Cmd_NuovoRegistro"), Qt::LeftButton);
         QCOMPARE(ready.count(), 1);
@@ -224,6 +223,31 @@ private slots:
                     "\n");
         stale.close();
         QVERIFY(RegisterLock::take(path));
+    }
+
+    // "Importa un registro Access" with an Access file that holds no register: the missing
+    // table is named, nothing is written and the window stays for another choice.
+    void importOfAnAccessFileWithoutARegister()
+    {
+        EmptyFolder folder;
+        const QString sample = folder.dir.filePath(QStringLiteral("vecchio.mdb"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("BREVANDIA_TESTDATA") +
+                                QStringLiteral("/access/testAccess2_2000.mdb"),
+                            sample));
+        auto* window = new FormPrimoAvvio(folder.context);
+        QPointer<FormPrimoAvvio> alive(window);
+        window->show();
+        folder.dialogs.chooseFile(sample);
+        folder.dialogs.answerOk();
+        QTest::mouseClick(window->findChild<QPushButton*>("Cmd_ImportaAccess"), Qt::LeftButton);
+        QVERIFY2(folder.dialogs.last().text.contains(QStringLiteral("TabellaRend")) ||
+                     folder.dialogs.last().text.contains(QStringLiteral("Tabella")),
+                 qPrintable(folder.dialogs.last().text));
+        QVERIFY(!QFileInfo::exists(configurationPath(folder.context.programFolder)));
+        QVERIFY(!QFileInfo::exists(QDir(folder.context.programFolder).filePath("registro.sqlite")));
+        QVERIFY(alive && alive->isVisible());
+        delete alive.data();
+        VERIFY_DIALOGS(folder.dialogs);
     }
 };
 

@@ -54,12 +54,38 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("esiste già")), qPrintable(run.err));
     }
 
+    void accessFileDumpedAndRefusedAsRegister()
+    {
+        const QString mdb = dir_.filePath(QStringLiteral("prova.mdb"));
+        QFile::copy(qEnvironmentVariable("BREVANDIA_TESTDATA") +
+                        QStringLiteral("/access/testAccess2_2000.mdb"),
+                    mdb);
+        QFile::setPermissions(mdb, QFile::ReadOwner | QFile::WriteOwner);
+        Run run = admin({QStringLiteral("dump"), QStringLiteral("--mdb"), mdb,
+                         QStringLiteral("--table"), QStringLiteral("Table2")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("ID,LongDateTime\n\"1\",\"2015-06-29 00:00:00\"\n"));
+
+        // Not a register: the missing table is named and no file is left behind.
+        const QString target = dir_.filePath(QStringLiteral("importato.sqlite"));
+        run = admin({QStringLiteral("import"), QStringLiteral("--mdb"), mdb, QStringLiteral("--to"),
+                     target});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("manca la tabella TabellaAssociazione")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(QDir(dir_.path()).entryList({QStringLiteral("*importazione*")},
+                                            QDir::Files | QDir::Hidden).isEmpty());
+    }
+
     void wrongArgumentsShowTheUsage_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("nothing") << QStringList{};
         QTest::newRow("unknown command") << QStringList{"cancella"};
         QTest::newRow("create without path") << QStringList{"create"};
+        QTest::newRow("import without target") << QStringList{"import", "--mdb", "a.mdb"};
+        QTest::newRow("import unknown option") << QStringList{"import", "--mdb", "a.mdb", "--to", "b", "--forza"};
     }
 
     void wrongArgumentsShowTheUsage()

@@ -1,0 +1,144 @@
+#include "AdminCommands.h"
+
+#include "app/Cini.h"
+#include "data/import/AccessImport.h"
+#include "data/import/MdbSource.h"
+#include "platform/Failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace admin {
+
+namespace {
+
+// --name value pairs and bare flags; nothing when an option is unknown or repeated, or a
+// value is missing.
+std::optional<QHash<QString, QString>> readFlags(const QStringList& args, const QStringList& valued,
+                                                 const QStringList& flags)
+{
+    QHash<QString, QString> options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& name = args[i];
+        if (options.contains(name))
+            return std::nullopt;
+        if (flags.contains(name))
+            options.insert(name, QString());
+        else if (valued.contains(name) && i + 1 < args.size())
+            options.insert(name, args[++i]);
+        else
+            return std::nullopt;
+    }
+    return options;
+}
+
+// Points agg.ini at the new register: the folder relative to the program folder when the
+// register lies inside it, as the demo folder does.
+void pointConfigAt(const QString& config, const QString& registerPath)
+{
+    const QFileInfo configInfo(config);
+    const QString iniPath = configInfo.isDir() ? QDir(config).filePath(QStringLiteral("agg.ini"))
+                                               : configInfo.absoluteFilePath();
+    const QDir programFolder = QFileInfo(iniPath).absoluteDir();
+    const QFileInfo registerInfo(registerPath);
+    QString folder = programFolder.relativeFilePath(registerInfo.absolutePath());
+    if (folder.startsWith(QStringLiteral("..")))
+        folder = registerInfo.absolutePath();
+    folder = folder == QStringLiteral(".") ? QString() : QDir::toNativeSeparators(folder + QChar('/'));
+
+    brevandia::Cini ini;
+    ini.setFileName(iniPath);
+    ini.setApplicationKey(QStringLiteral("db_remoto"));
+    if (!ini.SetValue(QStringLiteral("prov_conn"), QStringLiteral("SQLite")) ||
+        !ini.SetValue(QStringLiteral("ip_conn"), folder) ||
+        !ini.SetValue(QStringLiteral("db_conn"), registerInfo.fileName()))
+        throw brevandia::Failure(
+            QStringLiteral("Il registro è stato importato, ma il file %1 non si può scrivere: "
+                           "indicarvi a mano il nuovo registro (prov_conn=SQLite, db_conn=%2).")
+                .arg(iniPath, registerInfo.fileName()));
+    out() << "Configurazione aggiornata: " << iniPath << Qt::endl;
+}
+
+QString csvField(const brevandia::import::SourceValue& value)
+{
+    if (value.null)
+        return QString();
+    QString text = value.text;
+    return QChar('"') + text.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
+}
+
+} // namespace
+
+// import --mdb FILE --to NEW [--config AGG_INI] [--lenient]: an Access register brought over
+// into a new register file.
+int importRegister(const QStringList& args)
+{
+    const auto options = readFlags(
+        args, {QStringLiteral("--mdb"), QStringLiteral("--to"), QStringLiteral("--config")},
+        {QStringLiteral("--lenient")});
+    if (!options || !options->contains(QStringLiteral("--mdb")) ||
+        !options->contains(QStringLiteral("--to")))
+        return 2;
+    brevandia::import::ImportOptions importOptions;
+    importOptions.lenient = options->contains(QStringLiteral("--lenient"));
+    const QString target = options->value(QStringLiteral("--to"));
+
+    QString lastTable;
+    const auto progress = [&](const QString& table, qint64 done, qint64 total) {
+        if (table != lastTable && !lastTable.isEmpty())
+            out() << Qt::endl;
+        lastTable = table;
+        out() << "\r" << table << ": " << done << " di " << total << " righe" << Qt::flush;
+    };
+    brevandia::import::ImportReport report;
+    try {
+        report = brevandia::import::importAccessFile(options->value(QStringLiteral("--mdb")),
+                                                     target, importOptions, progress);
+    } catch (const brevandia::Failure& failure) {
+        if (!lastTable.isEmpty())
+            out() << Qt::endl;
+        if (!importOptions.lenient && failure.description().contains(QStringLiteral(", valore ")))
+            err() << "(Con --lenient i valori non convertibili vengono lasciati vuoti ed "
+                     "elencati, e l'importazione prosegue.)"
+                  << Qt::endl;
+        throw;
+    }
+    out() << Qt::endl << report.text();
+    if (options->contains(QStringLiteral("--config")))
+        pointConfigAt(options->value(QStringLiteral("--config")), target);
+    return 0;
+}
+
+// dump --mdb FILE [--table NAME]: the tables of any Access file with their columns, or one
+// table's rows as CSV, read through the importer's own reader.
+int dump(const QStringList& args)
+{
+    const auto options =
+        readFlags(args, {QStringLiteral("--mdb"), QStringLiteral("--table")}, {});
+    if (!options || !options->contains(QStringLiteral("--mdb")))
+        return 2;
+    const brevandia::import::MdbSource source(options->value(QStringLiteral("--mdb")));
+    if (!options->contains(QStringLiteral("--table"))) {
+        for (const QString& table : source.tables()) {
+            out() << table << " (" << source.rowCount(table) << " righe)" << Qt::endl;
+            for (const auto& column : source.columns(table))
+                out() << "  " << column.name << ": " << brevandia::import::kindName(column.kind)
+                      << Qt::endl;
+        }
+        return 0;
+    }
+    const QString table = options->value(QStringLiteral("--table"));
+    QStringList header;
+    for (const auto& column : source.columns(table))
+        header << column.name;
+    out() << header.join(QChar(',')) << Qt::endl;
+    source.readRows(table, [](const brevandia::import::SourceRow& row) {
+        QStringList fields;
+        for (const auto& value : row)
+            fields << csvField(value);
+        out() << fields.join(QChar(',')) << Qt::endl;
+    });
+    return 0;
+}
+
+} // namespace admin
