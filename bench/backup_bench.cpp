@@ -1,6 +1,6 @@
 // Times the backup of a large register (snapshot, flush, integrity check, pictures) beside a
 // plain `cp` of the same file. Usage: backup_bench [MEGABYTES] (default 220).
-#include "app/Backup.h"
+#include "config/Backup.h"
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
 #include "data/Snapshot.h"

@@ -1,7 +1,7 @@
 // agg.ini: any file content reads without a crash, and a key written with SetValue reads back
 // as written, while keys of other sections keep their values.
 #include "FuzzInput.h"
-#include "app/Cini.h"
+#include "config/Cini.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The backup's drive answer: only a single letter ever names a folder, and that folder is the
 // prefix followed by the capital letter, whatever else is typed (separators, dots, colons).
 #include "FuzzInput.h"
-#include "app/Backup.h"
+#include "config/Backup.h"
 
 #include <QDir>
 #include <QTemporaryDir>

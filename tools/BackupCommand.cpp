@@ -1,7 +1,7 @@
 #include "AdminCommands.h"
 #include "CommandOptions.h"
-#include "app/Backup.h"
-#include "app/ConnectionSettings.h"
+#include "config/Backup.h"
+#include "config/ConnectionSettings.h"
 #include "platform/Failure.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 #include "AdminCommands.h"
-#include "app/DemoFolder.h"
+#include "shell/DemoFolder.h"
 #include "data/RegisterFile.h"
 
 namespace admin {

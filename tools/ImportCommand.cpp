@@ -1,6 +1,6 @@
 #include "AdminCommands.h"
 
-#include "app/Cini.h"
+#include "config/Cini.h"
 #include "data/import/AccessImport.h"
 #include "data/import/MdbSource.h"
 #include "platform/Failure.h"

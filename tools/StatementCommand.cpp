@@ -1,7 +1,7 @@
 #include "AdminCommands.h"
 #include "CommandOptions.h"
 
-#include "app/OpenRegisterConnection.h"
+#include "config/OpenRegisterConnection.h"
 #include "report/ReportOutput.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementPages.h"

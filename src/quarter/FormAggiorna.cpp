@@ -1,6 +1,6 @@
 #include "quarter/FormAggiorna.h"
 
-#include "app/OpenRegisterConnection.h"
+#include "config/OpenRegisterConnection.h"
 #include "data/CategoryList.h"
 #include "data/DateText.h"
 #include "data/ExpenseTable.h"
@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Resources.h"
-#include "quarter/PeriodChoices.h"
+#include "data/PeriodChoices.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/ShowStatement.h"
 #include "ui_FormAggiorna.h"

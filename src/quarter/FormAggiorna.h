@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/ConnectionSettings.h"
+#include "config/AppContext.h"
+#include "config/ConnectionSettings.h"
 #include "data/ExpenseTable.h"
 #include "data/PeriodTable.h"
 #include "data/RegisterConnection.h"

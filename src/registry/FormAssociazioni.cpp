@@ -1,7 +1,7 @@
 #include "registry/FormAssociazioni.h"
 
-#include "app/LoadLogo.h"
-#include "app/OpenRegisterConnection.h"
+#include "platform/LoadLogo.h"
+#include "config/OpenRegisterConnection.h"
 #include "data/AssociationRecord.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
@@ -9,7 +9,7 @@
 #include "platform/Resources.h"
 #include "platform/WindowRegistry.h"
 #include "registry/FormImpostazioni.h"
-#include "registry/WindowLook.h"
+#include "platform/WindowLook.h"
 #include "ui_FormAssociazioni.h"
 
 namespace brevandia {

@@ -1,6 +1,6 @@
 #include "registry/FormImpostazioni.h"
 
-#include "app/OpenRegisterConnection.h"
+#include "config/OpenRegisterConnection.h"
 #include "data/CategoryTable.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
@@ -9,7 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
-#include "registry/WindowLook.h"
+#include "platform/WindowLook.h"
 #include "statement/StatementRows.h"
 #include "ui_FormImpostazioni.h"
 

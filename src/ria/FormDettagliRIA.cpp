@@ -1,6 +1,6 @@
 #include "ria/FormDettagliRIA.h"
 
-#include "app/OpenRegisterConnection.h"
+#include "config/OpenRegisterConnection.h"
 #include "data/DateText.h"
 #include "data/FieldText.h"
 #include "data/NumberText.h"

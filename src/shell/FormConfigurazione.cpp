@@ -1,8 +1,8 @@
 #include "shell/FormConfigurazione.h"
 
-#include "app/Cini.h"
-#include "app/ConnectionSettings.h"
-#include "app/ProgramFolderSetup.h"
+#include "config/Cini.h"
+#include "config/ConnectionSettings.h"
+#include "config/ProgramFolderSetup.h"
 #include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"

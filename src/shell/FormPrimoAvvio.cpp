@@ -1,7 +1,7 @@
 #include "shell/FormPrimoAvvio.h"
 
-#include "app/DemoFolder.h"
-#include "app/ProgramFolderSetup.h"
+#include "shell/DemoFolder.h"
+#include "config/ProgramFolderSetup.h"
 #include "data/import/AccessImport.h"
 #include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"

@@ -3,7 +3,7 @@
 #include "data/ReportDataSource.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
-#include "quarter/PeriodChoices.h"
+#include "data/PeriodChoices.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreviewWindow.h"
 #include "statement/StatementLayouts.h"

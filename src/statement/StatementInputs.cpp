@@ -1,6 +1,6 @@
 #include "statement/StatementInputs.h"
 
-#include "app/Cini.h"
+#include "config/Cini.h"
 #include "data/RiaTable.h"
 #include "platform/Failure.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConnectionSettings.h"
+#include "config/ConnectionSettings.h"
 #include "data/AssociationRecord.h"
 #include "data/StatementData.h"
 #include "statement/StatementRequest.h"

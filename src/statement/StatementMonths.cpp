@@ -1,6 +1,6 @@
 #include "statement/StatementMonths.h"
 
-#include "quarter/PeriodChoices.h"
+#include "data/PeriodChoices.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "app/FormStart.h"
+#include "shell/FormStart.h"
 #include "registry/FormAssociazioni.h"
 #include "registry/FormImpostazioni.h"
 #include "support/TestFolder.h"

@@ -1,9 +1,9 @@
 // The first start in a folder without agg.ini, where the program keeps its folder, and one
 // program at a time on a register.
-#include "app/AppContext.h"
-#include "app/ConnectionSettings.h"
-#include "app/OpenRegisterConnection.h"
-#include "app/ProgramFolderSetup.h"
+#include "config/AppContext.h"
+#include "config/ConnectionSettings.h"
+#include "config/OpenRegisterConnection.h"
+#include "config/ProgramFolderSetup.h"
 #include "data/RegisterFile.h"
 #include "data/RegisterLock.h"
 #include "data/ReportDataSource.h"

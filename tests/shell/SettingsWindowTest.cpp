@@ -1,7 +1,7 @@
 // The program's settings window: what it writes to agg.ini shows on the next statement, the
 // pictures land in the register's images folder, and only a register is taken as one.
-#include "app/Cini.h"
-#include "app/ConnectionSettings.h"
+#include "config/Cini.h"
+#include "config/ConnectionSettings.h"
 #include "data/RegisterFile.h"
 #include "data/Sql.h"
 #include "report/ReportOutput.h"

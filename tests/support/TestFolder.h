@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppContext.h"
+#include "config/AppContext.h"
 #include "data/ReportDataSource.h"
 #include "platform/Clock.h"
 #include "platform/WindowRegistry.h"

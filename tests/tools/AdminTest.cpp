@@ -1,5 +1,5 @@
-#include "app/ConnectionSettings.h"
-#include "app/OpenRegisterConnection.h"
+#include "config/ConnectionSettings.h"
+#include "config/OpenRegisterConnection.h"
 #include "data/RegisterConnection.h"
 #include "data/Sql.h"
 

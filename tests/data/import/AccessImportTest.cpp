@@ -3,7 +3,7 @@
 // exists here).
 #include "RegisterSource.h"
 
-#include "app/ConnectionSettings.h"
+#include "config/ConnectionSettings.h"
 #include "data/Sql.h"
 #include "data/import/AccessImport.h"
 #include "platform/Failure.h"

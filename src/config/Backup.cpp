@@ -1,6 +1,6 @@
-#include "app/Backup.h"
+#include "config/Backup.h"
 
-#include "app/Cini.h"
+#include "config/Cini.h"
 #include "data/Snapshot.h"
 #include "platform/Failure.h"
 #include "platform/ProgramFolder.h"

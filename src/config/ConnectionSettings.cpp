@@ -1,6 +1,6 @@
-#include "app/ConnectionSettings.h"
+#include "config/ConnectionSettings.h"
 
-#include "app/Cini.h"
+#include "config/Cini.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>

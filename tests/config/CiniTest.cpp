@@ -1,4 +1,4 @@
-#include "app/Cini.h"
+#include "config/Cini.h"
 
 #include <QFile>
 #include <QStringEncoder>

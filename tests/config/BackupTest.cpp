@@ -1,5 +1,5 @@
-#include "app/Backup.h"
-#include "app/BackupFlow.h"
+#include "config/Backup.h"
+#include "shell/BackupFlow.h"
 #include "data/RegisterConnection.h"
 #include "data/Snapshot.h"
 #include "platform/Failure.h"

@@ -1,8 +1,8 @@
-#include "app/FormStart.h"
+#include "shell/FormStart.h"
 
-#include "app/BackupFlow.h"
-#include "app/LoadLogo.h"
-#include "app/OpenRegisterConnection.h"
+#include "shell/BackupFlow.h"
+#include "platform/LoadLogo.h"
+#include "config/OpenRegisterConnection.h"
 #include "data/ReportDataSource.h"
 #include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"

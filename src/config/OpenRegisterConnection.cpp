@@ -1,4 +1,4 @@
-#include "app/OpenRegisterConnection.h"
+#include "config/OpenRegisterConnection.h"
 
 #include "platform/Failure.h"
 

@@ -1,4 +1,4 @@
-#include "quarter/PeriodChoices.h"
+#include "data/PeriodChoices.h"
 
 #include "data/PeriodTable.h"
 

@@ -1,6 +1,6 @@
-#include "app/BackupFlow.h"
+#include "shell/BackupFlow.h"
 
-#include "app/Backup.h"
+#include "config/Backup.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "app/DemoFolder.h"
+#include "shell/DemoFolder.h"
 
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"

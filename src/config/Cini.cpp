@@ -1,4 +1,4 @@
-#include "app/Cini.h"
+#include "config/Cini.h"
 
 #include "platform/FileModes.h"
 

@@ -1,7 +1,7 @@
-#include "app/ProgramFolderSetup.h"
+#include "config/ProgramFolderSetup.h"
 
-#include "app/Cini.h"
-#include "app/ConnectionSettings.h"
+#include "config/Cini.h"
+#include "config/ConnectionSettings.h"
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
 #include "platform/Failure.h"

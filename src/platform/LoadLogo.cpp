@@ -1,4 +1,4 @@
-#include "app/LoadLogo.h"
+#include "platform/LoadLogo.h"
 
 #include "platform/Failure.h"
 

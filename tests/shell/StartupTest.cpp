@@ -1,5 +1,5 @@
-#include "app/FormCopyraight.h"
-#include "app/FormStart.h"
+#include "shell/FormCopyraight.h"
+#include "shell/FormStart.h"
 #include "support/LaptopScreen.h"
 #include "support/TestFolder.h"
 

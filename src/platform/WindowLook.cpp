@@ -1,4 +1,4 @@
-#include "registry/WindowLook.h"
+#include "platform/WindowLook.h"
 
 #include <QWidget>
 
