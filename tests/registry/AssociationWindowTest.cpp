@@ -1,4 +1,5 @@
 #include "shell/FormStart.h"
+#include "support/TopLevelWindows.h"
 #include "registry/FormAssociazioni.h"
 #include "registry/FormImpostazioni.h"
 #include "support/TestFolder.h"
@@ -96,12 +97,7 @@ class AssociationWindowTest : public QObject
 private slots:
     void cleanup()
     {
-        // A window takes its own top-level helpers (a combo box's popup) with it.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            windows << widget;
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
+        test::deleteTopLevelWindows();
     }
 
     void loadsTheRecordAndTheLogo()

@@ -1,4 +1,5 @@
 #include "platform/ReadOnlyGrid.h"
+#include "support/TopLevelWindows.h"
 #include "registry/FormImpostazioni.h"
 #include "support/TestFolder.h"
 
@@ -103,12 +104,7 @@ class CategoryWindowTest : public QObject
 private slots:
     void cleanup()
     {
-        // A window takes its own top-level helpers (the code list's popup) with it.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            windows << widget;
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
+        test::deleteTopLevelWindows();
     }
 
     void addThenModifySameRow_data()

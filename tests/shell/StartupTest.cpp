@@ -1,4 +1,5 @@
 #include "shell/FormCopyraight.h"
+#include "support/TopLevelWindows.h"
 #include "shell/FormStart.h"
 #include "support/LaptopScreen.h"
 #include "support/TestFolder.h"
@@ -34,12 +35,7 @@ class StartupTest : public QObject
 private slots:
     void cleanup()
     {
-        // A window takes its own top-level helpers (a combo box's popup) with it.
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            windows << widget;
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
+        test::deleteTopLevelWindows();
         QSqlDatabase::removeDatabase(QString::fromLatin1(ReportDataSource::kConnectionName));
     }
 

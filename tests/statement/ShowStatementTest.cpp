@@ -1,4 +1,5 @@
 #include "PdfText.h"
+#include "support/TopLevelWindows.h"
 #include "StatementFixture.h"
 #include "support/LaptopScreen.h"
 #include "platform/Failure.h"
@@ -73,11 +74,7 @@ class ShowStatementTest : public QObject
 private slots:
     void cleanup()
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            windows << widget;
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data(); // a window also takes its own top-level helpers with it
+        test::deleteTopLevelWindows();
     }
 
     void bothPagesShownPageTwoOnTop()
