@@ -1,5 +1,5 @@
-// The period number read from a label: 1 to 5 or nothing, and a label refused by the one
-// is refused with a message by the other.
+// The period a label stands for: one of the five list entries or nothing, its number 1 to 5,
+// and a label refused by the one is refused with a message by the other.
 #include "FuzzInput.h"
 #include "data/PeriodTable.h"
 #include "platform/Failure.h"
@@ -12,13 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<int> number = PeriodTable::periodNumber(label);
     if (number) {
         FUZZ_EXPECT(*number >= 1 && *number <= 5, label);
-        FUZZ_EXPECT(PeriodTable::requirePeriodNumber(label) == *number, label);
+        const QString entry = PeriodTable::requireLabel(label);
+        FUZZ_EXPECT(PeriodTable::labels().contains(entry), label);
+        FUZZ_EXPECT(PeriodTable::periodNumber(entry) == number, label);
 #ifdef BREVANDIA_FUZZ_STRICT_NUMBERS
-        FUZZ_EXPECT(label.at(0) >= QChar('1') && label.at(0) <= QChar('5'), label);
+        FUZZ_EXPECT(entry.at(0) >= QChar('1') && entry.at(0) <= QChar('5'), label);
 #endif
     } else {
         try {
-            (void)PeriodTable::requirePeriodNumber(label);
+            (void)PeriodTable::requireLabel(label);
             FUZZ_EXPECT(false, label);
         } catch (const Failure& failure) {
             FUZZ_EXPECT(!failure.description().isEmpty(), label);
