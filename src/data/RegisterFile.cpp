@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QUuid>
 #include <filesystem>
 #include <system_error>
 
@@ -40,25 +39,16 @@ QStringList schemaStatements()
 
 void writeSchema(const QString& path)
 {
-    const QString name = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::Id128);
-    struct Remove
-    {
-        QString name;
-        ~Remove() { QSqlDatabase::removeDatabase(name); }
-    } remove{name};
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw Failure(QStringLiteral("Impossibile creare il registro %1: %2")
-                              .arg(path, db.lastError().text()));
-        exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
-        Transaction transaction(db);
-        for (const QString& statement : schemaStatements())
-            exec(db, statement);
-        transaction.commit();
-        db.close();
-    }
+    const ScratchConnection connection(path);
+    QSqlDatabase db = connection.database();
+    if (!db.open())
+        throw Failure(QStringLiteral("Impossibile creare il registro %1: %2")
+                          .arg(path, db.lastError().text()));
+    exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    Transaction transaction(db);
+    for (const QString& statement : schemaStatements())
+        exec(db, statement);
+    transaction.commit();
 }
 
 // The register file, empty, readable by its owner only; SQLite writes into it as it is.

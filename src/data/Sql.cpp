@@ -4,6 +4,7 @@
 #include "platform/Failure.h"
 
 #include <QSqlError>
+#include <QUuid>
 
 namespace brevandia {
 
@@ -48,6 +49,28 @@ bool isSqlite(const QSqlDatabase& db)
 }
 
 } // namespace
+
+ScratchConnection::ScratchConnection(const QString& path)
+    : name_(QStringLiteral("scratch-") + QUuid::createUuid().toString(QUuid::Id128))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db.setDatabaseName(path);
+}
+
+ScratchConnection::~ScratchConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase ScratchConnection::database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
 
 Transaction::Transaction(QSqlDatabase db) : db_(std::move(db))
 {

@@ -17,6 +17,21 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 // The key of the row just added.
 qint64 lastInsertId(const QSqlQuery& query);
 
+// A connection of its own to a SQLite file for one job (writing a new register), not yet
+// opened; closed and forgotten when it goes, however the job ends.
+class ScratchConnection
+{
+public:
+    explicit ScratchConnection(const QString& path);
+    ~ScratchConnection();
+    ScratchConnection(const ScratchConnection&) = delete;
+    ScratchConnection& operator=(const ScratchConnection&) = delete;
+    QSqlDatabase database() const;
+
+private:
+    QString name_;
+};
+
 // Writes that belong together: rolled back unless commit() is reached.
 class Transaction
 {

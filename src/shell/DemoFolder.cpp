@@ -1,17 +1,18 @@
 #include "shell/DemoFolder.h"
 
+#include "config/Cini.h"
+#include "config/ConnectionSettings.h"
+#include "config/ProgramFolderSetup.h"
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
-#include "platform/FileModes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 namespace brevandia {
 
@@ -19,23 +20,10 @@ namespace {
 
 const char* const kRegisterName = "registro-demo.sqlite";
 
-// agg.ini is read byte by byte as Windows-1252 would be; the recipient lines are UTF-8 texts.
-const char* const kIni =
-    "[db_remoto]\r\n"
-    "prov_conn=SQLite\r\n"
-    "ip_conn=./\r\n"
-    "db_conn=registro-demo.sqlite\r\n"
-    "uid_conn=Admin\r\n"
-    "pwd_conn=\r\n"
-    "logo_conn=./images/\r\n"
-    "image_conn=./images/\r\n"
-    "\r\n"
-    "[rendiconto]\r\n"
-    "destinatario1=Comune di Valdisole\r\n"
-    "destinatario2=Ufficio Protezione Civile\r\n"
-    "destinatario3=Piazza Municipio, 1\r\n"
-    "destinatario4=00100 Valdisole (VS)\r\n"
-    "destinatario5=protocollo@pec.valdisole.it\r\n";
+// The sample municipality's address, the statement's five recipient lines.
+const char* const kRecipients[] = {"Comune di Valdisole", "Ufficio Protezione Civile",
+                                   "Piazza Municipio, 1", "00100 Valdisole (VS)",
+                                   "protocollo@pec.valdisole.it"};
 
 struct DemoCategory
 {
@@ -59,16 +47,6 @@ const DemoCategory kCategories[] = {
     {"CodiceD", "Informazione, pubblicità e diffusione dei risultati", 36000},
     {"CodiceF", "IVA ed altre imposte e tasse", 24000},
 };
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QSaveFile file(path);
-    const bool isNew = !QFile::exists(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        (isNew && !file.setPermissions(ownerOnlyPermissions())) ||
-        file.write(content) != content.size() || !file.commit())
-        throw Failure(QStringLiteral("Impossibile scrivere %1.").arg(path));
-}
 
 void savePicture(const QImage& picture, const QString& path)
 {
@@ -151,7 +129,14 @@ void writeDemoFolder(const QString& folder)
     // The register takes its name only when filled, and agg.ini comes last: a run cut off
     // anywhere leaves no half-made register and no agg.ini that points to a missing one.
     createRegister(registerPath, fillDemoRegister);
-    writeFile(dir.filePath(QStringLiteral("agg.ini")), QByteArray(kIni));
+    writeConfiguration(folder, registerPath);
+    Cini ini;
+    ini.setFileName(configurationPath(folder));
+    ini.setApplicationKey(QStringLiteral("rendiconto"));
+    for (int line = 0; line < 5; ++line)
+        if (!ini.SetText(QStringLiteral("destinatario%1").arg(line + 1),
+                         QString::fromUtf8(kRecipients[line])))
+            throw Failure(QStringLiteral("Impossibile scrivere %1.").arg(ini.FileName()));
 }
 
 } // namespace brevandia

@@ -258,14 +258,8 @@ void writeInto(const QString& path, const TableSource& source,
                const QHash<QString, QString>& sourceNames, const ImportOptions& options,
                const ImportProgress& progress, ImportReport& report)
 {
-    const QString name = QStringLiteral("import-") + QUuid::createUuid().toString(QUuid::Id128);
-    struct Remove
-    {
-        QString name;
-        ~Remove() { QSqlDatabase::removeDatabase(name); }
-    } remove{name};
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(path);
+    const ScratchConnection connection(path);
+    QSqlDatabase db = connection.database();
     if (!db.open())
         throw Failure(databaseFailureText(db.lastError(), path));
     bool blankAssociation = true;
@@ -286,7 +280,6 @@ void writeInto(const QString& path, const TableSource& source,
             << QStringLiteral("TabellaAssociazione: il file Access non ha la riga con ID 1; il "
                               "registro ne tiene una vuota, da compilare nella finestra "
                               "dell'associazione.");
-    db.close();
 }
 
 } // namespace
