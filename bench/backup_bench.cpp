@@ -1,5 +1,6 @@
-// Times the backup of a large register (snapshot, flush, integrity check, pictures) beside a
-// plain `cp` of the same file. Usage: backup_bench [MEGABYTES] (default 220).
+// Times the backup of a large register (consistent copy, flush, check, pictures) beside
+// `cp` + `sync` of the same file on the same disk, in interleaved runs, and prints the medians
+// and their ratio. Usage: backup_bench [MEGABYTES] [RUNS] (default 200 MB, 7 runs).
 #include "config/Backup.h"
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
@@ -15,6 +16,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
+#include <vector>
 
 using namespace brevandia;
 
@@ -26,48 +29,106 @@ QTextStream& out()
     return stream;
 }
 
-// Fills the register with RIA detail rows of about 1 KB each until the file has `megabytes`.
+void run(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw Failure(QStringLiteral("inserimento non riuscito"));
+}
+
+// A register as an association fills it: 20 years of periods, RIAs of 2 to 12 volunteers whose
+// detail rows repeat the RIA's header, expense items, until the file has `megabytes`.
 void fill(const QString& path, qint64 megabytes)
 {
     auto connection = RegisterConnection::open(path);
     QSqlDatabase db = connection->database();
-    const QString padding(900, QChar('r'));
-    int row = 0;
+    QSqlQuery period(db), ria(db), detail(db), expense(db);
+    period.prepare("INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, Descrizione, "
+                   "NumMesi) VALUES (?, ?, ?, ?, ?, 3)");
+    ria.prepare("INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, TotOreRIA) "
+                "VALUES (?, ?, ?, ?, ?)");
+    detail.prepare(
+        "INSERT INTO TabellaRIAdettagli (IDria, TrimID, DataAgg, NumeroRIA, Combo1, Combo2, "
+        "AttivazioneData, AttivazioneOra, PartenzaDallaSede, PartenzaOra, RientroInSede, "
+        "RientroOra, LuogoInterventoComune, Localita, TipoInterAltro, TargaAutomezzo, "
+        "KmPartenza, KmRientro, KmTotali, CognomeNome, DataIniz, OraIniz, DataFine, OraFine, "
+        "TotaleOre, Rimborso) VALUES (?, ?, ?, ?, 'Emergenza', 'Idrogeologico', ?, '07:30', "
+        "'Sede', '08:00', 'Sede', '16:30', 'Comune di Pianura', ?, ?, 'AB123CD', 12000, 12085, "
+        "85, ?, ?, '08:00', ?, '16:00', '08,00', 4000)");
+    expense.prepare("INSERT INTO TabellaSpese (Anno, RendID, TrimID, Data, CodiceCategoria, "
+                    "DescrizioneCategoria, ImportoSpesa, SpeseAnnue, PezzeGiustSpese, Mesi) "
+                    "VALUES (?, ?, ?, ?, 'B2', 'Carburante automezzi', ?, 0, ?, 3)");
+    int year = 2007, number = 0, riaNumber = 0;
     while (QFileInfo(path).size() < megabytes * 1024 * 1024) {
         Transaction transaction(db);
-        QSqlQuery insert(db);
-        insert.prepare(
-            "INSERT INTO TabellaRIAdettagli (IDria, TrimID, DataAgg, NumeroRIA, "
-            "CognomeNome, Localita, TotaleOre, Rimborso) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 0; i < 20000; ++i, ++row) {
-            insert.addBindValue(row / 10);
-            insert.addBindValue(row % 5 + 1);
-            insert.addBindValue(QStringLiteral("2026-%1-15").arg(row % 12 + 1, 2, 10, QChar('0')));
-            insert.addBindValue(QString::number(row / 10));
-            insert.addBindValue(QStringLiteral("Volontario %1").arg(row % 300));
-            insert.addBindValue(padding + QString::number(row));
-            insert.addBindValue(QStringLiteral("06.00"));
-            insert.addBindValue(4000);
-            if (!insert.exec())
-                throw Failure(QStringLiteral("inserimento non riuscito"));
+        for (int p = 0; p < 5; ++p) {
+            number = number % 5 + 1;
+            if (number == 1)
+                ++year;
+            const QString anno = QString::number(year);
+            const QString day = QStringLiteral("%1-%2-15").arg(anno).arg(
+                std::min(12, number * 3), 2, 10, QChar('0'));
+            for (const QVariant& value :
+                 {QVariant(anno), QVariant(number), QVariant(QStringLiteral("Periodo %1").arg(number)),
+                  QVariant(day), QVariant(QStringLiteral("Rendiconto %1/%2").arg(number).arg(anno))})
+                period.addBindValue(value);
+            run(period);
+            const qint64 rendId = lastInsertId(period);
+            for (int r = 0; r < 120; ++r, ++riaNumber) {
+                for (const QVariant& value :
+                     {QVariant(anno), QVariant(number), QVariant(QString::number(riaNumber)),
+                      QVariant(day), QVariant(8.0)})
+                    ria.addBindValue(value);
+                run(ria);
+                const qint64 riaId = lastInsertId(ria);
+                for (int v = 0; v < 2 + riaNumber % 11; ++v) {
+                    for (const QVariant& value :
+                         {QVariant(riaId), QVariant(number), QVariant(day),
+                          QVariant(QString::number(riaNumber)), QVariant(day),
+                          QVariant(QStringLiteral("Località %1").arg(riaNumber % 97)),
+                          QVariant(QStringLiteral("Argine del fiume, sorveglianza notturna")),
+                          QVariant(QStringLiteral("Volontario Cognome Nome %1").arg(v * 37 % 300)),
+                          QVariant(day), QVariant(day)})
+                        detail.addBindValue(value);
+                    run(detail);
+                }
+            }
+            for (int e = 0; e < 40; ++e) {
+                for (const QVariant& value :
+                     {QVariant(anno), QVariant(rendId), QVariant(number), QVariant(day),
+                      QVariant(1000 + e * 37), QVariant(QStringLiteral("Fattura n. %1").arg(e))})
+                    expense.addBindValue(value);
+                run(expense);
+            }
         }
         transaction.commit();
         QFileInfo(path).refresh();
     }
 }
 
-double seconds(const QElapsedTimer& timer)
-{
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double timeProcess(const QString& program, const QStringList& args)
+double timed(const std::function<void()>& work)
 {
     QElapsedTimer timer;
     timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void runProcess(const QString& program, const QStringList& args)
+{
     if (QProcess::execute(program, args) != 0)
         throw Failure(program + QStringLiteral(" non riuscito"));
-    return seconds(timer);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+QString seconds(double value)
+{
+    return QStringLiteral("%1 s").arg(value, 0, 'f', 3);
 }
 
 } // namespace
@@ -75,46 +136,66 @@ double timeProcess(const QString& program, const QStringList& args)
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 220;
+    const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200;
+    const int runs = std::max(5, argc > 2 ? QByteArray(argv[2]).toInt() : 7);
     try {
         QTemporaryDir work;
         const QString source = work.filePath(QStringLiteral("registro.sqlite"));
+        const QString pictures = work.filePath(QStringLiteral("images"));
         createRegister(source);
-        QDir(work.path()).mkpath(QStringLiteral("images"));
+        QDir(work.path()).mkpath(QStringLiteral("images/2026"));
+        for (int i = 0; i < 40; ++i) {
+            QFile picture(QDir(pictures).filePath(QStringLiteral("2026/ria-%1.jpg").arg(i)));
+            if (!picture.open(QIODevice::WriteOnly) || picture.write(QByteArray(60000, 'j')) != 60000)
+                throw Failure(QStringLiteral("immagine non scritta"));
+        }
         out() << "Preparing a register of " << megabytes << " MB..." << Qt::endl;
         fill(source, megabytes);
-        const double size = QFileInfo(source).size() / (1024.0 * 1024.0);
 
-        QElapsedTimer timer;
-        timer.start();
-        const QString copy =
-            backupInto(work.filePath(QStringLiteral("backup")),
-                       {source, work.filePath(QStringLiteral("images"))}, QDate::currentDate());
-        const double backup = seconds(timer);
-        timer.restart();
-        checkIntegrity(copy); // its share of the backup, measured once more on the copy
-        const double check = seconds(timer);
-
+        const QString backupFolder = work.filePath(QStringLiteral("backup"));
         const QString plain = work.filePath(QStringLiteral("cp-copy.sqlite"));
-        const double cp = timeProcess(QStringLiteral("cp"), {source, plain});
-        QFile::remove(plain);
-        const double cpSync =
-            timeProcess(QStringLiteral("sh"),
-                        {QStringLiteral("-c"), QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""),
-                         source, plain});
-
-        out() << QStringLiteral("register size:                  %1 MB").arg(size, 0, 'f', 1)
+        const QString plainPictures = work.filePath(QStringLiteral("cp-images"));
+        std::vector<double> backups, plainCopies, checks;
+        for (int i = 0; i < runs; ++i) {
+            // Alternating which goes first keeps the page cache from favouring either.
+            const auto backup = [&] {
+                backups.push_back(timed([&] {
+                    backupInto(backupFolder, {source, pictures}, QDate(2026, 12, 16));
+                }));
+            };
+            const auto copy = [&] {
+                QFile::remove(plain);
+                QDir(plainPictures).removeRecursively();
+                plainCopies.push_back(timed([&] {
+                    runProcess(QStringLiteral("sh"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("cp \"$0\" \"$1\" && cp -r \"$2\" \"$3\" && sync "
+                                               "\"$1\""),
+                                source, plain, pictures, plainPictures});
+                }));
+            };
+            if (i % 2) {
+                copy();
+                backup();
+            } else {
+                backup();
+                copy();
+            }
+            checks.push_back(timed([&] {
+                quickCheck(QDir(backupFolder)
+                               .filePath(backupFileName(QDate(2026, 12, 16), source)));
+            }));
+        }
+        const double backup = median(backups), copy = median(plainCopies);
+        out() << QStringLiteral("register size:               %1 MB")
+                     .arg(QFileInfo(source).size() / (1024.0 * 1024.0), 0, 'f', 1)
               << Qt::endl;
-        out() << QStringLiteral("backup (snapshot+fsync+check):  %1 s").arg(backup, 0, 'f', 2)
+        out() << QStringLiteral("runs (interleaved):          %1").arg(runs) << Qt::endl;
+        out() << QStringLiteral("backup, median:              ") << seconds(backup) << Qt::endl;
+        out() << QStringLiteral("  its quick check, median:   ") << seconds(median(checks))
               << Qt::endl;
-        out() << QStringLiteral("  of which integrity check:     %1 s").arg(check, 0, 'f', 2)
-              << Qt::endl;
-        out() << QStringLiteral("plain cp:                       %1 s").arg(cp, 0, 'f', 2)
-              << Qt::endl;
-        out() << QStringLiteral("cp + sync:                      %1 s").arg(cpSync, 0, 'f', 2)
-              << Qt::endl;
-        out() << QStringLiteral("copy size:                      %1 MB")
-                     .arg(QFileInfo(copy).size() / (1024.0 * 1024.0), 0, 'f', 1)
+        out() << QStringLiteral("cp + cp -r + sync, median:   ") << seconds(copy) << Qt::endl;
+        out() << QStringLiteral("ratio backup / cp+sync:      %1").arg(backup / copy, 0, 'f', 2)
               << Qt::endl;
     } catch (const Failure& failure) {
         out() << failure.description() << Qt::endl;

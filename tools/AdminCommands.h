@@ -13,6 +13,7 @@ QTextStream& err();
 int create(const QStringList& args);
 int demo(const QStringList& args);
 int backup(const QStringList& args);
+int restore(const QStringList& args);
 int statement(const QStringList& args);
 int importRegister(const QStringList& args);
 int dump(const QStringList& args);

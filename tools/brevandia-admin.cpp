@@ -32,6 +32,9 @@ const char* const kUsage =
     "      crea una cartella del programma dimostrativa (agg.ini, registro, immagini)\n"
     "  brevandia-admin backup --config AGG_INI --to CARTELLA\n"
     "      copia di salvataggio del registro e delle immagini nella cartella\n"
+    "  brevandia-admin restore --config AGG_INI --from COPIA\n"
+    "      ripristina il registro da una copia di salvataggio; il registro di prima resta\n"
+    "      accanto come \"... prima del ripristino GG-MM-AAAA\"\n"
     "  brevandia-admin statement --config AGG_INI --year ANNO --period PERIODO --pdf FILE\n"
     "      scrive il rendiconto del periodo (due pagine) in un file PDF\n"
     "  brevandia-admin import --mdb FILE.mdb --to NUOVO_REGISTRO [--config AGG_INI] [--lenient]\n"
@@ -55,6 +58,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("create"), admin::create},
         {QStringLiteral("demo"), admin::demo},
         {QStringLiteral("backup"), admin::backup},
+        {QStringLiteral("restore"), admin::restore},
         {QStringLiteral("statement"), admin::statement},
         {QStringLiteral("import"), admin::importRegister},
         {QStringLiteral("dump"), admin::dump},

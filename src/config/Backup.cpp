@@ -1,9 +1,7 @@
 #include "config/Backup.h"
 
-#include "config/Cini.h"
 #include "data/Snapshot.h"
 #include "platform/Failure.h"
-#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -64,11 +62,6 @@ void copyFileReplacing(const QString& source, const QString& target)
 // The pictures tree, subfolders included; files only in the copy stay.
 void copyPictures(const QString& sourceFolder, const QString& targetFolder)
 {
-    if (!QFileInfo(sourceFolder).isDir())
-        throw Failure(QStringLiteral("La cartella delle immagini %1 non esiste: la copia di "
-                                     "salvataggio non è stata fatta. Creare la cartella (anche "
-                                     "vuota) e ripetere l'operazione.")
-                          .arg(sourceFolder));
     if (!QDir().mkpath(targetFolder))
         throw Failure(QStringLiteral("Impossibile creare la cartella %1.").arg(targetFolder));
     const QDir source(sourceFolder);
@@ -117,37 +110,14 @@ QString backupFileName(QDate day, const QString& databasePath)
     return kCopyPrefix + day.toString(QStringLiteral("dd-MM-yyyy")) + extensionOf(databasePath);
 }
 
-QString drivePrefix(const QString& programFolder)
-{
-    Cini ini;
-    ini.setFileName(configurationPath(programFolder));
-    ini.setApplicationKey(QStringLiteral("db_remoto"));
-    return ini.GetValue(QStringLiteral("drive_conn"), QStringLiteral("/media/"));
-}
-
-std::optional<QString> driveRoot(const QString& answer, const QString& drivePrefix,
-                                 const QString& programFolder)
-{
-    // Only a letter: a colon, a separator or a dot would let the answer name any folder.
-    // Anchored as a whole: a plain "$" would also accept a letter followed by a line break.
-    static const QRegularExpression oneLetter(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]")));
-    if (!oneLetter.match(answer).hasMatch())
-        return std::nullopt;
-#ifdef Q_OS_WIN
-    Q_UNUSED(drivePrefix);
-    Q_UNUSED(programFolder);
-    const QString root = answer.toUpper() + QStringLiteral(":/");
-#else
-    const QString root = resolveInFolder(programFolder, drivePrefix + answer.toUpper());
-#endif
-    if (!QFileInfo(root).isDir())
-        return std::nullopt;
-    return root;
-}
-
 QString backupInto(const QString& folder, const BackupSource& source, QDate day)
 {
+    // Found before the register is copied: a large register takes seconds to copy.
+    if (!QFileInfo(source.picturesFolder).isDir())
+        throw Failure(QStringLiteral("La cartella delle immagini %1 non esiste: la copia di "
+                                     "salvataggio non è stata fatta. Creare la cartella (anche "
+                                     "vuota) e ripetere l'operazione.")
+                          .arg(QDir::toNativeSeparators(source.picturesFolder)));
     if (!QDir().mkpath(folder))
         throw Failure(QStringLiteral("Impossibile creare la cartella %1 sull'unità di "
                                      "destinazione.")

@@ -24,16 +24,6 @@ inline const QString kBackupFolderName = QStringLiteral("BackupRendicontazione")
 // "BackupRendicontazione al DD-MM-YYYY" followed by the register file's own extension.
 QString backupFileName(QDate day, const QString& databasePath);
 
-// The root folder of the drive named by the user's answer, or nothing when the answer is not
-// a single letter or no such drive is there. On Windows the root of E is E:\; elsewhere it is
-// the folder `drivePrefix` followed by the capital letter (the prefix comes from agg.ini,
-// key drive_conn, default /media/).
-std::optional<QString> driveRoot(const QString& answer, const QString& drivePrefix,
-                                 const QString& programFolder);
-
-// The prefix under which drive letters name folders on systems without drive letters.
-QString drivePrefix(const QString& programFolder);
-
 // Copies the register and its pictures into `folder` (created when missing): a checked
 // snapshot of the register under backupFileName(day), and the pictures into `folder`/images,
 // replacing files of the same name and keeping the others. Older register copies in the

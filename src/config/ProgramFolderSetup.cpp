@@ -76,6 +76,8 @@ void writeConfiguration(const QString& folder, const QString& registerPath)
                                 .arg(registerFolder, registerName)
                                 .toLatin1();
     QDir().mkpath(QDir(folder).filePath(QStringLiteral("images")));
+    // The backup copies the pictures folder beside the register: it must be there.
+    QDir().mkpath(QFileInfo(registerPath).absoluteDir().filePath(QStringLiteral("images")));
     const QString path = configurationPath(folder);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyPermissions()) ||

@@ -2,13 +2,25 @@
 
 #include "platform/Failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSysInfo>
 
 namespace brevandia {
 
 QString RegisterLock::lockPath(const QString& registerPath)
 {
     return registerPath + QStringLiteral(".lock");
+}
+
+bool RegisterLock::heldByThisProgram(const QString& registerPath)
+{
+    const QLockFile probe(lockPath(registerPath));
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    return probe.getLockInfo(&pid, &host, &program) &&
+           pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName();
 }
 
 std::unique_ptr<RegisterLock> RegisterLock::take(const QString& registerPath)

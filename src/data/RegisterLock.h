@@ -18,6 +18,9 @@ public:
 
     static QString lockPath(const QString& registerPath);
 
+    // True when the register's lock is this very program's (taken at its start).
+    static bool heldByThisProgram(const QString& registerPath);
+
 private:
     explicit RegisterLock(const QString& path) : file_(path) {}
 

@@ -11,6 +11,9 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+#include <filesystem>
+#include <future>
+#include <system_error>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -30,7 +33,26 @@ QString readOnlyUri(const QString& path)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QStringList integrityProblems(const QString& path)
+// `check` is "integrity_check" or "quick_check": both answer the single row "ok" when sound.
+// Returns the problems found, none when sound.
+QStringList checkAnswers(const QSqlDatabase& db, const QString& check)
+{
+    QStringList problems;
+    try {
+        QSqlQuery result = exec(db, QStringLiteral("PRAGMA ") + check);
+        while (result.next())
+            problems << result.value(0).toString();
+    } catch (const Failure& failure) {
+        problems << failure.description();
+    }
+    if (problems == QStringList{QStringLiteral("ok")})
+        return {};
+    if (problems.isEmpty())
+        problems << QStringLiteral("nessuna risposta al controllo");
+    return problems;
+}
+
+QStringList checkProblems(const QString& path, const QString& check)
 {
     const QString name = QStringLiteral("check-") + QUuid::createUuid().toString(QUuid::Id128);
     QStringList problems;
@@ -41,22 +63,48 @@ QStringList integrityProblems(const QString& path)
         if (!db.open()) {
             problems << db.lastError().text();
         } else {
-            try {
-                QSqlQuery result = exec(db, QStringLiteral("PRAGMA integrity_check"));
-                while (result.next())
-                    problems << result.value(0).toString();
-            } catch (const Failure& failure) {
-                problems << failure.description();
-            }
-            if (problems == QStringList{QStringLiteral("ok")})
-                problems.clear();
-            else if (problems.isEmpty())
-                problems << QStringLiteral("nessuna risposta al controllo");
+            problems = checkAnswers(db, check);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
     return problems;
+}
+
+void requireSound(const QString& path, const QString& check)
+{
+    const QStringList problems = checkProblems(path, check);
+    if (!problems.isEmpty())
+        throw Failure(QStringLiteral("La copia %1 non ha superato il controllo di integrità: %2")
+                          .arg(path, problems.mid(0, 5).join(QStringLiteral("; "))));
+}
+
+// Copies the file's bytes (in the kernel where it can) into the existing, empty `target`.
+void copyBytes(const QString& source, const QString& target)
+{
+    std::error_code error;
+    std::filesystem::copy_file(std::filesystem::path(source.toStdU16String()),
+                               std::filesystem::path(target.toStdU16String()),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        throw Failure(QStringLiteral("La copia del registro in %1 non è riuscita: %2")
+                          .arg(target, QString::fromLocal8Bit(error.message())));
+}
+
+// The copy read back must hold the bytes that were checked.
+void requireSameBytes(const QString& sourcePath, const QString& copyPath)
+{
+    QFile source(sourcePath), copy(copyPath);
+    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Impossibile rileggere la copia %1.").arg(copyPath));
+    constexpr qint64 kChunk = 4 * 1024 * 1024;
+    bool same = source.size() == copy.size();
+    while (same && !source.atEnd())
+        same = source.read(kChunk) == copy.read(kChunk);
+    if (!same || source.error() != QFileDevice::NoError || copy.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("La copia %1, riletta, non è uguale al registro: l'unità di "
+                                     "destinazione potrebbe essere difettosa o piena.")
+                          .arg(copyPath));
 }
 
 } // namespace
@@ -80,10 +128,12 @@ void flushToDisk(const QString& path)
 
 void checkIntegrity(const QString& path)
 {
-    const QStringList problems = integrityProblems(path);
-    if (!problems.isEmpty())
-        throw Failure(QStringLiteral("La copia %1 non ha superato il controllo di integrità: %2")
-                          .arg(path, problems.mid(0, 5).join(QStringLiteral("; "))));
+    requireSound(path, QStringLiteral("integrity_check"));
+}
+
+void quickCheck(const QString& path)
+{
+    requireSound(path, QStringLiteral("quick_check"));
 }
 
 void writeSnapshot(const QString& sourcePath, const QString& targetPath)
@@ -104,17 +154,42 @@ void writeSnapshot(const QString& sourcePath, const QString& targetPath)
         }
         {
             const std::unique_ptr<RegisterConnection> source = RegisterConnection::open(sourcePath);
-            // One read transaction: the copy shows the register as the last commit left it.
+            // A read transaction holds SQLite's shared lock until it ends: no writer can change
+            // the file meanwhile (the register keeps a rollback journal, never a WAL), so its
+            // bytes are the register as the last commit left it.
+            QSqlDatabase db = source->database();
+            exec(db, QStringLiteral("BEGIN"));
+            scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            // The bytes are copied, flushed and read back on the other core while this
+            // connection checks them: a second connection could not read once a writer waits
+            // for the lock, and the writer waits for this one.
+            std::future<void> copied = std::async(std::launch::async, [&] {
+                copyBytes(sourcePath, targetPath);
+                // The byte copy may carry the register's read-only mode; the flush writes.
+                QFile::setPermissions(targetPath, sourcePermissions | QFileDevice::WriteOwner);
+                flushToDisk(targetPath);
+                requireSameBytes(sourcePath, targetPath);
+            });
+            QStringList problems;
             try {
-                exec(source->database(), QStringLiteral("VACUUM INTO ?"),
-                     {QFileInfo(targetPath).absoluteFilePath()});
-            } catch (const Failure& failure) {
-                throw Failure(QStringLiteral("La copia del registro in %1 non è riuscita. %2")
-                                  .arg(targetPath, failure.description()));
+                problems = checkAnswers(db, QStringLiteral("quick_check"));
+            } catch (...) {
+                copied.wait();
+                db.rollback();
+                throw;
             }
+            try {
+                copied.get();
+            } catch (...) {
+                db.rollback();
+                throw;
+            }
+            exec(db, QStringLiteral("COMMIT"));
+            if (!problems.isEmpty())
+                throw Failure(QStringLiteral("Il registro %1 non ha superato il controllo di "
+                                             "integrità: la copia non è stata fatta. %2")
+                                  .arg(sourcePath, problems.mid(0, 5).join(QStringLiteral("; "))));
         }
-        flushToDisk(targetPath);
-        checkIntegrity(targetPath);
         // A drive without permissions (FAT) takes none: that is no failure of the copy.
         QFile::setPermissions(targetPath, sourcePermissions);
     } catch (...) {

@@ -30,4 +30,15 @@ void WindowRegistry::closeAll()
     open_.clear();
 }
 
+void WindowRegistry::closeAllExcept(const QStringList& keep)
+{
+    const QStringList keys = open_.keys();
+    for (const QString& key : keys) {
+        if (keep.contains(key))
+            continue;
+        if (const QPointer<QWidget> window = open_.take(key))
+            window->close();
+    }
+}
+
 } // namespace brevandia

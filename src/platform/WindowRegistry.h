@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -31,6 +32,9 @@ public:
     }
 
     void closeAll();
+
+    // Closes every open window but those of the `keep` keys.
+    void closeAllExcept(const QStringList& keep);
 
 private:
     QHash<QString, QPointer<QWidget>> open_;

@@ -6,6 +6,7 @@
 #include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
+#include "shell/RestoreFlow.h"
 #include "statement/StatementInputs.h"
 #include "ui_FormConfigurazione.h"
 
@@ -41,6 +42,8 @@ FormConfigurazione::FormConfigurazione(AppContext& context, QWidget* parent)
     connect(ui_->Cmd_Firma, &QPushButton::clicked, this, &FormConfigurazione::Cmd_Firma_Click);
     connect(ui_->Cmd_Registro, &QPushButton::clicked, this,
             &FormConfigurazione::Cmd_Registro_Click);
+    connect(ui_->Cmd_Ripristina, &QPushButton::clicked, this,
+            &FormConfigurazione::Cmd_Ripristina_Click);
     connect(ui_->Cmd_Exit, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -140,6 +143,13 @@ void FormConfigurazione::Cmd_Registro_Click()
     showOutcome(QStringLiteral("Registro scelto: %1. Chiudere e riaprire il programma per "
                                "lavorare su questo registro.")
                     .arg(QDir::toNativeSeparators(*chosen)));
+}
+
+void FormConfigurazione::Cmd_Ripristina_Click()
+{
+    // The menu and this window show no rows of the register; every other window does.
+    runRestore(context_, {QString::fromLatin1(staticMetaObject.className())});
+    load();
 }
 
 } // namespace brevandia

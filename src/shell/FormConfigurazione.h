@@ -30,6 +30,7 @@ private:
     void Cmd_Logo_Click();
     void Cmd_Firma_Click();
     void Cmd_Registro_Click();
+    void Cmd_Ripristina_Click();
     // Copies a picture the user picked into the images folder under `name`, as JPEG.
     void choosePicture(const QString& title, const QString& targetPath);
     void showOutcome(const QString& text);

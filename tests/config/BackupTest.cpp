@@ -3,6 +3,8 @@
 #include "data/RegisterConnection.h"
 #include "data/Snapshot.h"
 #include "platform/Failure.h"
+#include "config/BackupDrives.h"
+#include "support/FakeVolumes.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -27,6 +29,11 @@ const QString kPrompt = QStringLiteral(
     "All'interno di detta cartella sarà creato un file di backup con la relativa data di "
     "creazione.\r\rPremi il tato OK per continuare oppure Annulla per uscire");
 const QString kDone = QStringLiteral("Copia di salvataggio terminata ed effettuata con successo.");
+
+bool reportsDone(const QString& text)
+{
+    return text.startsWith(kDone + "\n\nLa copia è nella cartella ");
+}
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -72,17 +79,17 @@ QStringList riaNumbers(const QString& registerPath)
     return numbers;
 }
 
-// A program folder whose drive letters name folders of a temp "drives" folder; drive E is
-// there, with pictures beside the register.
+// A program folder and a mount table holding the system's root and one stick, CHIAVETTA,
+// mounted at the temp folder drives/E: the letter E picks it. Pictures lie beside the register.
 struct Fixture
 {
     Fixture()
     {
         folder.writeIni("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\n"
                         "db_conn=registro.sqlite\r\nuid_conn=Admin\r\npwd_conn=segreto\r\n"
-                        "logo_conn=./\r\nimage_conn=./\r\ndrive_conn=" +
-                        drives.path().toUtf8() + "/\r\n");
+                        "logo_conn=./\r\nimage_conn=./\r\n");
         QDir(drives.path()).mkdir("E");
+        volumes.add("/").add(drives.path() + "/E", "CHIAVETTA");
         writeFile(folder.file("images/mezzo.jpg"), "mezzo");
         writeFile(folder.file("images/2026/ria-1.jpg"), "ria uno");
     }
@@ -98,11 +105,12 @@ struct Fixture
     {
         folder.dialogs.type(answer);
         folder.dialogs.answerOk();
-        runBackupFromMenu(folder.context, ConnectionSettings::read(folder.path()));
+        runBackupFromMenu(folder.context, ConnectionSettings::read(folder.path()), volumes);
     }
 
     test::TestFolder folder;
     QTemporaryDir drives;
+    test::FakeVolumes volumes;
 };
 
 } // namespace
@@ -121,10 +129,12 @@ private slots:
         const auto& shown = fixture.folder.dialogs.shown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].title, QStringLiteral("Copia di salvataggio"));
-        QCOMPARE(shown[0].text, kPrompt);
+        QCOMPARE(shown[0].text, kPrompt + "\r\rUnità collegate:\rE = CHIAVETTA (" +
+                                    fixture.drives.path() + "/E)");
         QCOMPARE(shown[0].position, QPoint(7300, 4500));
         QCOMPARE(shown[0].defaultText, QString());
-        QCOMPARE(shown[1].text, kDone);
+        QCOMPARE(shown[1].text, kDone + "\n\nLa copia è nella cartella " +
+                                    fixture.backupFolder() + ".");
         QCOMPARE(shown[1].title, QStringLiteral("INFORMAZIONE"));
         QCOMPARE(shown[1].icon, Dialogs::Icon::Information);
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -190,7 +200,7 @@ private slots:
         fixture.folder.clock.setToday(secondDay);
         fixture.runBackup("E");
 
-        QCOMPARE(fixture.folder.dialogs.last().text, kDone);
+        QVERIFY(reportsDone(fixture.folder.dialogs.last().text));
         QCOMPARE(filesUnder(fixture.backupFolder()),
                  (QStringList{"BackupRendicontazione al " + secondName + ".sqlite",
                               "images/2026/ria-1.jpg", "images/mezzo.jpg", "leggimi.txt"}));
@@ -205,7 +215,7 @@ private slots:
         Fixture fixture;
         writeFile(fixture.backupFolder() + "/images/vecchia.jpg", "vecchia");
         fixture.runBackup("E");
-        QCOMPARE(fixture.folder.dialogs.last().text, kDone);
+        QVERIFY(reportsDone(fixture.folder.dialogs.last().text));
         QCOMPARE(filesUnder(fixture.backupFolder()),
                  (QStringList{"BackupRendicontazione al 16-12-2026.sqlite", "images/2026/ria-1.jpg",
                               "images/mezzo.jpg", "images/vecchia.jpg"}));
@@ -222,6 +232,9 @@ private slots:
                                                << "spostato.sqlite";
         QTest::newRow("new copy's name taken by a folder") << "name taken"
                                                            << "05-01-2027";
+        // Found before the register is read: a large register takes seconds to copy.
+        QTest::newRow("pictures checked before the register") << "no pictures, no register"
+                                                               << "images";
     }
 
     void failureKeepsTheOlderCopy()
@@ -232,13 +245,12 @@ private slots:
         addRia(fixture.folder.db(), "RIA-1");
         fixture.runBackup("E");
 
-        if (trouble == "no pictures")
+        if (trouble.contains("no pictures"))
             QVERIFY(QDir(fixture.folder.file("images")).removeRecursively());
-        else if (trouble == "no register")
+        if (trouble.contains("no register"))
             fixture.folder.writeIni("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\n"
-                                    "db_conn=spostato.sqlite\r\ndrive_conn=" +
-                                    fixture.drives.path().toUtf8() + "/\r\n");
-        else
+                                    "db_conn=spostato.sqlite\r\n");
+        if (trouble == "name taken")
             QVERIFY(QDir().mkpath(fixture.copyOf("05-01-2027") + "/occupato"));
         const QStringList before = filesUnder(fixture.backupFolder());
         fixture.folder.clock.setToday(QDate(2027, 1, 5));
@@ -316,17 +328,121 @@ private slots:
             fixture.folder.dialogs.cancelInput();
         else
             fixture.folder.dialogs.type(answer);
-        runBackupFromMenu(fixture.folder.context, ConnectionSettings::read(fixture.folder.path()));
+        runBackupFromMenu(fixture.folder.context, ConnectionSettings::read(fixture.folder.path()),
+                          fixture.volumes);
         QCOMPARE(fixture.folder.dialogs.shown().size(), 1); // the input box only
         QCOMPARE(fixture.folder.dialogs.beeps(), 0);
         QCOMPARE(filesUnder(fixture.drives.path()), QStringList());
         VERIFY_DIALOGS(fixture.folder.dialogs);
     }
 
-    void drivePrefixDefaultsToMedia()
+    // The drives offered are the external ones mounted now, lettered from E in folder order.
+    void offersTheMountedExternalDrives()
     {
-        test::TestFolder folder; // its agg.ini has no drive_conn
-        QCOMPARE(drivePrefix(folder.path()), QStringLiteral("/media/"));
+        test::FakeVolumes volumes;
+        volumes.add("/")
+            .add("/boot/efi")
+            .add("/home", "casa")
+            .add("/run/user/1000")
+            .add("/var/lib/docker")
+            .add("/run/media/luca/DISCO", "DISCO")
+            .add("/media/anna/CHIAVETTA", "CHIAVETTA")
+            .add("/media/anna/CD", "CD", true, true)          // read-only
+            .add("/media/anna/LENTA", "LENTA", false, false)  // not ready
+            .add("/mnt/backup")                                // no label: its folder's name
+            .add("/media/anna/REGISTRO", "REGISTRO");          // holds the register
+        QStringList lines;
+        for (const BackupDrive& drive :
+             backupDrives(volumes.list(), "/media/anna/REGISTRO/brevandia/registro.sqlite"))
+            lines << driveLine(drive);
+        QCOMPARE(lines, (QStringList{"E = CHIAVETTA (/media/anna/CHIAVETTA)",
+                                     "F = backup (/mnt/backup)",
+                                     "G = DISCO (/run/media/luca/DISCO)"}));
+    }
+
+    // A drive_conn of agg.ini names a folder; only a drive mounted there, other than the
+    // register's, takes the copy. Every refusal names the folder it looked at.
+    void configuredDriveMustBeMounted_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("mounted");  // under the drives folder
+        QTest::addColumn<QString>("registerUnder"); // under the drives folder, or elsewhere
+        QTest::addColumn<QString>("expected");      // the root, or a part of the warning
+        QTest::newRow("stick mounted there") << "e" << QStringList{"E"} << "" << "=E";
+        QTest::newRow("empty mount-point folder")
+            << "E" << QStringList{} << "" << "nessuna pennetta o disco esterno è collegato alla cartella";
+        QTest::newRow("no such folder") << "F" << QStringList{"E"} << ""
+                                        << "inesistente! Ripetere";
+        QTest::newRow("the register's own drive")
+            << "E" << QStringList{"E"} << "E/brevandia" << "sull'unità che contiene il registro";
+        QTest::newRow("colon") << "E:" << QStringList{"E"} << "" << "Unità - E: - disco rigido";
+    }
+
+    void configuredDriveMustBeMounted()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, mounted);
+        QFETCH(QString, registerUnder);
+        QFETCH(QString, expected);
+        QTemporaryDir drives;
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(drives.path()).mkpath("E/brevandia"));
+        test::FakeVolumes volumes;
+        volumes.add("/");
+        for (const QString& folder : mounted)
+            volumes.add(drives.path() + "/" + folder);
+        const QString registerPath =
+            (registerUnder.isEmpty() ? elsewhere.path() : drives.path() + "/" + registerUnder) +
+            "/registro.sqlite";
+        const DriveChoice choice = chooseDrive(answer, drives.path() + "/", volumes.list(),
+                                               registerPath, elsewhere.path());
+        if (expected.startsWith('=')) {
+            QCOMPARE(choice.root, drives.path() + "/" + expected.mid(1));
+            QCOMPARE(choice.warning, QString());
+            return;
+        }
+        QCOMPARE(choice.root, QString());
+        QVERIFY2(choice.warning.contains(expected), qPrintable(choice.warning));
+        if (answer.size() == 1)
+            QVERIFY2(choice.warning.contains(drives.path() + "/" + answer.toUpper()),
+                     qPrintable(choice.warning));
+    }
+
+    // The folder of an agg.ini drive_conn with nothing mounted on it is the computer's own
+    // disk: the menu's backup refuses it and writes nothing there.
+    void unmountedFolderIsRefused()
+    {
+        Fixture fixture;
+        fixture.folder.writeIni("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\n"
+                                "db_conn=registro.sqlite\r\ndrive_conn=" +
+                                fixture.drives.path().toUtf8() + "/\r\n");
+        fixture.volumes.volumes.removeLast(); // the stick is pulled out; drives/E stays
+        fixture.folder.dialogs.type("E");
+        fixture.folder.dialogs.answerOk();
+        runBackupFromMenu(fixture.folder.context, ConnectionSettings::read(fixture.folder.path()),
+                          fixture.volumes);
+        const auto& shown = fixture.folder.dialogs.shown();
+        QCOMPARE(shown[0].text, kPrompt); // with a drive_conn no list is offered
+        QCOMPARE(fixture.folder.dialogs.beeps(), 1);
+        QCOMPARE(shown.last().icon, Dialogs::Icon::Warning);
+        QVERIFY2(shown.last().text.contains(fixture.drives.path() + "/E"),
+                 qPrintable(shown.last().text));
+        QCOMPARE(filesUnder(fixture.drives.path()), QStringList());
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    void noDriveMountedIsSaid()
+    {
+        Fixture fixture;
+        fixture.volumes.volumes.removeLast();
+        fixture.runBackup("E");
+        const auto& shown = fixture.folder.dialogs.shown();
+        QVERIFY2(shown[0].text.endsWith("Nessuna pennetta o disco esterno collegato: inserirne "
+                                        "uno, attendere che compaia e ripetere l'operazione."),
+                 qPrintable(shown[0].text));
+        QVERIFY(shown.last().text.contains("inesistente"));
+        QCOMPARE(filesUnder(fixture.drives.path()), QStringList());
+        VERIFY_DIALOGS(fixture.folder.dialogs);
     }
 
     // An open transaction of another connection is not in the copy; committed ones are.

@@ -1,0 +1,126 @@
+#include "config/Restore.h"
+
+#include "data/RegisterConnection.h"
+#include "data/RegisterReplace.h"
+#include "data/Snapshot.h"
+#include "platform/Failure.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+namespace brevandia {
+
+namespace {
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A private copy of the backup beside the register, removed however the restore ends.
+class StagedCopy
+{
+public:
+    StagedCopy(const QString& copyPath, const QString& registerPath)
+        : path_(registerPath + QStringLiteral(".ripristino"))
+    {
+        QFile::remove(path_); // left by a restore that was cut off
+        std::error_code error;
+        std::filesystem::copy_file(std::filesystem::path(copyPath.toStdU16String()),
+                                   std::filesystem::path(path_.toStdU16String()), error);
+        if (error)
+            throw Failure(QStringLiteral("Impossibile leggere la copia %1: %2")
+                              .arg(shown(copyPath), QString::fromLocal8Bit(error.message())));
+        QFile::setPermissions(path_, QFile::permissions(path_) | QFileDevice::WriteOwner);
+    }
+    ~StagedCopy() { QFile::remove(path_); }
+    StagedCopy(const StagedCopy&) = delete;
+    StagedCopy& operator=(const StagedCopy&) = delete;
+
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// Sound, a register, of a version this program reads (an older one is brought up to date
+// in the private copy).
+void requireRestorable(const QString& stagedPath, const QString& copyPath)
+{
+    try {
+        checkIntegrity(stagedPath);
+        RegisterConnection::open(stagedPath);
+    } catch (const Failure& failure) {
+        throw Failure(QStringLiteral("La copia %1 non si può ripristinare: non è un registro "
+                                     "integro di Brevandia.\n%2")
+                          .arg(shown(copyPath), failure.description()));
+    }
+}
+
+int addMissingPictures(const QString& copyFolder, const QString& picturesFolder)
+{
+    const QString source = QDir(copyFolder).filePath(QStringLiteral("images"));
+    if (!QFileInfo(source).isDir())
+        return 0;
+    int added = 0;
+    QDirIterator files(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(picturesFolder).filePath(QDir(source).relativeFilePath(file));
+        if (QFileInfo::exists(target))
+            continue; // the folder's own picture is the same or newer
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
+            throw Failure(QStringLiteral("Il registro è stato ripristinato, ma l'immagine %1 "
+                                         "non si può copiare in %2.")
+                              .arg(shown(file), shown(target)));
+        ++added;
+    }
+    return added;
+}
+
+} // namespace
+
+QString keptRegisterPath(const QString& registerPath, QDate day)
+{
+    const QFileInfo info(registerPath);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QChar('.') + info.suffix();
+    const QString stem = info.dir().filePath(info.completeBaseName() +
+                                             QStringLiteral(" prima del ripristino ") +
+                                             day.toString(QStringLiteral("dd-MM-yyyy")));
+    QString path = stem + suffix;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+    return path;
+}
+
+RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& target, QDate day)
+{
+    const QFileInfo copy(copyPath);
+    if (!copy.isFile())
+        throw Failure(QStringLiteral("La copia %1 non esiste.").arg(shown(copyPath)));
+    if (copy.canonicalFilePath() == QFileInfo(target.databasePath).canonicalFilePath())
+        throw Failure(QStringLiteral("Il file %1 è il registro stesso, non una sua copia.")
+                          .arg(shown(copyPath)));
+    if (!QFileInfo(target.databasePath).isFile())
+        throw Failure(QStringLiteral("Il registro %1 non esiste.").arg(shown(target.databasePath)));
+
+    const StagedCopy staged(copyPath, target.databasePath);
+    requireRestorable(staged.path(), copyPath);
+
+    RestoreOutcome outcome{copy.absoluteFilePath(), keptRegisterPath(target.databasePath, day), 0};
+    writeSnapshot(target.databasePath, outcome.keptPath);
+    {
+        const std::unique_ptr<RegisterConnection> connection =
+            RegisterConnection::open(target.databasePath);
+        replaceRegisterRows(connection->database(), staged.path());
+    }
+    outcome.picturesAdded = addMissingPictures(copy.absolutePath(), target.picturesFolder);
+    return outcome;
+}
+
+} // namespace brevandia
