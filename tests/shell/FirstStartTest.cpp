@@ -150,6 +150,8 @@ private slots:
             OpenRegisterConnection(folder.context.programFolder, settings);
             QCOMPARE(QFileInfo(settings.databasePath(folder.context.programFolder)).canonicalFilePath(),
                      QFileInfo(elsewhere).canonicalFilePath());
+            // The backup copies the pictures folder beside the register: it is there.
+            QVERIFY(QFileInfo(settings.picturesFolder(folder.context.programFolder)).isDir());
         } else {
             QVERIFY(alive && alive->isVisible());
             delete alive.data();

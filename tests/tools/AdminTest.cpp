@@ -48,6 +48,8 @@ private slots:
                         QStringLiteral("SELECT COUNT(*) FROM TabellaAssociazione WHERE ID = 1"))
                      .toInt(),
                  1);
+        // The pictures folder that the backup copies, beside the register.
+        QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("images"))).isDir());
 
         run = admin({QStringLiteral("create"), path});
         QCOMPARE(run.exitCode, 1);

@@ -1,0 +1,275 @@
+#include "config/Backup.h"
+#include "config/ConnectionSettings.h"
+#include "config/Restore.h"
+#include "data/RegisterConnection.h"
+#include "data/RegisterLock.h"
+#include "platform/Failure.h"
+#include "shell/FormConfigurazione.h"
+#include "support/FakeVolumes.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brevandia;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void addRia(QSqlDatabase db, const QString& number)
+{
+    QSqlQuery query(db);
+    query.prepare("INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA) VALUES ('2026', 4, ?)");
+    query.addBindValue(number);
+    QVERIFY(query.exec());
+}
+
+QStringList riaNumbers(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    query.exec("SELECT NumRIA FROM TabellaRIA ORDER BY IDria");
+    QStringList numbers;
+    while (query.next())
+        numbers << query.value(0).toString();
+    return numbers;
+}
+
+QStringList riaNumbers(const QString& registerPath)
+{
+    auto connection = RegisterConnection::open(registerPath);
+    return riaNumbers(connection->database());
+}
+
+// Files of the folder other than the register, its pictures and agg.ini: what a restore left.
+QStringList leftBeside(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll("agg.ini");
+    names.removeAll("registro.sqlite");
+    names.removeAll("Logo.jpg");
+    names.removeAll("firma.jpg");
+    return names;
+}
+
+// A register with RIA-1 and two pictures, backed up onto a stick; then RIA-2 is added, one
+// picture deleted and the other one replaced by a newer one.
+struct Fixture
+{
+    Fixture()
+    {
+        addRia(folder.db(), "RIA-1");
+        writeFile(folder.file("images/mezzo.jpg"), "mezzo");
+        writeFile(folder.file("images/2026/ria-1.jpg"), "ria uno");
+        copy = backupInto(stick.filePath("BackupRendicontazione"), source(), QDate(2026, 12, 10));
+        addRia(folder.db(), "RIA-2");
+        QVERIFY(QFile::remove(folder.file("images/mezzo.jpg")));
+        writeFile(folder.file("images/2026/ria-1.jpg"), "ria uno, rifatta");
+    }
+
+    BackupSource source() const
+    {
+        return BackupSource::fromSettings(ConnectionSettings::read(folder.path()), folder.path());
+    }
+
+    QString kept() const { return folder.file("registro prima del ripristino 16-12-2026.sqlite"); }
+
+    test::TestFolder folder;
+    QTemporaryDir stick;
+    QString copy;
+};
+
+struct AdminRun
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+AdminRun runAdmin(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(BREVANDIA_ADMIN), args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class RestoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The path a secretary takes: settings window, "Ripristina da una copia", the copy on the
+    // stick, OK. The change made since the copy is gone from the register and kept beside it.
+    void restoreFromTheSettingsWindow()
+    {
+        Fixture fixture;
+        auto& windows = fixture.folder.windows;
+        auto* settings = windows.showOrRaise<FormConfigurazione>(
+            [&] { return new FormConfigurazione(fixture.folder.context); });
+        QPointer<QWidget> details = windows.showOrRaise("brevandia::FormAggiorna",
+                                                        [] { return new QWidget; });
+        // A connection opened before, as the menu's, goes on working on the restored rows.
+        auto menuConnection = RegisterConnection::open(fixture.folder.registerPath());
+
+        test::ScriptedDialogs& dialogs = fixture.folder.dialogs;
+        dialogs.chooseFile(fixture.copy);
+        dialogs.answerOk();
+        dialogs.answerOk();
+        settings->findChild<QPushButton*>("Cmd_Ripristina")->click();
+
+        QCOMPARE(riaNumbers(fixture.folder.registerPath()), QStringList{"RIA-1"});
+        QCOMPARE(riaNumbers(menuConnection->database()), QStringList{"RIA-1"});
+        QCOMPARE(riaNumbers(fixture.kept()), (QStringList{"RIA-1", "RIA-2"}));
+        QCOMPARE(readFile(fixture.folder.file("images/mezzo.jpg")), "mezzo");
+        QCOMPARE(readFile(fixture.folder.file("images/2026/ria-1.jpg")), "ria uno, rifatta");
+        // The backup itself is never written.
+        QCOMPARE(QDir(QFileInfo(fixture.copy).absolutePath()).entryList(QDir::Files),
+                 QStringList{"BackupRendicontazione al 10-12-2026.sqlite"});
+
+        const auto& shown = dialogs.shown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[1].buttons, Dialogs::Buttons::OkCancelDefaultCancel);
+        QVERIFY(shown[1].text.contains(fixture.copy));
+        QVERIFY(shown[1].text.contains(fixture.kept()));
+        QCOMPARE(shown[2].icon, Dialogs::Icon::Information);
+        QVERIFY2(shown[2].text.contains(fixture.kept()), qPrintable(shown[2].text));
+        QVERIFY2(shown[2].text.contains("Immagini riportate"), qPrintable(shown[2].text));
+        QTRY_VERIFY(details.isNull()); // it showed rows that are no longer there
+        QVERIFY(windows.find<FormConfigurazione>());
+        QCOMPARE(leftBeside(fixture.folder.path()),
+                 QStringList{"registro prima del ripristino 16-12-2026.sqlite"});
+        VERIFY_DIALOGS(dialogs);
+
+        // New rows take keys after the restored ones.
+        addRia(fixture.folder.db(), "RIA-3");
+        QCOMPARE(riaNumbers(fixture.folder.registerPath()), (QStringList{"RIA-1", "RIA-3"}));
+    }
+
+    void annullaRestoresNothing()
+    {
+        Fixture fixture;
+        fixture.folder.dialogs.chooseFile(fixture.copy);
+        fixture.folder.dialogs.answerCancel();
+        auto* settings = fixture.folder.windows.showOrRaise<FormConfigurazione>(
+            [&] { return new FormConfigurazione(fixture.folder.context); });
+        settings->findChild<QPushButton*>("Cmd_Ripristina")->click();
+        QCOMPARE(riaNumbers(fixture.folder.registerPath()), (QStringList{"RIA-1", "RIA-2"}));
+        QCOMPARE(leftBeside(fixture.folder.path()), QStringList());
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    void refusedCopies_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("not a register") << "text" << "non è un registro integro";
+        QTest::newRow("empty file") << "empty" << "non è un registro integro";
+        QTest::newRow("damaged pages") << "pages" << "non è un registro integro";
+        QTest::newRow("cut short") << "truncated" << "non è un registro integro";
+        QTest::newRow("newer program's register") << "newer" << "non è un registro integro";
+        QTest::newRow("the register itself") << "itself" << "è il registro stesso";
+        QTest::newRow("no such file") << "missing" << "non esiste";
+    }
+
+    // A copy that cannot be restored changes nothing: register, pictures, copy, folder.
+    void refusedCopies()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        Fixture fixture;
+        QString copy = fixture.copy;
+        QByteArray bytes = readFile(copy);
+        if (damage == "text")
+            bytes = "Elenco dei volontari\n";
+        else if (damage == "empty")
+            bytes.clear();
+        else if (damage == "pages")
+            bytes.replace(bytes.size() / 2, 8192, QByteArray(8192, '\x5a'));
+        else if (damage == "truncated")
+            bytes.truncate(bytes.size() / 2 + 100);
+        if (damage == "newer") {
+            {
+                auto connection = RegisterConnection::open(copy);
+                QSqlQuery(connection->database()).exec("PRAGMA user_version = 99");
+            }
+            bytes = readFile(copy);
+        } else if (damage == "itself") {
+            copy = fixture.folder.registerPath();
+        } else if (damage == "missing") {
+            copy = fixture.stick.filePath("nessuna.sqlite");
+        } else {
+            writeFile(copy, bytes);
+        }
+        const QByteArray registerBefore = readFile(fixture.folder.registerPath());
+
+        try {
+            restoreRegister(copy, fixture.source(), QDate(2026, 12, 16));
+            QFAIL("restored");
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.description().contains(said), qPrintable(failure.description()));
+        }
+        QCOMPARE(readFile(fixture.folder.registerPath()), registerBefore);
+        QCOMPARE(leftBeside(fixture.folder.path()), QStringList());
+        if (damage != "itself" && damage != "missing")
+            QCOMPARE(readFile(copy), bytes);
+        QVERIFY(!QFileInfo::exists(fixture.folder.file("images/mezzo.jpg")));
+    }
+
+    // brevandia-admin restore: refused while a program has the register open, done after.
+    void adminRestoreWaitsForTheRegister()
+    {
+        Fixture fixture;
+        const QStringList args{"restore", "--config", fixture.folder.file("agg.ini"), "--from",
+                               fixture.copy};
+        {
+            const auto lock = RegisterLock::take(fixture.folder.registerPath());
+            const AdminRun refused = runAdmin(args);
+            QCOMPARE(refused.exitCode, 1);
+            QVERIFY2(refused.err.contains("è già aperto"), qPrintable(refused.err));
+            QCOMPARE(riaNumbers(fixture.folder.registerPath()), (QStringList{"RIA-1", "RIA-2"}));
+            QCOMPARE(leftBeside(fixture.folder.path()), QStringList{"registro.sqlite.lock"});
+        }
+        const AdminRun done = runAdmin(args);
+        QCOMPARE(done.exitCode, 0);
+        QVERIFY2(done.out.contains(fixture.kept()), qPrintable(done.out));
+        QCOMPARE(riaNumbers(fixture.folder.registerPath()), QStringList{"RIA-1"});
+        QCOMPARE(riaNumbers(fixture.kept()), (QStringList{"RIA-1", "RIA-2"}));
+    }
+
+    void keptNamesNeverReplaceOneAnother()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("registro.sqlite");
+        QCOMPARE(keptRegisterPath(path, QDate(2026, 3, 5)),
+                 folder.filePath("registro prima del ripristino 05-03-2026.sqlite"));
+        writeFile(folder.filePath("registro prima del ripristino 05-03-2026.sqlite"), "x");
+        writeFile(folder.filePath("registro prima del ripristino 05-03-2026 (2).sqlite"), "x");
+        QCOMPARE(keptRegisterPath(path, QDate(2026, 3, 5)),
+                 folder.filePath("registro prima del ripristino 05-03-2026 (3).sqlite"));
+    }
+};
+
+QTEST_MAIN(RestoreTest)
+#include "RestoreTest.moc"
