@@ -16,5 +16,6 @@ int backup(const QStringList& args);
 int statement(const QStringList& args);
 int importRegister(const QStringList& args);
 int dump(const QStringList& args);
+int exportYear(const QStringList& args);
 
 } // namespace admin

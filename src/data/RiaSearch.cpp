@@ -1,0 +1,90 @@
+#include "data/RiaSearch.h"
+
+#include "data/DateText.h"
+#include "data/Sql.h"
+
+#include <QMap>
+
+namespace brevandia::RiaSearch {
+
+namespace {
+
+// A LIKE pattern that holds the text anywhere; %, _ and the escape itself stand for themselves.
+QString containing(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QChar('%') || c == QChar('_') || c == QChar('\\'))
+            escaped += QChar('\\');
+        escaped += c;
+    }
+    return QChar('%') + escaped + QChar('%');
+}
+
+} // namespace
+
+QList<FoundRia> find(const QSqlDatabase& db, const QString& typed)
+{
+    const QString text = typed.simplified();
+    if (text.isEmpty())
+        return {};
+    // LOWER folds only ASCII letters in SQLite: the pattern is lowered the same way, so that
+    // "rossi" finds "ROSSI" and an accented letter matches itself as typed.
+    QString lowered;
+    for (const QChar c : text)
+        lowered += c.unicode() < 128 ? c.toLower() : c;
+    const QString pattern = containing(lowered);
+    // Not a date: a null that equals no stored date, not even an empty one.
+    const std::optional<QString> iso = DateText::toIso(text);
+    const QVariant isoDate = iso ? QVariant(*iso) : QVariant(QMetaType::fromType<QString>());
+
+    QSqlQuery query = exec(
+        db,
+        QStringLiteral(
+            "SELECT r.IDria, r.AnnoRIA, r.TrimID, r.NumRIA, r.DataRIA FROM TabellaRIA r "
+            "WHERE LOWER(r.NumRIA) LIKE ? ESCAPE '\\' OR r.DataRIA = ? OR r.IDria IN ("
+            "SELECT d.IDria FROM TabellaRIAdettagli d WHERE "
+            "LOWER(d.CognomeNome) LIKE ? ESCAPE '\\' OR "
+            "LOWER(d.LuogoInterventoComune) LIKE ? ESCAPE '\\' OR "
+            "LOWER(d.Localita) LIKE ? ESCAPE '\\' OR LOWER(d.Combo2) LIKE ? ESCAPE '\\') "
+            "ORDER BY r.DataRIA DESC, r.IDria DESC LIMIT %1")
+            .arg(kMostFound),
+        {pattern, isoDate, pattern, pattern, pattern, pattern});
+    QList<FoundRia> found;
+    QMap<qint64, qsizetype> at;
+    while (query.next()) {
+        FoundRia ria;
+        ria.id = query.value(0).toLongLong();
+        ria.year = query.value(1).toString();
+        ria.periodNumber = query.value(2).toInt();
+        ria.number = query.value(3).toString();
+        ria.date = DateText::fromIso(query.value(4).toString());
+        at.insert(ria.id, found.size());
+        found << ria;
+    }
+    // What each RIA found was about, from its volunteers' rows, read once for all of them.
+    for (auto it = at.cbegin(); it != at.cend(); ++it) {
+        QSqlQuery rows = exec(db,
+                              QStringLiteral("SELECT CognomeNome, Combo2, LuogoInterventoComune, "
+                                             "Localita FROM TabellaRIAdettagli WHERE IDria = ? "
+                                             "ORDER BY ID"),
+                              {it.key()});
+        FoundRia& ria = found[it.value()];
+        QStringList names;
+        while (rows.next()) {
+            if (const QString name = rows.value(0).toString().trimmed(); !name.isEmpty())
+                names << name;
+            if (ria.type.isEmpty())
+                ria.type = rows.value(1).toString().trimmed();
+            if (ria.place.isEmpty()) {
+                ria.place = rows.value(2).toString().trimmed();
+                if (ria.place.isEmpty())
+                    ria.place = rows.value(3).toString().trimmed();
+            }
+        }
+        ria.volunteers = names.join(QStringLiteral(", "));
+    }
+    return found;
+}
+
+} // namespace brevandia::RiaSearch

@@ -1,0 +1,277 @@
+#include "data/SummaryTables.h"
+
+#include "data/Sql.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace brevandia {
+
+namespace {
+
+// The periods of the range, as a condition on TabellaRend p; its values in rangeValues().
+const QString kInRange = QStringLiteral(
+    "(p.Anno > ? OR (p.Anno = ? AND p.TrimID >= ?)) AND "
+    "(p.Anno < ? OR (p.Anno = ? AND p.TrimID <= ?))");
+
+QVariantList rangeValues(const PeriodRange& range)
+{
+    return {range.fromYear, range.fromYear, range.fromNumber,
+            range.toYear,   range.toYear,   range.toNumber};
+}
+
+// The column of a quarter: period numbers 1 to 4, then 5 for every other period.
+int quarterIndex(const QVariant& periodNumber)
+{
+    return std::clamp(periodNumber.toInt(), 1, kSummaryQuarters) - 1;
+}
+
+QList<SummaryPeriod> readPeriods(const QSqlDatabase& db, const PeriodRange& range)
+{
+    QSqlQuery query = exec(db,
+                           QStringLiteral("SELECT p.RendID, p.Anno, p.TrimID, p.Periodo "
+                                          "FROM TabellaRend p WHERE ") +
+                               kInRange + QStringLiteral(" ORDER BY p.Anno, p.TrimID"),
+                           rangeValues(range));
+    QList<SummaryPeriod> periods;
+    while (query.next())
+        periods << SummaryPeriod{query.value(0).toLongLong(), query.value(1).toString(),
+                                 query.value(2).toInt(), query.value(3).toString()};
+    return periods;
+}
+
+// The detail rows of the range's periods (joined by the period's identifier, as the
+// statement's contribution counts them) grouped by `column` of TabellaRIAdettagli, a name
+// from this file only.
+QString serviceQuery(const QString& select, const QString& groupBy)
+{
+    return QStringLiteral("SELECT ") + select +
+           QStringLiteral(" FROM TabellaRend p JOIN TabellaRIAdettagli d ON d.TrimID = p.RendID "
+                          "WHERE ") +
+           kInRange + QStringLiteral(" GROUP BY ") + groupBy;
+}
+
+// Lines keyed by the grouping text; `keyOf` decides which stored texts are one line.
+class LineBook
+{
+public:
+    explicit LineBook(QString (*keyOf)(const QString&)) : keyOf_(keyOf) {}
+
+    ServiceLine& line(const QString& stored)
+    {
+        const QString key = keyOf_(stored);
+        auto found = index_.constFind(key);
+        if (found == index_.constEnd()) {
+            found = index_.insert(key, lines_.size());
+            lines_.append(ServiceLine{stored.simplified(), {}, {}});
+            uses_.append(QHash<QString, qint64>());
+        }
+        return lines_[*found];
+    }
+    // The line is named after the spelling with the most rows of service.
+    void countUse(const QString& stored, qint64 services)
+    {
+        const qsizetype at = index_.value(keyOf_(stored));
+        uses_[at][stored.simplified()] += services;
+    }
+
+    QList<ServiceLine> take()
+    {
+        for (qsizetype i = 0; i < lines_.size(); ++i) {
+            const QHash<QString, qint64>& uses = uses_[i];
+            qint64 most = -1;
+            for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+                if (it.value() > most || (it.value() == most && it.key() < lines_[i].name)) {
+                    most = it.value();
+                    lines_[i].name = it.key();
+                }
+            for (const ServiceFigures& quarter : lines_[i].quarters)
+                lines_[i].total += quarter;
+        }
+        std::sort(lines_.begin(), lines_.end(), [this](const ServiceLine& a, const ServiceLine& b) {
+            return keyOf_(a.name) < keyOf_(b.name);
+        });
+        return std::move(lines_);
+    }
+
+private:
+    QString (*keyOf_)(const QString&);
+    QHash<QString, qsizetype> index_;
+    QList<ServiceLine> lines_;
+    QList<QHash<QString, qint64>> uses_;
+};
+
+QString storedAsIs(const QString& text)
+{
+    return text;
+}
+
+QList<ServiceLine> readServiceLines(const QSqlDatabase& db, const PeriodRange& range,
+                                    const QString& column, QString (*keyOf)(const QString&))
+{
+    LineBook book(keyOf);
+    const QString grouped = QStringLiteral("d.") + column;
+    QSqlQuery counts = exec(db,
+                            serviceQuery(grouped + QStringLiteral(", p.TrimID, COUNT(DISTINCT "
+                                                                  "d.IDria), COUNT(*), "
+                                                                  "SUM(d.Rimborso)"),
+                                         grouped + QStringLiteral(", p.TrimID")),
+                            rangeValues(range));
+    while (counts.next()) {
+        const QString name = counts.value(0).toString();
+        ServiceFigures& figures = book.line(name).quarters[quarterIndex(counts.value(1))];
+        figures.rias += counts.value(2).toLongLong();
+        figures.services += counts.value(3).toLongLong();
+        figures.reimbursement += Amount::fromCents(counts.value(4).toLongLong());
+        book.countUse(name, counts.value(3).toLongLong());
+    }
+    // Hours are stored as texts: each distinct text is read once, however many rows hold it.
+    QSqlQuery hours = exec(db,
+                           serviceQuery(grouped + QStringLiteral(", p.TrimID, d.TotaleOre, COUNT(*)"),
+                                        grouped + QStringLiteral(", p.TrimID, d.TotaleOre")),
+                           rangeValues(range));
+    QHash<QString, qint64> minutesOf;
+    while (hours.next()) {
+        const QString text = hours.value(2).toString();
+        auto known = minutesOf.constFind(text);
+        if (known == minutesOf.constEnd())
+            known = minutesOf.insert(text, minutesOfHoursText(text));
+        book.line(hours.value(0).toString()).quarters[quarterIndex(hours.value(1))].minutes +=
+            *known * hours.value(3).toLongLong();
+    }
+    return book.take();
+}
+
+ServiceLine readServiceTotal(const QSqlDatabase& db, const PeriodRange& range,
+                             const QList<ServiceLine>& lines)
+{
+    ServiceLine total;
+    total.name = QStringLiteral("Totale");
+    QSqlQuery query = exec(db,
+                           serviceQuery(QStringLiteral("p.TrimID, COUNT(DISTINCT d.IDria), "
+                                                       "COUNT(*), SUM(d.Rimborso)"),
+                                        QStringLiteral("p.TrimID")),
+                           rangeValues(range));
+    while (query.next()) {
+        ServiceFigures& figures = total.quarters[quarterIndex(query.value(0))];
+        figures.rias += query.value(1).toLongLong();
+        figures.services += query.value(2).toLongLong();
+        figures.reimbursement += Amount::fromCents(query.value(3).toLongLong());
+    }
+    for (const ServiceLine& line : lines)
+        for (int q = 0; q < kSummaryQuarters; ++q)
+            total.quarters[q].minutes += line.quarters[q].minutes;
+    for (const ServiceFigures& quarter : total.quarters)
+        total.total += quarter;
+    return total;
+}
+
+QList<ExpenseLine> readExpenseLines(const QSqlDatabase& db, const PeriodRange& range)
+{
+    QHash<QString, QString> described;
+    QSqlQuery categories = exec(db, QStringLiteral("SELECT CodiceCategoria, DescrizioneCategoria "
+                                                   "FROM TabellaCategoriaSpesa"));
+    while (categories.next())
+        described.insert(categories.value(0).toString(), categories.value(1).toString());
+
+    // Items are filed by their period's year and number, as the statement reads them.
+    QSqlQuery items = exec(db,
+                           QStringLiteral("SELECT s.CodiceCategoria, p.TrimID, "
+                                          "SUM(s.ImportoSpesa), MAX(s.DescrizioneCategoria) "
+                                          "FROM TabellaRend p JOIN TabellaSpese s "
+                                          "ON s.Anno = p.Anno AND s.TrimID = p.TrimID WHERE ") +
+                               kInRange +
+                               QStringLiteral(" GROUP BY s.CodiceCategoria, p.TrimID"),
+                           rangeValues(range));
+    QHash<QString, qsizetype> index;
+    QList<ExpenseLine> lines;
+    while (items.next()) {
+        const QString code = items.value(0).toString();
+        auto found = index.constFind(code);
+        if (found == index.constEnd()) {
+            found = index.insert(code, lines.size());
+            lines.append(ExpenseLine{code, described.value(code, items.value(3).toString()), {},
+                                     {}});
+        }
+        lines[*found].quarters[quarterIndex(items.value(1))] +=
+            Amount::fromCents(items.value(2).toLongLong());
+    }
+    for (ExpenseLine& line : lines)
+        for (const Amount quarter : line.quarters)
+            line.total += quarter;
+    std::sort(lines.begin(), lines.end(),
+              [](const ExpenseLine& a, const ExpenseLine& b) { return a.code < b.code; });
+    return lines;
+}
+
+} // namespace
+
+QString PeriodRange::text() const
+{
+    if (fromYear == toYear && fromNumber <= 1 && toNumber >= kSummaryQuarters)
+        return QStringLiteral("anno %1").arg(fromYear);
+    const auto name = [](int number, const QString& year) {
+        return (number >= kSummaryQuarters ? QStringLiteral("%1 Altro periodo")
+                                           : QStringLiteral("%1 Trimestre"))
+                   .arg(number) +
+               QChar(' ') + year;
+    };
+    return QStringLiteral("dal %1 al %2").arg(name(fromNumber, fromYear), name(toNumber, toYear));
+}
+
+ServiceFigures& ServiceFigures::operator+=(const ServiceFigures& other)
+{
+    rias += other.rias;
+    services += other.services;
+    minutes += other.minutes;
+    reimbursement += other.reimbursement;
+    return *this;
+}
+
+qint64 minutesOfHoursText(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{1,5})[.:](\\d{2})(?:[.:]\\d{2})?\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return 0;
+    const qint64 minutes = match.captured(2).toLongLong();
+    if (minutes >= 60)
+        return 0;
+    return match.captured(1).toLongLong() * 60 + minutes;
+}
+
+QString hoursText(qint64 minutes)
+{
+    // Whole cents of an hour, rounded half up, written the Italian way.
+    const qint64 hundredths = (minutes * 100 * 2 + 60) / 120;
+    return Amount::fromCents(hundredths).text();
+}
+
+QString volunteerKey(const QString& name)
+{
+    return name.simplified().toCaseFolded();
+}
+
+RegisterSummary readSummary(const QSqlDatabase& db, const PeriodRange& range)
+{
+    RegisterSummary summary;
+    summary.range = range;
+    summary.periods = readPeriods(db, range);
+    summary.volunteers =
+        readServiceLines(db, range, QStringLiteral("CognomeNome"), &volunteerKey);
+    summary.volunteerTotal = readServiceTotal(db, range, summary.volunteers);
+    summary.types = readServiceLines(db, range, QStringLiteral("Combo2"), &storedAsIs);
+    summary.typeTotal = summary.volunteerTotal;
+    summary.categories = readExpenseLines(db, range);
+    summary.categoryTotal.description = QStringLiteral("Totale");
+    for (const ExpenseLine& line : summary.categories)
+        for (int q = 0; q < kSummaryQuarters; ++q)
+            summary.categoryTotal.quarters[q] += line.quarters[q];
+    for (const Amount quarter : summary.categoryTotal.quarters)
+        summary.categoryTotal.total += quarter;
+    return summary;
+}
+
+} // namespace brevandia

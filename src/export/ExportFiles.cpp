@@ -1,0 +1,27 @@
+#include "export/ExportFiles.h"
+
+#include "export/CsvFile.h"
+#include "export/OdsFile.h"
+
+#include <QDir>
+
+namespace brevandia {
+
+QStringList writeExportFiles(const QList<SheetTable>& tables, const QString& folder,
+                             const QString& baseName)
+{
+    const QDir dir(folder);
+    QStringList written;
+    for (const SheetTable& table : tables) {
+        const QString path =
+            dir.filePath(QStringLiteral("%1 - %2.csv").arg(baseName, table.name));
+        writeCsv(table, path);
+        written << path;
+    }
+    const QString ods = dir.filePath(baseName + QStringLiteral(".ods"));
+    writeOds(tables, ods);
+    written << ods;
+    return written;
+}
+
+} // namespace brevandia
