@@ -105,7 +105,8 @@ void FormAggiorna::hideSearchList()
 
 bool FormAggiorna::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    // Children still send events while the window is being taken down, after its form is gone.
+    if (ui_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == ui_->Text_Cerca && key == Qt::Key_Down && ui_->Lista_Cerca->isVisible()) {
             ui_->Lista_Cerca->setFocus();
