@@ -9,11 +9,16 @@ namespace brevandia::RiaSearch {
 
 namespace {
 
-// A LIKE pattern that holds the text anywhere; %, _ and the escape itself stand for themselves.
+// A LIKE pattern that holds the words of the text in their order anywhere, whatever blanks
+// stand between them; %, _ and the escape itself stand for themselves.
 QString containing(const QString& text)
 {
     QString escaped;
     for (const QChar c : text) {
+        if (c == QChar(' ')) {
+            escaped += QChar('%');
+            continue;
+        }
         if (c == QChar('%') || c == QChar('_') || c == QChar('\\'))
             escaped += QChar('\\');
         escaped += c;
@@ -28,28 +33,38 @@ QList<FoundRia> find(const QSqlDatabase& db, const QString& typed)
     const QString text = typed.simplified();
     if (text.isEmpty())
         return {};
-    // LOWER folds only ASCII letters in SQLite: the pattern is lowered the same way, so that
-    // "rossi" finds "ROSSI" and an accented letter matches itself as typed.
-    QString lowered;
-    for (const QChar c : text)
-        lowered += c.unicode() < 128 ? c.toLower() : c;
-    const QString pattern = containing(lowered);
+    // LOWER folds only ASCII letters in SQLite: the patterns are lowered the same way, once
+    // with the other letters in small and once in capitals, so that "niccolò" finds
+    // "NICCOLÒ" as well as "Niccolò".
+    const auto asciiLower = [](const QString& text) {
+        QString lowered;
+        for (const QChar c : text)
+            lowered += c.unicode() < 128 ? c.toLower() : c;
+        return containing(lowered);
+    };
+    const QString small = asciiLower(text.toLower());
+    const QString capital = asciiLower(text.toUpper());
     // Not a date: a null that equals no stored date, not even an empty one.
     const std::optional<QString> iso = DateText::toIso(text);
     const QVariant isoDate = iso ? QVariant(*iso) : QVariant(QMetaType::fromType<QString>());
 
+    const auto holds = [](const QString& column) {
+        return QStringLiteral("(LOWER(%1) LIKE ? ESCAPE '\\' OR LOWER(%1) LIKE ? ESCAPE '\\')")
+            .arg(column);
+    };
     QSqlQuery query = exec(
         db,
-        QStringLiteral(
-            "SELECT r.IDria, r.AnnoRIA, r.TrimID, r.NumRIA, r.DataRIA FROM TabellaRIA r "
-            "WHERE LOWER(r.NumRIA) LIKE ? ESCAPE '\\' OR r.DataRIA = ? OR r.IDria IN ("
-            "SELECT d.IDria FROM TabellaRIAdettagli d WHERE "
-            "LOWER(d.CognomeNome) LIKE ? ESCAPE '\\' OR "
-            "LOWER(d.LuogoInterventoComune) LIKE ? ESCAPE '\\' OR "
-            "LOWER(d.Localita) LIKE ? ESCAPE '\\' OR LOWER(d.Combo2) LIKE ? ESCAPE '\\') "
-            "ORDER BY r.DataRIA DESC, r.IDria DESC LIMIT %1")
-            .arg(kMostFound),
-        {pattern, isoDate, pattern, pattern, pattern, pattern});
+        QStringLiteral("SELECT r.IDria, r.AnnoRIA, r.TrimID, r.NumRIA, r.DataRIA FROM TabellaRIA r "
+                       "WHERE ") +
+            holds(QStringLiteral("r.NumRIA")) +
+            QStringLiteral(" OR r.DataRIA = ? OR r.IDria IN (SELECT d.IDria FROM "
+                           "TabellaRIAdettagli d WHERE ") +
+            holds(QStringLiteral("d.CognomeNome")) + QStringLiteral(" OR ") +
+            holds(QStringLiteral("d.LuogoInterventoComune")) + QStringLiteral(" OR ") +
+            holds(QStringLiteral("d.Localita")) + QStringLiteral(" OR ") +
+            holds(QStringLiteral("d.Combo2")) +
+            QStringLiteral(") ORDER BY r.DataRIA DESC, r.IDria DESC LIMIT %1").arg(kMostFound),
+        {small, capital, isoDate, small, capital, small, capital, small, capital, small, capital});
     QList<FoundRia> found;
     QMap<qint64, qsizetype> at;
     while (query.next()) {

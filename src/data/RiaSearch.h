@@ -25,8 +25,9 @@ namespace RiaSearch {
 inline constexpr int kMostFound = 200;
 
 // The RIAs of every period whose number, place (town or locality), type of intervention or
-// volunteer holds the text (letters compared without regard to case), or whose date is the
-// date typed (dd/mm/yyyy); latest first. Nothing for a text of blanks. Throws Failure.
+// volunteer holds the words typed, in their order (letters compared without regard to case),
+// or whose date is the date typed (dd/mm/yyyy); latest first, at most kMostFound. Nothing for
+// a text of blanks. Throws Failure.
 QList<FoundRia> find(const QSqlDatabase& db, const QString& typed);
 
 } // namespace RiaSearch
