@@ -27,13 +27,15 @@ int quarterIndex(const QVariant& periodNumber)
     return std::clamp(periodNumber.toInt(), 1, kSummaryQuarters) - 1;
 }
 
+QString periodsSql()
+{
+    return QStringLiteral("SELECT p.RendID, p.Anno, p.TrimID, p.Periodo FROM TabellaRend p WHERE ") +
+           kInRange + QStringLiteral(" ORDER BY p.Anno, p.TrimID");
+}
+
 QList<SummaryPeriod> readPeriods(const QSqlDatabase& db, const PeriodRange& range)
 {
-    QSqlQuery query = exec(db,
-                           QStringLiteral("SELECT p.RendID, p.Anno, p.TrimID, p.Periodo "
-                                          "FROM TabellaRend p WHERE ") +
-                               kInRange + QStringLiteral(" ORDER BY p.Anno, p.TrimID"),
-                           rangeValues(range));
+    QSqlQuery query = exec(db, periodsSql(), rangeValues(range));
     QList<SummaryPeriod> periods;
     while (query.next())
         periods << SummaryPeriod{query.value(0).toLongLong(), query.value(1).toString(),
@@ -41,16 +43,53 @@ QList<SummaryPeriod> readPeriods(const QSqlDatabase& db, const PeriodRange& rang
     return periods;
 }
 
-// The detail rows of the range's periods (joined by the period's identifier, as the
-// statement's contribution counts them) grouped by `column` of TabellaRIAdettagli, a name
-// from this file only.
+// The detail rows of the range's periods (filed under the period's identifier, as the
+// statement's contribution counts them) grouped by period and by columns of
+// TabellaRIAdettagli named in this file only. The indexes by period, then name or type, then
+// hours text serve these groups in their order, so no sorting is needed.
 QString serviceQuery(const QString& select, const QString& groupBy)
 {
     return QStringLiteral("SELECT ") + select +
-           QStringLiteral(" FROM TabellaRend p JOIN TabellaRIAdettagli d ON d.TrimID = p.RendID "
-                          "WHERE ") +
-           kInRange + QStringLiteral(" GROUP BY ") + groupBy;
+           QStringLiteral(" FROM TabellaRIAdettagli d WHERE d.TrimID IN (SELECT p.RendID FROM "
+                          "TabellaRend p WHERE ") +
+           kInRange + QStringLiteral(") GROUP BY ") + groupBy;
 }
+
+// The RIAs served on, by period and `column`.
+QString serviceRiasSql(const QString& column)
+{
+    const QString grouped = QStringLiteral("d.TrimID, d.") + column;
+    return serviceQuery(grouped + QStringLiteral(", COUNT(DISTINCT d.IDria)"), grouped);
+}
+
+// Rows of service and reimbursement by period, `column` and hours text.
+QString serviceHoursSql(const QString& column)
+{
+    const QString grouped = QStringLiteral("d.TrimID, d.") + column + QStringLiteral(", d.TotaleOre");
+    return serviceQuery(grouped + QStringLiteral(", COUNT(*), SUM(d.Rimborso)"), grouped);
+}
+
+QString serviceTotalSql()
+{
+    return serviceQuery(QStringLiteral("d.TrimID, COUNT(DISTINCT d.IDria), COUNT(*), "
+                                       "SUM(d.Rimborso)"),
+                        QStringLiteral("d.TrimID"));
+}
+
+const QString kCategoriesSql =
+    QStringLiteral("SELECT CodiceCategoria, DescrizioneCategoria FROM TabellaCategoriaSpesa");
+
+// Items are filed by their period's year and number, as the statement reads them.
+QString expensesSql()
+{
+    return QStringLiteral("SELECT s.CodiceCategoria, p.TrimID, SUM(s.ImportoSpesa), "
+                          "MAX(s.DescrizioneCategoria) FROM TabellaRend p JOIN TabellaSpese s "
+                          "ON s.Anno = p.Anno AND s.TrimID = p.TrimID WHERE ") +
+           kInRange + QStringLiteral(" GROUP BY s.CodiceCategoria, p.TrimID");
+}
+
+const QString kVolunteerColumn = QStringLiteral("CognomeNome");
+const QString kTypeColumn = QStringLiteral("Combo2");
 
 // Lines keyed by the grouping text; `keyOf` decides which stored texts are one line.
 class LineBook
@@ -107,54 +146,55 @@ QString storedAsIs(const QString& text)
     return text;
 }
 
+// The column of each period of the range, by its identifier.
+using QuarterOf = QHash<qint64, int>;
+
+QuarterOf quartersOf(const QList<SummaryPeriod>& periods)
+{
+    QuarterOf quarterOf;
+    for (const SummaryPeriod& period : periods)
+        quarterOf.insert(period.id, quarterIndex(period.number));
+    return quarterOf;
+}
+
 QList<ServiceLine> readServiceLines(const QSqlDatabase& db, const PeriodRange& range,
-                                    const QString& column, QString (*keyOf)(const QString&))
+                                    const QuarterOf& quarterOf, const QString& column,
+                                    QString (*keyOf)(const QString&))
 {
     LineBook book(keyOf);
-    const QString grouped = QStringLiteral("d.") + column;
-    QSqlQuery counts = exec(db,
-                            serviceQuery(grouped + QStringLiteral(", p.TrimID, COUNT(DISTINCT "
-                                                                  "d.IDria), COUNT(*), "
-                                                                  "SUM(d.Rimborso)"),
-                                         grouped + QStringLiteral(", p.TrimID")),
-                            rangeValues(range));
-    while (counts.next()) {
-        const QString name = counts.value(0).toString();
-        ServiceFigures& figures = book.line(name).quarters[quarterIndex(counts.value(1))];
-        figures.rias += counts.value(2).toLongLong();
-        figures.services += counts.value(3).toLongLong();
-        figures.reimbursement += Amount::fromCents(counts.value(4).toLongLong());
-        book.countUse(name, counts.value(3).toLongLong());
-    }
+    QSqlQuery rias = exec(db, serviceRiasSql(column), rangeValues(range));
+    while (rias.next())
+        book.line(rias.value(1).toString())
+            .quarters[quarterOf.value(rias.value(0).toLongLong())]
+            .rias += rias.value(2).toLongLong();
     // Hours are stored as texts: each distinct text is read once, however many rows hold it.
-    QSqlQuery hours = exec(db,
-                           serviceQuery(grouped + QStringLiteral(", p.TrimID, d.TotaleOre, COUNT(*)"),
-                                        grouped + QStringLiteral(", p.TrimID, d.TotaleOre")),
-                           rangeValues(range));
+    QSqlQuery hours = exec(db, serviceHoursSql(column), rangeValues(range));
     QHash<QString, qint64> minutesOf;
     while (hours.next()) {
+        const QString name = hours.value(1).toString();
         const QString text = hours.value(2).toString();
         auto known = minutesOf.constFind(text);
         if (known == minutesOf.constEnd())
             known = minutesOf.insert(text, minutesOfHoursText(text));
-        book.line(hours.value(0).toString()).quarters[quarterIndex(hours.value(1))].minutes +=
-            *known * hours.value(3).toLongLong();
+        const qint64 services = hours.value(3).toLongLong();
+        ServiceFigures& figures =
+            book.line(name).quarters[quarterOf.value(hours.value(0).toLongLong())];
+        figures.services += services;
+        figures.minutes += *known * services;
+        figures.reimbursement += Amount::fromCents(hours.value(4).toLongLong());
+        book.countUse(name, services);
     }
     return book.take();
 }
 
 ServiceLine readServiceTotal(const QSqlDatabase& db, const PeriodRange& range,
-                             const QList<ServiceLine>& lines)
+                             const QuarterOf& quarterOf, const QList<ServiceLine>& lines)
 {
     ServiceLine total;
     total.name = QStringLiteral("Totale");
-    QSqlQuery query = exec(db,
-                           serviceQuery(QStringLiteral("p.TrimID, COUNT(DISTINCT d.IDria), "
-                                                       "COUNT(*), SUM(d.Rimborso)"),
-                                        QStringLiteral("p.TrimID")),
-                           rangeValues(range));
+    QSqlQuery query = exec(db, serviceTotalSql(), rangeValues(range));
     while (query.next()) {
-        ServiceFigures& figures = total.quarters[quarterIndex(query.value(0))];
+        ServiceFigures& figures = total.quarters[quarterOf.value(query.value(0).toLongLong())];
         figures.rias += query.value(1).toLongLong();
         figures.services += query.value(2).toLongLong();
         figures.reimbursement += Amount::fromCents(query.value(3).toLongLong());
@@ -170,20 +210,11 @@ ServiceLine readServiceTotal(const QSqlDatabase& db, const PeriodRange& range,
 QList<ExpenseLine> readExpenseLines(const QSqlDatabase& db, const PeriodRange& range)
 {
     QHash<QString, QString> described;
-    QSqlQuery categories = exec(db, QStringLiteral("SELECT CodiceCategoria, DescrizioneCategoria "
-                                                   "FROM TabellaCategoriaSpesa"));
+    QSqlQuery categories = exec(db, kCategoriesSql);
     while (categories.next())
         described.insert(categories.value(0).toString(), categories.value(1).toString());
 
-    // Items are filed by their period's year and number, as the statement reads them.
-    QSqlQuery items = exec(db,
-                           QStringLiteral("SELECT s.CodiceCategoria, p.TrimID, "
-                                          "SUM(s.ImportoSpesa), MAX(s.DescrizioneCategoria) "
-                                          "FROM TabellaRend p JOIN TabellaSpese s "
-                                          "ON s.Anno = p.Anno AND s.TrimID = p.TrimID WHERE ") +
-                               kInRange +
-                               QStringLiteral(" GROUP BY s.CodiceCategoria, p.TrimID"),
-                           rangeValues(range));
+    QSqlQuery items = exec(db, expensesSql(), rangeValues(range));
     QHash<QString, qsizetype> index;
     QList<ExpenseLine> lines;
     while (items.next()) {
@@ -206,6 +237,19 @@ QList<ExpenseLine> readExpenseLines(const QSqlDatabase& db, const PeriodRange& r
 }
 
 } // namespace
+
+QList<SummaryStatement> summaryStatements(const PeriodRange& range)
+{
+    const QVariantList values = rangeValues(range);
+    return {{periodsSql(), values},
+            {serviceRiasSql(kVolunteerColumn), values},
+            {serviceHoursSql(kVolunteerColumn), values},
+            {serviceTotalSql(), values},
+            {serviceRiasSql(kTypeColumn), values},
+            {serviceHoursSql(kTypeColumn), values},
+            {kCategoriesSql, {}},
+            {expensesSql(), values}};
+}
 
 QString PeriodRange::text() const
 {
@@ -259,10 +303,10 @@ RegisterSummary readSummary(const QSqlDatabase& db, const PeriodRange& range)
     RegisterSummary summary;
     summary.range = range;
     summary.periods = readPeriods(db, range);
-    summary.volunteers =
-        readServiceLines(db, range, QStringLiteral("CognomeNome"), &volunteerKey);
-    summary.volunteerTotal = readServiceTotal(db, range, summary.volunteers);
-    summary.types = readServiceLines(db, range, QStringLiteral("Combo2"), &storedAsIs);
+    const QuarterOf quarterOf = quartersOf(summary.periods);
+    summary.volunteers = readServiceLines(db, range, quarterOf, kVolunteerColumn, &volunteerKey);
+    summary.volunteerTotal = readServiceTotal(db, range, quarterOf, summary.volunteers);
+    summary.types = readServiceLines(db, range, quarterOf, kTypeColumn, &storedAsIs);
     summary.typeTotal = summary.volunteerTotal;
     summary.categories = readExpenseLines(db, range);
     summary.categoryTotal.description = QStringLiteral("Totale");

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <array>
 
 namespace brevandia {
@@ -84,6 +85,15 @@ struct RegisterSummary
 // Reads the summary of the periods of the range. Throws Failure when the register cannot be
 // read.
 RegisterSummary readSummary(const QSqlDatabase& db, const PeriodRange& range);
+
+// The statements readSummary runs, with their values, in its order: what the summary costs
+// the database alone.
+struct SummaryStatement
+{
+    QString sql;
+    QVariantList values;
+};
+QList<SummaryStatement> summaryStatements(const PeriodRange& range);
 
 // Minutes of a stored hours text ("05.45", "05.45.00", "5:45"); 0 for any other text.
 qint64 minutesOfHoursText(const QString& text);

@@ -58,8 +58,12 @@ FormRiepiloghi::FormRiepiloghi(AppContext& context, QWidget* parent)
     }
 
     connect(ui_->Combo_Anno, &QComboBox::activated, this, &FormRiepiloghi::Combo_Anno_Confirmed);
-    connect(ui_->Combo_Anno->lineEdit(), &QLineEdit::returnPressed, this,
-            &FormRiepiloghi::Combo_Anno_Confirmed);
+    // Enter on a year of the list is reported by the combo box as a pick; only a year that the
+    // list lacks is shown from here, so that one Enter reads the register once.
+    connect(ui_->Combo_Anno->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (ui_->Combo_Anno->findText(ui_->Combo_Anno->currentText()) < 0)
+            Combo_Anno_Confirmed();
+    });
     connect(ui_->Com_Mostra, &QPushButton::clicked, this, &FormRiepiloghi::Com_Mostra_Click);
     connect(ui_->Com_Stampa, &QPushButton::clicked, this, &FormRiepiloghi::Com_Stampa_Click);
     connect(ui_->Com_Pdf, &QPushButton::clicked, this, &FormRiepiloghi::Com_Pdf_Click);

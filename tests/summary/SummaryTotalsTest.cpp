@@ -1,11 +1,14 @@
 #include "SummaryFixture.h"
 
 #include "config/ConnectionSettings.h"
+#include "data/RegisterConnection.h"
+#include "data/RegisterFile.h"
 #include "data/SummaryTables.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementInputs.h"
 #include "support/TestFolder.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevandia;
@@ -147,6 +150,39 @@ private slots:
         QCOMPARE(summary.categories[0].total.text(), QStringLiteral("130,49"));
         QCOMPARE(summary.categories[1].description, QStringLiteral("Manutenzione"));
         QCOMPARE(summary.categories[1].quarters[4].text(), QStringLiteral("0,01"));
+    }
+
+    // A register of the previous version gets the summaries' indexes when it is opened, and
+    // its figures stay as they were.
+    void earlierRegisterGetsTheIndexes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("precedente.sqlite"));
+        createRegister(path);
+        const QStringList indexes{"DettagliPerPeriodoENome", "DettagliPerPeriodoETipo",
+                                  "DettagliPerNome"};
+        const auto present = [&](const QSqlDatabase& db) {
+            return scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                             "'index' AND name IN (?, ?, ?)"),
+                          {indexes[0], indexes[1], indexes[2]})
+                .toInt();
+        };
+        {
+            const auto connection = RegisterConnection::open(path);
+            const QSqlDatabase db = connection->database();
+            QCOMPARE(present(db), 3);
+            SummaryRegister(db).fill();
+            for (const QString& index : indexes)
+                exec(db, QStringLiteral("DROP INDEX %1").arg(index));
+            exec(db, QStringLiteral("PRAGMA user_version = 2"));
+        }
+        const auto connection = RegisterConnection::open(path);
+        const QSqlDatabase db = connection->database();
+        QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), kSchemaVersion);
+        QCOMPARE(present(db), 3);
+        QCOMPARE(readSummary(db, PeriodRange::wholeYear("2025")).volunteerTotal.total.reimbursement,
+                 readSummary(folder_.db(), PeriodRange::wholeYear("2025"))
+                     .volunteerTotal.total.reimbursement);
     }
 
     void hoursTexts_data()

@@ -92,6 +92,7 @@ private slots:
         QTest::addColumn<QStringList>("range"); // from label, from year, to label, to year
         QTest::addColumn<QString>("total");
         QTest::newRow("year typed") << "2026" << QStringList() << "26,67";
+        QTest::newRow("year typed that has no periods") << "2024" << QStringList() << "0,00";
         QTest::newRow("range across years")
             << "" << QStringList{"2 Trimestre", "2025", "1 Trimestre", "2026"} << "93,34";
         QTest::newRow("one quarter") << ""
