@@ -48,23 +48,29 @@ QList<FoundRia> find(const QSqlDatabase& db, const QString& typed)
     const std::optional<QString> iso = DateText::toIso(text);
     const QVariant isoDate = iso ? QVariant(*iso) : QVariant(QMetaType::fromType<QString>());
 
-    const auto holds = [](const QString& column) {
+    // One pattern when the text has no letter beyond ASCII: the second would be the same.
+    const bool both = small != capital;
+    QVariantList values;
+    const auto holds = [&](const QString& column) {
+        values << small;
+        if (!both)
+            return QStringLiteral("LOWER(%1) LIKE ? ESCAPE '\\'").arg(column);
+        values << capital;
         return QStringLiteral("(LOWER(%1) LIKE ? ESCAPE '\\' OR LOWER(%1) LIKE ? ESCAPE '\\')")
             .arg(column);
     };
-    QSqlQuery query = exec(
-        db,
-        QStringLiteral("SELECT r.IDria, r.AnnoRIA, r.TrimID, r.NumRIA, r.DataRIA FROM TabellaRIA r "
-                       "WHERE ") +
-            holds(QStringLiteral("r.NumRIA")) +
-            QStringLiteral(" OR r.DataRIA = ? OR r.IDria IN (SELECT d.IDria FROM "
-                           "TabellaRIAdettagli d WHERE ") +
-            holds(QStringLiteral("d.CognomeNome")) + QStringLiteral(" OR ") +
-            holds(QStringLiteral("d.LuogoInterventoComune")) + QStringLiteral(" OR ") +
-            holds(QStringLiteral("d.Localita")) + QStringLiteral(" OR ") +
-            holds(QStringLiteral("d.Combo2")) +
-            QStringLiteral(") ORDER BY r.DataRIA DESC, r.IDria DESC LIMIT %1").arg(kMostFound),
-        {small, capital, isoDate, small, capital, small, capital, small, capital, small, capital});
+    QString sql = QStringLiteral("SELECT r.IDria, r.AnnoRIA, r.TrimID, r.NumRIA, r.DataRIA "
+                                 "FROM TabellaRIA r WHERE ") +
+                  holds(QStringLiteral("r.NumRIA"));
+    values << isoDate;
+    sql += QStringLiteral(" OR r.DataRIA = ? OR r.IDria IN (SELECT d.IDria FROM "
+                          "TabellaRIAdettagli d WHERE ");
+    sql += holds(QStringLiteral("d.CognomeNome")) + QStringLiteral(" OR ");
+    sql += holds(QStringLiteral("d.LuogoInterventoComune")) + QStringLiteral(" OR ");
+    sql += holds(QStringLiteral("d.Localita")) + QStringLiteral(" OR ");
+    sql += holds(QStringLiteral("d.Combo2"));
+    sql += QStringLiteral(") ORDER BY r.DataRIA DESC, r.IDria DESC LIMIT %1").arg(kMostFound);
+    QSqlQuery query = exec(db, sql, values);
     QList<FoundRia> found;
     QMap<qint64, qsizetype> at;
     while (query.next()) {

@@ -91,43 +91,33 @@ QString expensesSql()
 const QString kVolunteerColumn = QStringLiteral("CognomeNome");
 const QString kTypeColumn = QStringLiteral("Combo2");
 
-// Lines keyed by the grouping text; `keyOf` decides which stored texts are one line.
+// Lines keyed by the grouping text; `keyOf` decides which stored texts are one line. The rows
+// come grouped by period, then by the stored text: each stored text is looked up once a run
+// of rows, and turned into its key once in all.
 class LineBook
 {
 public:
     explicit LineBook(QString (*keyOf)(const QString&)) : keyOf_(keyOf) {}
 
-    ServiceLine& line(const QString& stored)
-    {
-        const QString key = keyOf_(stored);
-        auto found = index_.constFind(key);
-        if (found == index_.constEnd()) {
-            found = index_.insert(key, lines_.size());
-            lines_.append(ServiceLine{stored.simplified(), {}, {}});
-            uses_.append(QHash<QString, qint64>());
-        }
-        return lines_[*found];
-    }
+    ServiceLine& line(const QString& stored) { return lines_[spelling(stored).line]; }
+
     // The line is named after the spelling with the most rows of service.
-    void countUse(const QString& stored, qint64 services)
-    {
-        const qsizetype at = index_.value(keyOf_(stored));
-        uses_[at][stored.simplified()] += services;
-    }
+    void countUse(const QString& stored, qint64 services) { spelling(stored).uses += services; }
 
     QList<ServiceLine> take()
     {
-        for (qsizetype i = 0; i < lines_.size(); ++i) {
-            const QHash<QString, qint64>& uses = uses_[i];
-            qint64 most = -1;
-            for (auto it = uses.cbegin(); it != uses.cend(); ++it)
-                if (it.value() > most || (it.value() == most && it.key() < lines_[i].name)) {
-                    most = it.value();
-                    lines_[i].name = it.key();
-                }
-            for (const ServiceFigures& quarter : lines_[i].quarters)
-                lines_[i].total += quarter;
+        QList<qint64> most(lines_.size(), -1);
+        for (const Spelling& spelling : std::as_const(spellings_)) {
+            ServiceLine& line = lines_[spelling.line];
+            qint64& best = most[spelling.line];
+            if (spelling.uses > best || (spelling.uses == best && spelling.shown < line.name)) {
+                best = spelling.uses;
+                line.name = spelling.shown;
+            }
         }
+        for (ServiceLine& line : lines_)
+            for (const ServiceFigures& quarter : line.quarters)
+                line.total += quarter;
         std::sort(lines_.begin(), lines_.end(), [this](const ServiceLine& a, const ServiceLine& b) {
             return keyOf_(a.name) < keyOf_(b.name);
         });
@@ -135,10 +125,40 @@ public:
     }
 
 private:
+    struct Spelling
+    {
+        qsizetype line = 0;
+        QString shown;
+        qint64 uses = 0;
+    };
+
+    Spelling& spelling(const QString& stored)
+    {
+        if (last_ >= 0 && stored == lastStored_)
+            return spellings_[last_];
+        auto found = byStored_.constFind(stored);
+        if (found == byStored_.constEnd()) {
+            const QString key = keyOf_(stored);
+            auto line = lineOfKey_.constFind(key);
+            if (line == lineOfKey_.constEnd()) {
+                line = lineOfKey_.insert(key, lines_.size());
+                lines_.append(ServiceLine{stored.simplified(), {}, {}});
+            }
+            found = byStored_.insert(stored, spellings_.size());
+            spellings_.append(Spelling{*line, stored.simplified(), 0});
+        }
+        last_ = *found;
+        lastStored_ = stored;
+        return spellings_[last_];
+    }
+
     QString (*keyOf_)(const QString&);
-    QHash<QString, qsizetype> index_;
+    QHash<QString, qsizetype> lineOfKey_;
+    QHash<QString, qsizetype> byStored_;
+    QList<Spelling> spellings_;
     QList<ServiceLine> lines_;
-    QList<QHash<QString, qint64>> uses_;
+    qsizetype last_ = -1;
+    QString lastStored_;
 };
 
 QString storedAsIs(const QString& text)
