@@ -12,12 +12,17 @@ constexpr int kMargin = 567; // 1 cm
 constexpr int kBodyWidth = kA4LandscapeTwips.width() - 2 * kMargin;
 constexpr int kHeaderHeight = 1250;
 constexpr int kTitleHeight = 330;
+// The column titles take up to three lines ("1 trim." over "rimborso").
+constexpr int kColumnTitleHeight = 500;
+// Names keep this much; the number columns share the rest, up to kWidestNumber each.
+constexpr int kNameWidth = 2600;
+constexpr int kWidestNumber = 1400;
 constexpr int kRowHeight = 250;
 constexpr int kFooterHeight = 330;
 constexpr double kRowPoints = 7;
 // Room for rows on a page: the sheet less margins, page header, table titles and footer.
 constexpr int kRowsPerPage = (kA4LandscapeTwips.height() - 2 * kMargin - kHeaderHeight -
-                              2 * kTitleHeight - kFooterHeight) /
+                              kTitleHeight - kColumnTitleHeight - kFooterHeight) /
                              kRowHeight;
 
 ReportControl text(const QString& name, const QRect& box, const QString& caption, double points,
@@ -53,7 +58,8 @@ QList<int> columnWidths(const SheetTable& table)
     }
     textColumns = std::max(1, textColumns);
     const int numbers = int(table.header.size()) - textColumns;
-    const int numberWidth = numbers > 0 ? std::min(1400, kBodyWidth / 2 / numbers) : 0;
+    const int numberWidth =
+        numbers > 0 ? std::min(kWidestNumber, (kBodyWidth - textColumns * kNameWidth) / numbers) : 0;
     const int textWidth = (kBodyWidth - numbers * numberWidth) / textColumns;
     QList<int> widths;
     for (int i = 0; i < table.header.size(); ++i)
@@ -86,14 +92,15 @@ ReportSection pageHeader(const std::optional<AssociationRecord>& association,
 
 ReportSection tableTitles(const SheetTable& table, const QList<int>& widths, bool continued)
 {
-    ReportSection section{QStringLiteral("Tabella"), Band::Detail, 2 * kTitleHeight, {}};
+    ReportSection section{QStringLiteral("Tabella"), Band::Detail,
+                          kTitleHeight + kColumnTitleHeight, {}};
     section.controls << text(QStringLiteral("NomeTabella"), QRect(0, 0, kBodyWidth, kTitleHeight),
                              continued ? table.name + QStringLiteral(" (segue)") : table.name, 10,
                              true);
     int left = 0;
     for (int i = 0; i < table.header.size(); ++i) {
         section.controls << text(QStringLiteral("Colonna%1").arg(i),
-                                 QRect(left, kTitleHeight, widths[i], kTitleHeight),
+                                 QRect(left, kTitleHeight, widths[i], kColumnTitleHeight),
                                  table.header[i], kRowPoints, true,
                                  i == 0 ? TextAlignment::Left : TextAlignment::Centre, true);
         left += widths[i];

@@ -4,6 +4,8 @@
 #include "../statement/PdfText.h"
 #include "data/AssociationRecord.h"
 #include "summary/FormRiepiloghi.h"
+#include "export/SummarySheets.h"
+#include "report/ReportPainter.h"
 #include "summary/SummaryReport.h"
 
 #include <QDir>
@@ -183,6 +185,24 @@ private slots:
         QVERIFY(QFile::exists(fixture_->folder.file(QStringLiteral("Anno 2025 - Volontari.csv"))));
         QVERIFY2(dialogs().last().text.contains(QStringLiteral("Anno 2025 - Spese.csv")),
                  qPrintable(dialogs().last().text));
+    }
+
+    // Column titles and the widest figures a year may bring print whole, not cut.
+    void everyTitleAndFigureFitsItsBox()
+    {
+        RegisterSummary summary = readSummary(fixture_->db(), PeriodRange::wholeYear("2025"));
+        ServiceLine busiest;
+        busiest.name = QStringLiteral("Dell'Acqua Bartolomeo Maria Giovanni");
+        for (ServiceFigures& quarter : busiest.quarters)
+            quarter = {9999, 9999, 99999 * 60, Amount::fromCents(9'999'999)};
+        busiest.total = {99999, 99999, 999999 * 60, Amount::fromCents(99'999'999)};
+        summary.volunteers << busiest;
+        summary.categoryTotal.total = Amount::fromCents(999'999'999);
+        const QList<report::ReportLayout> pages =
+            summaryPages(summarySheets(summary), loadAssociationRecord(fixture_->db()),
+                         summary.range.text(), QDate(2026, 12, 16));
+        for (const report::ReportLayout& page : pages)
+            QCOMPARE(report::fieldsThatDoNotFit(page), QStringList());
     }
 
     void longTablesGoOnOnNewPages()
