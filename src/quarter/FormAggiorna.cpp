@@ -90,6 +90,8 @@ FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
             &FormAggiorna::Com_DettagliRIA_Click);
 
     connect(ui_->Text_Cerca, &QLineEdit::returnPressed, this, &FormAggiorna::Text_Cerca_Confirmed);
+    // Results of an earlier text are not those of the text being typed.
+    connect(ui_->Text_Cerca, &QLineEdit::textEdited, this, &FormAggiorna::hideSearchList);
     connect(ui_->Lista_Cerca, &QListWidget::itemActivated, this,
             &FormAggiorna::Lista_Cerca_Picked);
     connect(ui_->Lista_Cerca, &QListWidget::itemClicked, this, &FormAggiorna::Lista_Cerca_Picked);

@@ -8,6 +8,8 @@
 #include "summary/FormRiepiloghi.h"
 #include "ui_FormAggiorna.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace brevandia {
@@ -106,6 +108,15 @@ void FormAggiorna::hideSearchList()
 bool FormAggiorna::eventFilter(QObject* watched, QEvent* event)
 {
     // Children still send events while the window is being taken down, after its form is gone.
+    // The list belongs to the search: it goes when the focus leaves both for another box of the
+    // window, so that it never stands over the areas being worked on.
+    if (ui_ && event->type() == QEvent::FocusOut && ui_->Lista_Cerca->isVisible()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const QWidget* next = QApplication::focusWidget();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            next != ui_->Text_Cerca && next != ui_->Lista_Cerca)
+            hideSearchList();
+    }
     if (ui_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == ui_->Text_Cerca && key == Qt::Key_Down && ui_->Lista_Cerca->isVisible()) {

@@ -123,6 +123,24 @@ private slots:
         VERIFY_DIALOGS(fixture_->folder.dialogs);
     }
 
+    // Another box clicked, or the text typed anew: the results go.
+    void leavingOrChangingTheSearchClosesTheList()
+    {
+        search(QStringLiteral("rossi"));
+        QTest::mouseClick(fixture_->text("Text_NumRIA"), Qt::LeftButton);
+        QVERIFY(!list()->isVisible());
+
+        search(QStringLiteral("rossi"));
+        QTest::keyClick(box(), Qt::Key_Down); // into the list: it stays
+        QVERIFY(list()->isVisible());
+        box()->setFocus();
+        QTest::keyClick(box(), Qt::Key_Backspace);
+        QVERIFY(!list()->isVisible());
+        QTest::keyClick(box(), Qt::Key_Return);
+        QCOMPARE(found().size(), 4); // "ross" finds the same RIAs again
+        VERIFY_DIALOGS(fixture_->folder.dialogs);
+    }
+
     void escapeClosesTheListAndKeepsTheText()
     {
         search(QStringLiteral("rossi"));
