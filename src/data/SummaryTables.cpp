@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace brevandia {
@@ -183,22 +184,26 @@ QList<ServiceLine> readServiceLines(const QSqlDatabase& db, const PeriodRange& r
 {
     LineBook book(keyOf);
     QSqlQuery rias = exec(db, serviceRiasSql(column), rangeValues(range));
-    while (rias.next())
-        book.line(rias.value(1).toString())
-            .quarters[quarterOf.value(rias.value(0).toLongLong())]
-            .rias += rias.value(2).toLongLong();
+    while (rias.next()) {
+        const auto quarter = quarterOf.constFind(rias.value(0).toLongLong());
+        if (quarter != quarterOf.constEnd())
+            book.line(rias.value(1).toString()).quarters[*quarter].rias +=
+                rias.value(2).toLongLong();
+    }
     // Hours are stored as texts: each distinct text is read once, however many rows hold it.
     QSqlQuery hours = exec(db, serviceHoursSql(column), rangeValues(range));
     QHash<QString, qint64> minutesOf;
     while (hours.next()) {
+        const auto quarter = quarterOf.constFind(hours.value(0).toLongLong());
+        if (quarter == quarterOf.constEnd())
+            continue;
         const QString name = hours.value(1).toString();
         const QString text = hours.value(2).toString();
         auto known = minutesOf.constFind(text);
         if (known == minutesOf.constEnd())
             known = minutesOf.insert(text, minutesOfHoursText(text));
         const qint64 services = hours.value(3).toLongLong();
-        ServiceFigures& figures =
-            book.line(name).quarters[quarterOf.value(hours.value(0).toLongLong())];
+        ServiceFigures& figures = book.line(name).quarters[*quarter];
         figures.services += services;
         figures.minutes += *known * services;
         figures.reimbursement += Amount::fromCents(hours.value(4).toLongLong());
@@ -214,7 +219,10 @@ ServiceLine readServiceTotal(const QSqlDatabase& db, const PeriodRange& range,
     total.name = QStringLiteral("Totale");
     QSqlQuery query = exec(db, serviceTotalSql(), rangeValues(range));
     while (query.next()) {
-        ServiceFigures& figures = total.quarters[quarterOf.value(query.value(0).toLongLong())];
+        const auto quarter = quarterOf.constFind(query.value(0).toLongLong());
+        if (quarter == quarterOf.constEnd())
+            continue;
+        ServiceFigures& figures = total.quarters[*quarter];
         figures.rias += query.value(1).toLongLong();
         figures.services += query.value(2).toLongLong();
         figures.reimbursement += Amount::fromCents(query.value(3).toLongLong());
@@ -320,6 +328,14 @@ QString volunteerKey(const QString& name)
 
 RegisterSummary readSummary(const QSqlDatabase& db, const PeriodRange& range)
 {
+    // One read transaction: the tables and their totals come from the same state of the
+    // register, whatever another computer writes meanwhile. Only read, so it is undone.
+    QSqlDatabase reading = db;
+    const bool snapshot = reading.transaction();
+    const auto release = qScopeGuard([&] {
+        if (snapshot)
+            reading.rollback();
+    });
     RegisterSummary summary;
     summary.range = range;
     summary.periods = readPeriods(db, range);

@@ -185,6 +185,18 @@ private slots:
                      .volunteerTotal.total.reimbursement);
     }
 
+    // The summary reads in a transaction of its own and ends it: the window's next write on the
+    // same connection starts as usual.
+    void leavesTheConnectionReadyForWrites()
+    {
+        readSummary(folder_.db(), PeriodRange::wholeYear("2025"));
+        Transaction write(folder_.db());
+        exec(folder_.db(), "UPDATE TabellaAssociazione SET Note = 'dopo il riepilogo' WHERE ID = 1");
+        write.commit();
+        QCOMPARE(scalar(folder_.db(), "SELECT Note FROM TabellaAssociazione WHERE ID = 1").toString(),
+                 QStringLiteral("dopo il riepilogo"));
+    }
+
     void hoursTexts_data()
     {
         QTest::addColumn<QString>("stored");
