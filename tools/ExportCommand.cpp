@@ -3,10 +3,7 @@
 
 #include "config/OpenRegisterConnection.h"
 #include "data/PeriodTable.h"
-#include "data/RegisterExport.h"
-#include "data/SummaryTables.h"
 #include "export/ExportFiles.h"
-#include "export/SummarySheets.h"
 
 #include <QDir>
 
@@ -30,14 +27,14 @@ int exportYear(const QStringList& args)
     const auto connection = brevandia::OpenRegisterConnection(programFolder, settings);
     const QSqlDatabase db = connection->database();
     const brevandia::PeriodRange range = brevandia::PeriodRange::wholeYear(year);
-    const brevandia::RegisterSummary summary = brevandia::readSummary(db, range);
-    if (summary.periods.isEmpty())
-        err() << "Nessun periodo del " << year << " nel registro: i file hanno solo le intestazioni."
-              << Qt::endl;
-    QList<brevandia::SheetTable> tables = brevandia::summarySheets(summary);
-    tables << brevandia::readRegisterRows(db, range);
-    const QStringList written = brevandia::writeExportFiles(
-        tables, folder, QStringLiteral("Registro %1").arg(year));
+    const QList<brevandia::SheetTable> tables = brevandia::readExportTables(db, range);
+    for (const brevandia::SheetTable& table : tables)
+        if (table.name == QStringLiteral("Periodi") && table.rows.isEmpty())
+            err() << "Nessun periodo del " << year
+                  << " nel registro: i file hanno solo i titoli delle colonne e i totali a zero."
+                  << Qt::endl;
+    const QStringList written =
+        brevandia::writeExportFiles(tables, folder, QStringLiteral("Registro %1").arg(year));
     for (const QString& path : written)
         out() << "Scritto: " << QDir::toNativeSeparators(path) << Qt::endl;
     return 0;

@@ -4,7 +4,6 @@
 #include "data/AssociationRecord.h"
 #include "data/PeriodChoices.h"
 #include "data/PeriodTable.h"
-#include "data/RegisterExport.h"
 #include "export/ExportFiles.h"
 #include "export/SummarySheets.h"
 #include "platform/BusyCursor.h"
@@ -262,9 +261,8 @@ void FormRiepiloghi::Com_Esporta_Click()
         QString base = file.fileName();
         if (base.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive))
             base.chop(4);
-        QList<SheetTable> tables = summarySheets(readSummary(db(), range));
-        tables << readRegisterRows(db(), range);
-        const QStringList written = writeExportFiles(tables, file.absolutePath(), base);
+        const QStringList written =
+            writeExportFiles(readExportTables(db(), range), file.absolutePath(), base);
         QStringList names;
         for (const QString& path : written)
             names << QFileInfo(path).fileName();

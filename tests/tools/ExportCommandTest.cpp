@@ -61,6 +61,17 @@ private slots:
         QCOMPARE(readZip(ods.readAll()).size(), 3);
     }
 
+    // A year without periods still gives the files, and says why they hold no rows.
+    void yearWithoutPeriodsIsSaidSo()
+    {
+        const QString target = QDir(out_.path()).filePath(QStringLiteral("anno 2024"));
+        const Run run = admin({"export", "--config", folder_.path(), "--year", "2024", "--to",
+                               target});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("Nessun periodo del 2024")), qPrintable(run.err));
+        QVERIFY(QFile::exists(QDir(target).filePath(QStringLiteral("Registro 2024.ods"))));
+    }
+
     void wrongArgumentsAreRefused_data()
     {
         QTest::addColumn<QStringList>("args");
