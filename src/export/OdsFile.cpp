@@ -97,13 +97,15 @@ void writeCell(QXmlStreamWriter& xml, const SheetCell& cell, const QString& disp
         break;
     case SheetCell::Kind::Money: {
         const qint64 cents = cell.integer;
+        // The magnitude unsigned: the smallest qint64 has no positive counterpart.
+        const quint64 magnitude = cents < 0 ? 0 - quint64(cents) : quint64(cents);
         xml.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceuro"));
         xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
         xml.writeAttribute(kOffice, QStringLiteral("value"),
                            QStringLiteral("%1%2.%3")
                                .arg(cents < 0 ? QStringLiteral("-") : QString())
-                               .arg(qAbs(cents) / 100)
-                               .arg(qAbs(cents) % 100, 2, 10, QChar('0')));
+                               .arg(magnitude / 100)
+                               .arg(magnitude % 100, 2, 10, QChar('0')));
         break;
     }
     case SheetCell::Kind::Date:

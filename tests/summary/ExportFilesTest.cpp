@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <limits>
+
 using namespace brevandia;
 using namespace brevandia::test;
 
@@ -157,6 +159,9 @@ private slots:
         QTest::newRow("cents below zero") << SheetCell::money(Amount::fromCents(-50)) << "-0,50";
         QTest::newRow("amount below zero") << SheetCell::money(Amount::fromCents(-1205))
                                            << "-12,05";
+        QTest::newRow("smallest amount")
+            << SheetCell::money(Amount::fromCents(std::numeric_limits<qint64>::min()))
+            << "-92233720368547758,08";
         QTest::newRow("hours") << SheetCell::number(14.25) << "14,25";
         QTest::newRow("whole") << SheetCell::whole(-7) << "-7";
         QTest::newRow("date") << SheetCell::day(QDate(2026, 1, 5)) << "05/01/2026";
@@ -210,6 +215,9 @@ private slots:
 
     void sheetNamesAreMadeValidAndDistinct()
     {
+        const QByteArray extreme = odsContent(
+            {{"Importi", {"A"}, {{SheetCell::money(Amount::fromCents(std::numeric_limits<qint64>::min()))}}}});
+        QVERIFY(extreme.contains("office:value=\"-92233720368547758.08\""));
         const QByteArray content = odsContent({{"Spese 1/2", {"A"}, {}}, {"spese 1-2", {"A"}, {}}});
         QVERIFY(content.contains("table:name=\"Spese 1-2\""));
         QVERIFY(content.contains("table:name=\"spese 1-2 (2)\""));
