@@ -213,7 +213,7 @@ private slots:
         QVERIFY(dates.contains(QStringLiteral("2025-03-05")));
     }
 
-    void sheetNamesAreMadeValidAndDistinct()
+    void extremeAmountsAndSheetNamesStayValid()
     {
         const QByteArray extreme = odsContent(
             {{"Importi", {"A"}, {{SheetCell::money(Amount::fromCents(std::numeric_limits<qint64>::min()))}}}});
