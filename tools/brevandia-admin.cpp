@@ -37,6 +37,9 @@ const char* const kUsage =
     "      accanto come \"... prima del ripristino GG-MM-AAAA\"\n"
     "  brevandia-admin statement --config AGG_INI --year ANNO --period PERIODO --pdf FILE\n"
     "      scrive il rendiconto del periodo (due pagine) in un file PDF\n"
+    "  brevandia-admin export --config AGG_INI --year ANNO --to CARTELLA\n"
+    "      scrive nella cartella i riepiloghi dell'anno e le righe del registro in CSV (uno per\n"
+    "      tabella) e in un foglio di calcolo OpenDocument (.ods)\n"
     "  brevandia-admin import --mdb FILE.mdb --to NUOVO_REGISTRO [--config AGG_INI] [--lenient]\n"
     "      importa un registro Access (.mdb) in un registro nuovo; con --config il file agg.ini\n"
     "      indica poi il nuovo registro; con --lenient i valori non convertibili restano vuoti\n"
@@ -62,6 +65,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("statement"), admin::statement},
         {QStringLiteral("import"), admin::importRegister},
         {QStringLiteral("dump"), admin::dump},
+        {QStringLiteral("export"), admin::exportYear},
     };
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
         command == QStringLiteral("aiuto")) {

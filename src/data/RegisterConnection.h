@@ -32,6 +32,6 @@ private:
 };
 
 // The schema version this build reads and writes (PRAGMA user_version).
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 } // namespace brevandia

@@ -35,6 +35,18 @@ void toVersion2(const QSqlDatabase& db, const QString& path)
     exec(db, QStringLiteral("CREATE UNIQUE INDEX PeriodoPerAnnoENumero ON TabellaRend (Anno, TrimID)"));
 }
 
+// Version 3: the indexes of the yearly summaries and of the volunteers' names. A register that
+// came through version 1 may hold them already.
+void toVersion3(const QSqlDatabase& db)
+{
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS DettagliPerPeriodoENome ON "
+                            "TabellaRIAdettagli (TrimID, CognomeNome, TotaleOre, IDria, Rimborso)"));
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS DettagliPerPeriodoETipo ON "
+                            "TabellaRIAdettagli (TrimID, Combo2, TotaleOre, IDria, Rimborso)"));
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS DettagliPerNome ON TabellaRIAdettagli "
+                            "(CognomeNome)"));
+}
+
 } // namespace
 
 void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& path)
@@ -44,6 +56,8 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
     Transaction transaction(db);
     if (fromVersion < 2)
         toVersion2(db, path);
+    if (fromVersion < 3)
+        toVersion3(db);
     exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     transaction.commit();
 }

@@ -87,6 +87,15 @@ CREATE INDEX DettagliPerRIA ON TabellaRIAdettagli (IDria, DataAgg)
 ;;
 CREATE INDEX DettagliPerPeriodo ON TabellaRIAdettagli (TrimID)
 ;;
+-- The summaries group the rows of a period by volunteer or by type, then by hours; these hold
+-- every column they read, in that order. The names' list of the details window reads the
+-- names alone.
+CREATE INDEX DettagliPerPeriodoENome ON TabellaRIAdettagli (TrimID, CognomeNome, TotaleOre, IDria, Rimborso)
+;;
+CREATE INDEX DettagliPerPeriodoETipo ON TabellaRIAdettagli (TrimID, Combo2, TotaleOre, IDria, Rimborso)
+;;
+CREATE INDEX DettagliPerNome ON TabellaRIAdettagli (CognomeNome)
+;;
 CREATE TABLE TabellaSpese (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   Anno TEXT,
@@ -109,4 +118,4 @@ SELECT r.AnnoRIA, r.TrimID, p.Periodo, r.NumRIA, r.DataRIA, r.TotOreRIA
 FROM TabellaRIA r
 LEFT JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID
 ;;
-PRAGMA user_version = 2
+PRAGMA user_version = 3

@@ -89,6 +89,17 @@ FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
     connect(ui_->Com_DettagliRIA, &QToolButton::clicked, this,
             &FormAggiorna::Com_DettagliRIA_Click);
 
+    connect(ui_->Text_Cerca, &QLineEdit::returnPressed, this, &FormAggiorna::Text_Cerca_Confirmed);
+    // Results of an earlier text are not those of the text being typed.
+    connect(ui_->Text_Cerca, &QLineEdit::textEdited, this, &FormAggiorna::hideSearchList);
+    connect(ui_->Lista_Cerca, &QListWidget::itemActivated, this,
+            &FormAggiorna::Lista_Cerca_Picked);
+    connect(ui_->Lista_Cerca, &QListWidget::itemClicked, this, &FormAggiorna::Lista_Cerca_Picked);
+    ui_->Text_Cerca->installEventFilter(this);
+    ui_->Lista_Cerca->installEventFilter(this);
+    connect(ui_->Com_Riepiloghi, &QToolButton::clicked, this,
+            &FormAggiorna::Com_Riepiloghi_Click);
+
     connect(ui_->Combo3, &QComboBox::activated, this, &FormAggiorna::Combo3_Click);
     connect(ui_->MSFlexGrid2, &ReadOnlyGrid::rowClicked, this, &FormAggiorna::MSFlexGrid2_Click);
     connect(ui_->Com_AddSpesa, &QToolButton::clicked, this, &FormAggiorna::Com_AddSpesa_Click);

@@ -7,6 +7,8 @@
 #include "data/RegisterConnection.h"
 
 #include <QWidget>
+
+class QListWidgetItem;
 #include <functional>
 #include <memory>
 
@@ -61,6 +63,13 @@ private:
     void Com_CancellaCampi_Click();
     void Com_DettagliRIA_Click();
     void clearRiaFields();
+
+    // Search of RIAs across periods, and the summaries.
+    void Text_Cerca_Confirmed();
+    void Lista_Cerca_Picked(QListWidgetItem* item);
+    void Com_Riepiloghi_Click();
+    void hideSearchList();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Expense area.
     void Combo3_Click();

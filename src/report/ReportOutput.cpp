@@ -25,18 +25,20 @@ void paintPages(QPainter& painter, QPagedPaintDevice& device, const QList<Report
     }
 }
 
-QPageLayout wholeA4Sheet()
+QPageLayout wholeA4Sheet(const QSize& paper)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+    const QPageLayout::Orientation orientation =
+        paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Point, QMarginsF(0, 0, 0, 0));
 }
 
 } // namespace
 
-void preparePrinter(QPrinter& printer)
+void preparePrinter(QPrinter& printer, const QSize& paper)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(wholeA4Sheet());
+    printer.setPageLayout(wholeA4Sheet(paper));
 }
 
 bool printPages(QPrinter& printer, const QList<ReportLayout>& pages)
@@ -59,7 +61,7 @@ void writePdf(const QList<ReportLayout>& pages, const QString& path, const QStri
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Brevandia"));
         writer.setResolution(kTwipsPerInch);
-        writer.setPageLayout(wholeA4Sheet());
+        writer.setPageLayout(wholeA4Sheet(pages.isEmpty() ? kA4Twips : pages.first().paper));
         QPainter painter;
         if (!painter.begin(&writer))
             throw Failure(QStringLiteral("Impossibile scrivere il file PDF %1.").arg(path));

@@ -48,7 +48,7 @@ ReportPreviewWindow::ReportPreviewWindow(Dialogs& dialogs,
 {
     setObjectName(layout().name);
     setWindowTitle(layout().caption);
-    preparePrinter(*previewPrinter_);
+    preparePrinter(*previewPrinter_, layout().paper);
 
     auto* tools = new QToolBar(this);
     tools_ = tools;
@@ -138,13 +138,13 @@ QString ReportPreviewWindow::proposedPdfPath(bool wholeDocument) const
 void ReportPreviewWindow::print(bool wholeDocument)
 {
     QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer);
+    preparePrinter(printer, layout().paper);
     printer.setDocName(wholeDocument ? document_->title : layout().caption);
     const QString title = wholeDocument ? QStringLiteral("Stampa %1").arg(document_->noun)
                                         : QStringLiteral("Stampa %1").arg(layout().caption);
     if (!dialogs_.choosePrinter(printer, title))
         return;
-    preparePrinter(printer); // the sheet stays whole A4 whatever the box proposed
+    preparePrinter(printer, layout().paper); // the sheet stays whole A4 whatever the box proposed
     bool printed = false;
     {
         BusyCursor busy;

@@ -4,6 +4,8 @@
 #include "data/DateText.h"
 #include "data/FieldText.h"
 #include "data/NumberText.h"
+#include "data/SummaryTables.h"
+#include "data/VolunteerNames.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -13,6 +15,8 @@
 #include "ui_FormDettagliRIA.h"
 
 #include <QCloseEvent>
+#include <QCompleter>
+#include <QStringListModel>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -93,6 +97,7 @@ void FormDettagliRIA::load()
         const BusyCursor busy;
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         copyFromQuarterlyWindow();
+        setUpNameCompletion();
         LoadRiaDetails();
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());
@@ -140,6 +145,7 @@ void FormDettagliRIA::LoadRiaDetails()
                             row.person.oraIniz, row.person.dataFine, row.person.oraFine,
                             row.totaleOre, row.rimborso ? row.rimborso->text() : QString()});
             refunds << row.rimborso.value_or(Amount());
+            rememberName(row.person.cognomeNome);
             // Every row carries the RIA's header; the last one read stays shown.
             showHeader(row.header);
         }
@@ -218,8 +224,50 @@ std::optional<RiaHeader> FormDettagliRIA::readHeader(QString& kmTotali) const
 
 RiaPerson FormDettagliRIA::readPerson() const
 {
-    return {ui_->Text_CognomeNome->text(), ui_->Text_DataIniz->text(), ui_->Text_OraIniz->text(),
+    return {nameAsOnRecord(ui_->Text_CognomeNome->text()), ui_->Text_DataIniz->text(),
+            ui_->Text_OraIniz->text(),
             ui_->Text_DataFine->text(), ui_->Text_OraFine->text()};
+}
+
+void FormDettagliRIA::setUpNameCompletion()
+{
+    volunteerNames_ = VolunteerNames::all(database());
+    if (!nameModel_) {
+        nameModel_ = new QStringListModel(this);
+        auto* completer = new QCompleter(nameModel_, this);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        // A first name typed finds "Rossi Mario" as well as the surname does.
+        completer->setFilterMode(Qt::MatchContains);
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        ui_->Text_CognomeNome->setCompleter(completer);
+        connect(ui_->Text_CognomeNome, &QLineEdit::editingFinished, this, [this] {
+            const QString typed = ui_->Text_CognomeNome->text();
+            const QString onRecord = nameAsOnRecord(typed);
+            if (onRecord != typed)
+                ui_->Text_CognomeNome->setText(onRecord);
+        });
+    }
+    nameModel_->setStringList(volunteerNames_);
+}
+
+void FormDettagliRIA::rememberName(const QString& name)
+{
+    const QString key = volunteerKey(name);
+    if (!nameModel_ || key.isEmpty())
+        return;
+    for (const QString& known : std::as_const(volunteerNames_))
+        if (volunteerKey(known) == key)
+            return;
+    volunteerNames_ << name.simplified();
+    nameModel_->setStringList(volunteerNames_);
+}
+
+QString FormDettagliRIA::nameAsOnRecord(const QString& typed) const
+{
+    // An emptied box keeps the stored name on a modify: it stays empty here.
+    if (typed.simplified().isEmpty())
+        return typed;
+    return VolunteerNames::spelledAsOnRecord(volunteerNames_, typed);
 }
 
 void FormDettagliRIA::MSFlexGrid1_Click(int row)

@@ -6,6 +6,9 @@
 #include "data/RiaDetailsTable.h"
 
 #include <QPointer>
+#include <QStringList>
+
+class QStringListModel;
 #include <QHash>
 #include <QWidget>
 #include <memory>
@@ -60,6 +63,11 @@ private:
     std::optional<RiaHeader> readHeader(QString& kmTotali) const;
     RiaPerson readPerson() const;
     void showHeader(const RiaHeader& header);
+    // The volunteer box proposes the names on record; a name typed in another case or with
+    // other blanks becomes the one on record, so that one person keeps one name.
+    void setUpNameCompletion();
+    void rememberName(const QString& name);
+    QString nameAsOnRecord(const QString& typed) const;
 
     AppContext& context_;
     QPointer<QWidget> quarterlyWindow_;
@@ -73,6 +81,8 @@ private:
     // What each team box (departure, return) held when the user entered it: the volunteer's
     // box still holding that value was filled from the team, not typed.
     QHash<const QObject*, QString> teamValueOnEntry_;
+    QStringList volunteerNames_;
+    QStringListModel* nameModel_ = nullptr;
 };
 
 } // namespace brevandia

@@ -1,0 +1,93 @@
+#include "export/CsvFile.h"
+
+#include "data/NumberText.h"
+#include "platform/Failure.h"
+
+#include <QSaveFile>
+
+namespace brevandia {
+
+namespace {
+
+QString quoted(const QString& field)
+{
+    if (!field.contains(QChar(';')) && !field.contains(QChar('"')) &&
+        !field.contains(QChar('\n')) && !field.contains(QChar('\r')))
+        return field;
+    QString doubled = field;
+    doubled.replace(QChar('"'), QStringLiteral("\"\""));
+    return QChar('"') + doubled + QChar('"');
+}
+
+QString textField(const QString& text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return QChar('\'') + text;
+    return text;
+}
+
+QString moneyField(qint64 cents)
+{
+    const qint64 whole = cents / 100;
+    const qint64 part = qAbs(cents % 100);
+    const QString sign = cents < 0 && whole == 0 ? QStringLiteral("-") : QString();
+    return sign + QString::number(whole) + QChar(',') +
+           QStringLiteral("%1").arg(part, 2, 10, QChar('0'));
+}
+
+} // namespace
+
+QString csvField(const SheetCell& cell)
+{
+    switch (cell.kind) {
+    case SheetCell::Kind::Text:
+        return textField(cell.text);
+    case SheetCell::Kind::Integer:
+        return QString::number(cell.integer);
+    case SheetCell::Kind::Decimal:
+        return NumberText::show(cell.decimal);
+    case SheetCell::Kind::Money:
+        return moneyField(cell.integer);
+    case SheetCell::Kind::Date:
+        return cell.date.toString(QStringLiteral("dd/MM/yyyy"));
+    case SheetCell::Kind::Empty:
+        break;
+    }
+    return {};
+}
+
+QByteArray csvBytes(const SheetTable& table)
+{
+    QString text;
+    const auto writeRow = [&text](const QStringList& fields) {
+        QStringList written;
+        written.reserve(fields.size());
+        for (const QString& field : fields)
+            written << quoted(field);
+        text += written.join(QChar(';'));
+        text += QStringLiteral("\r\n");
+    };
+    QStringList header;
+    for (const QString& name : table.header)
+        header << textField(name);
+    writeRow(header);
+    for (const QList<SheetCell>& row : table.rows) {
+        QStringList fields;
+        fields.reserve(row.size());
+        for (const SheetCell& cell : row)
+            fields << csvField(cell);
+        writeRow(fields);
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void writeCsv(const SheetTable& table, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csvBytes(table)) < 0 || !file.commit())
+        throw Failure(QStringLiteral("Impossibile scrivere il file %1: %2")
+                          .arg(path, file.errorString()));
+}
+
+} // namespace brevandia

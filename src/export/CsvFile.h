@@ -1,0 +1,22 @@
+#pragma once
+
+#include "data/SheetTable.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace brevandia {
+
+// A table as a CSV file that Italian spreadsheets open with a double click: UTF-8 with a byte
+// order mark, ";" between fields, CRLF between rows, decimal comma without thousands
+// separator, dates dd/mm/yyyy. Texts that a spreadsheet would take for a formula (starting
+// with "=", "+", "-" or "@") get a leading apostrophe, as spreadsheets themselves mark text.
+QByteArray csvBytes(const SheetTable& table);
+
+// One field as written (before quoting).
+QString csvField(const SheetCell& cell);
+
+// Writes the file whole or not at all; throws Failure naming the path.
+void writeCsv(const SheetTable& table, const QString& path);
+
+} // namespace brevandia

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/SheetTable.h"
+#include "data/SummaryTables.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace brevandia {
+
+// What an export of the range holds: the three summary tables, then the register's rows of
+// periods, RIAs, volunteers and expense items, all read in one read transaction so that the
+// rows add up to the summaries. Throws Failure.
+QList<SheetTable> readExportTables(const QSqlDatabase& db, const PeriodRange& range);
+
+// Writes each table as "BASE - TABLE.csv" and all of them as "BASE.ods" in `folder`; returns
+// the paths written. Each file is whole or absent; throws Failure naming the file that could
+// not be written.
+QStringList writeExportFiles(const QList<SheetTable>& tables, const QString& folder,
+                             const QString& baseName);
+
+} // namespace brevandia

@@ -1,0 +1,222 @@
+#include "export/OdsFile.h"
+
+#include "export/StoredZip.h"
+#include "platform/Failure.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QXmlStreamWriter>
+
+namespace brevandia {
+
+namespace {
+
+const QString kMimeType = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
+const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString kStyle = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+const QString kNumber = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0");
+const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
+
+// Sheet names may not hold []*?:/\ and must differ from one another.
+QString sheetName(const QString& wanted, QSet<QString>& taken)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[\\[\\]*?:/\\\\']"));
+    QString base = QString(wanted).replace(forbidden, QStringLiteral("-")).trimmed().left(31);
+    if (base.isEmpty())
+        base = QStringLiteral("Foglio");
+    QString name = base;
+    for (int n = 2; taken.contains(name.toCaseFolded()); ++n)
+        name = QStringLiteral("%1 (%2)").arg(base.left(26)).arg(n);
+    taken.insert(name.toCaseFolded());
+    return name;
+}
+
+void writeStyles(QXmlStreamWriter& xml)
+{
+    xml.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
+    xml.writeStartElement(kNumber, QStringLiteral("date-style"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Ndata"));
+    const auto part = [&xml](const QString& element) {
+        xml.writeEmptyElement(kNumber, element);
+        xml.writeAttribute(kNumber, QStringLiteral("style"), QStringLiteral("long"));
+    };
+    part(QStringLiteral("day"));
+    xml.writeTextElement(kNumber, QStringLiteral("text"), QStringLiteral("/"));
+    part(QStringLiteral("month"));
+    xml.writeTextElement(kNumber, QStringLiteral("text"), QStringLiteral("/"));
+    part(QStringLiteral("year"));
+    xml.writeEndElement();
+
+    xml.writeStartElement(kNumber, QStringLiteral("number-style"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Neuro"));
+    xml.writeEmptyElement(kNumber, QStringLiteral("number"));
+    xml.writeAttribute(kNumber, QStringLiteral("decimal-places"), QStringLiteral("2"));
+    xml.writeAttribute(kNumber, QStringLiteral("min-integer-digits"), QStringLiteral("1"));
+    xml.writeAttribute(kNumber, QStringLiteral("grouping"), QStringLiteral("true"));
+    xml.writeEndElement();
+
+    const auto cellStyle = [&xml](const QString& name, const QString& dataStyle) {
+        xml.writeStartElement(kStyle, QStringLiteral("style"));
+        xml.writeAttribute(kStyle, QStringLiteral("name"), name);
+        xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("table-cell"));
+        if (!dataStyle.isEmpty())
+            xml.writeAttribute(kStyle, QStringLiteral("data-style-name"), dataStyle);
+        else {
+            xml.writeEmptyElement(kStyle, QStringLiteral("text-properties"));
+            xml.writeAttribute(kFo, QStringLiteral("font-weight"), QStringLiteral("bold"));
+        }
+        xml.writeEndElement();
+    };
+    cellStyle(QStringLiteral("cdata"), QStringLiteral("Ndata"));
+    cellStyle(QStringLiteral("ceuro"), QStringLiteral("Neuro"));
+    cellStyle(QStringLiteral("ctitolo"), QString());
+    xml.writeEndElement();
+}
+
+void writeCell(QXmlStreamWriter& xml, const SheetCell& cell, const QString& display)
+{
+    xml.writeStartElement(kTable, QStringLiteral("table-cell"));
+    switch (cell.kind) {
+    case SheetCell::Kind::Empty:
+        xml.writeEndElement();
+        return;
+    case SheetCell::Kind::Text:
+        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
+        break;
+    case SheetCell::Kind::Integer:
+        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
+        xml.writeAttribute(kOffice, QStringLiteral("value"), QString::number(cell.integer));
+        break;
+    case SheetCell::Kind::Decimal:
+        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
+        xml.writeAttribute(kOffice, QStringLiteral("value"), QString::number(cell.decimal, 'g', 15));
+        break;
+    case SheetCell::Kind::Money: {
+        const qint64 cents = cell.integer;
+        // The magnitude unsigned: the smallest qint64 has no positive counterpart.
+        const quint64 magnitude = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+        xml.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceuro"));
+        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
+        xml.writeAttribute(kOffice, QStringLiteral("value"),
+                           QStringLiteral("%1%2.%3")
+                               .arg(cents < 0 ? QStringLiteral("-") : QString())
+                               .arg(magnitude / 100)
+                               .arg(magnitude % 100, 2, 10, QChar('0')));
+        break;
+    }
+    case SheetCell::Kind::Date:
+        xml.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("cdata"));
+        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("date"));
+        xml.writeAttribute(kOffice, QStringLiteral("date-value"), cell.date.toString(Qt::ISODate));
+        break;
+    }
+    xml.writeTextElement(kText, QStringLiteral("p"), display);
+    xml.writeEndElement();
+}
+
+QString displayOf(const SheetCell& cell)
+{
+    switch (cell.kind) {
+    case SheetCell::Kind::Text:
+        return cell.text;
+    case SheetCell::Kind::Integer:
+        return QString::number(cell.integer);
+    case SheetCell::Kind::Decimal:
+        return QString::number(cell.decimal, 'g', 15).replace(QChar('.'), QChar(','));
+    case SheetCell::Kind::Money:
+        return Amount::fromCents(cell.integer).text();
+    case SheetCell::Kind::Date:
+        return cell.date.toString(QStringLiteral("dd/MM/yyyy"));
+    case SheetCell::Kind::Empty:
+        break;
+    }
+    return {};
+}
+
+QByteArray manifest()
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument();
+    xml.writeNamespace(kManifest, QStringLiteral("manifest"));
+    xml.writeStartElement(kManifest, QStringLiteral("manifest"));
+    xml.writeAttribute(kManifest, QStringLiteral("version"), QStringLiteral("1.2"));
+    const auto entry = [&xml](const QString& path, const QString& type) {
+        xml.writeEmptyElement(kManifest, QStringLiteral("file-entry"));
+        xml.writeAttribute(kManifest, QStringLiteral("full-path"), path);
+        if (path == QStringLiteral("/"))
+            xml.writeAttribute(kManifest, QStringLiteral("version"), QStringLiteral("1.2"));
+        xml.writeAttribute(kManifest, QStringLiteral("media-type"), type);
+    };
+    entry(QStringLiteral("/"), kMimeType);
+    entry(QStringLiteral("content.xml"), QStringLiteral("text/xml"));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+} // namespace
+
+QByteArray odsContent(const QList<SheetTable>& tables)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument();
+    for (const auto& [uri, prefix] :
+         {std::pair{kOffice, "office"}, std::pair{kTable, "table"}, std::pair{kText, "text"},
+          std::pair{kStyle, "style"}, std::pair{kNumber, "number"}, std::pair{kFo, "fo"}})
+        xml.writeNamespace(uri, QLatin1String(prefix));
+    xml.writeStartElement(kOffice, QStringLiteral("document-content"));
+    xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.2"));
+    writeStyles(xml);
+    xml.writeStartElement(kOffice, QStringLiteral("body"));
+    xml.writeStartElement(kOffice, QStringLiteral("spreadsheet"));
+    QSet<QString> taken;
+    for (const SheetTable& table : tables) {
+        xml.writeStartElement(kTable, QStringLiteral("table"));
+        xml.writeAttribute(kTable, QStringLiteral("name"), sheetName(table.name, taken));
+        xml.writeStartElement(kTable, QStringLiteral("table-row"));
+        for (const QString& title : table.header) {
+            xml.writeStartElement(kTable, QStringLiteral("table-cell"));
+            xml.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ctitolo"));
+            xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
+            xml.writeTextElement(kText, QStringLiteral("p"), title);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        for (const QList<SheetCell>& row : table.rows) {
+            xml.writeStartElement(kTable, QStringLiteral("table-row"));
+            for (const SheetCell& cell : row)
+                writeCell(xml, cell, displayOf(cell));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+QByteArray odsBytes(const QList<SheetTable>& tables)
+{
+    return storedZip({{QStringLiteral("mimetype"), kMimeType.toLatin1()},
+                      {QStringLiteral("META-INF/manifest.xml"), manifest()},
+                      {QStringLiteral("content.xml"), odsContent(tables)}});
+}
+
+void writeOds(const QList<SheetTable>& tables, const QString& path)
+{
+    const QByteArray bytes = odsBytes(tables);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        throw Failure(QStringLiteral("Impossibile scrivere il file %1: %2")
+                          .arg(path, file.errorString()));
+}
+
+} // namespace brevandia

@@ -1,0 +1,228 @@
+#include "SheetFiles.h"
+#include "SummaryFixture.h"
+
+#include "data/RegisterExport.h"
+#include "data/SummaryTables.h"
+#include "export/CsvFile.h"
+#include "export/ExportFiles.h"
+#include "export/OdsFile.h"
+#include "export/SummarySheets.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <limits>
+
+using namespace brevandia;
+using namespace brevandia::test;
+
+Q_DECLARE_METATYPE(brevandia::SheetCell)
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+// The CSV file's rows, after checking the byte order mark.
+QList<QStringList> csvRows(const QString& path)
+{
+    bool bom = false;
+    const QList<QStringList> rows = readCsv(contentOf(path), &bom);
+    if (!bom)
+        qFatal("%s has no byte order mark", qPrintable(path));
+    return rows;
+}
+
+// The row whose first field (or field `column`) is `key`.
+QStringList rowWith(const QList<QStringList>& rows, const QString& key, int column = 0)
+{
+    for (const QStringList& row : rows)
+        if (row.value(column) == key)
+            return row;
+    return {};
+}
+
+} // namespace
+
+class ExportFilesTest : public QObject
+{
+    Q_OBJECT
+
+    TestFolder folder_;
+    QTemporaryDir out_;
+    QStringList written_;
+
+    QString file(const QString& table) const
+    {
+        return QDir(out_.path()).filePath(QStringLiteral("Registro 2025 - %1.csv").arg(table));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SummaryRegister(folder_.db()).fill();
+        // A name that a spreadsheet would take for a formula, and one with a separator.
+        SummaryRegister seed(folder_.db());
+        const qint64 period = scalar(folder_.db(), "SELECT RendID FROM TabellaRend WHERE Anno = "
+                                                   "'2025' AND TrimID = 4")
+                                  .toLongLong();
+        const qint64 ria = seed.ria("2025", 4, "31", "2025-12-01");
+        seed.service(ria, period, "=1+1", "PRESIDIO SOR", "01.00", 667);
+        seed.service(ria, period, "D'Amico; Lucia", "PRESIDIO SOR", "01.00", 667);
+
+        const PeriodRange year = PeriodRange::wholeYear("2025");
+        QList<SheetTable> tables = summarySheets(readSummary(folder_.db(), year));
+        tables << readRegisterRows(folder_.db(), year);
+        written_ = writeExportFiles(tables, out_.path(), QStringLiteral("Registro 2025"));
+    }
+
+    void everyTableIsOneCsvAndAllAreOneSpreadsheet()
+    {
+        QStringList names;
+        for (const QString& path : written_)
+            names << QFileInfo(path).fileName();
+        QCOMPARE(names, QStringList({"Registro 2025 - Riepilogo volontari.csv",
+                                     "Registro 2025 - Riepilogo tipi.csv",
+                                     "Registro 2025 - Riepilogo categorie.csv",
+                                     "Registro 2025 - Periodi.csv", "Registro 2025 - RIA.csv",
+                                     "Registro 2025 - Volontari.csv", "Registro 2025 - Spese.csv",
+                                     "Registro 2025.ods"}));
+    }
+
+    void summaryCsvReadsBackWithItalianNumbers()
+    {
+        const QList<QStringList> rows = csvRows(file(QStringLiteral("Riepilogo volontari")));
+        QCOMPARE(rows.first().first(), QStringLiteral("Cognome Nome"));
+        QCOMPARE(rows.first().size(), 1 + 6 * 3);
+        QCOMPARE(rows.first().last(), QStringLiteral("Totale rimborso"));
+        for (const QStringList& row : rows)
+            QCOMPARE(row.size(), rows.first().size());
+
+        // Accents as stored; totals with a decimal comma and no thousands separator.
+        const QStringList bianchi = rowWith(rows, QStringLiteral("Niccolò Bianchi"));
+        QCOMPARE(bianchi.mid(16), QStringList({"2", "7", "40,00"}));
+        const QStringList rossi = rowWith(rows, QStringLiteral("Rossi Mario"));
+        QCOMPARE(rossi.mid(1, 3), QStringList({"2", "8,25", "58,33"}));
+        QCOMPARE(rossi.mid(16), QStringList({"3", "14,25", "98,33"}));
+        // A text that looks like a formula stays a text; a ";" inside a name stays in its field.
+        QVERIFY(!rowWith(rows, QStringLiteral("'=1+1")).isEmpty());
+        QVERIFY(!rowWith(rows, QStringLiteral("D'Amico; Lucia")).isEmpty());
+        const QStringList total = rows.last();
+        QCOMPARE(total.first(), QStringLiteral("Totale"));
+        QCOMPARE(total.last(), QStringLiteral("178,34"));
+    }
+
+    void registerRowsKeepDatesTextsAndAmounts()
+    {
+        const QList<QStringList> items = csvRows(file(QStringLiteral("Spese")));
+        QCOMPARE(items.first(), QStringList({"ID", "Anno", "Periodo", "Data", "Codice categoria",
+                                             "Categoria", "Importo", "Pezze giustificative"}));
+        const QStringList fuel = rowWith(items, QStringLiteral("120,50"), 6);
+        QCOMPARE(fuel.mid(1), QStringList({"2025", "1 Trimestre", "05/03/2025", "CodiceA2",
+                                           "Carburante e lubrificanti", "120,50",
+                                           "fattura; n. \"12\""}));
+        // An item without an amount is an empty field, not a zero.
+        QCOMPARE(rowWith(items, QString(), 6).value(4), QStringLiteral("CodiceB1"));
+        // Only the items of periods on record, as the statements count them.
+        QCOMPARE(items.size(), 1 + 5);
+
+        const QList<QStringList> rias = csvRows(file(QStringLiteral("RIA")));
+        const QStringList first = rowWith(rias, QStringLiteral("0012"), 3);
+        QCOMPARE(first.mid(1), QStringList({"2025", "1 Trimestre", "0012", "01/02/2025", "8"}));
+
+        const QList<QStringList> services = csvRows(file(QStringLiteral("Volontari")));
+        const QStringList rossi = rowWith(services, QStringLiteral("05.45.00"), 18);
+        QCOMPARE(rossi.value(13), QStringLiteral("Rossi Mario"));
+        QCOMPARE(rossi.value(19), QStringLiteral("5,75"));
+        QCOMPARE(rossi.value(20), QStringLiteral("38,33"));
+    }
+
+    void csvFields_data()
+    {
+        QTest::addColumn<SheetCell>("cell");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("text") << SheetCell::of("Località Él") << "Località Él";
+        QTest::newRow("formula") << SheetCell::of("=HYPERLINK(\"x\")") << "'=HYPERLINK(\"x\")";
+        QTest::newRow("minus") << SheetCell::of("-3") << "'-3";
+        QTest::newRow("at") << SheetCell::of("@x") << "'@x";
+        QTest::newRow("large amount") << SheetCell::money(Amount::fromCents(123456789))
+                                      << "1234567,89";
+        QTest::newRow("cents below zero") << SheetCell::money(Amount::fromCents(-50)) << "-0,50";
+        QTest::newRow("amount below zero") << SheetCell::money(Amount::fromCents(-1205))
+                                           << "-12,05";
+        QTest::newRow("smallest amount")
+            << SheetCell::money(Amount::fromCents(std::numeric_limits<qint64>::min()))
+            << "-92233720368547758,08";
+        QTest::newRow("hours") << SheetCell::number(14.25) << "14,25";
+        QTest::newRow("whole") << SheetCell::whole(-7) << "-7";
+        QTest::newRow("date") << SheetCell::day(QDate(2026, 1, 5)) << "05/01/2026";
+        QTest::newRow("empty") << SheetCell{} << "";
+    }
+    void csvFields()
+    {
+        QFETCH(SheetCell, cell);
+        QFETCH(QString, field);
+        QCOMPARE(csvField(cell), field);
+    }
+
+    void spreadsheetIsAnOpenDocumentPackage()
+    {
+        const QList<ReadZipEntry> entries = readZip(contentOf(written_.last()));
+        QCOMPARE(entries.size(), 3);
+        // The type comes first, uncompressed, so that a reader can tell the file by its start.
+        QCOMPARE(entries[0].name, QStringLiteral("mimetype"));
+        QCOMPARE(entries[0].data, QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
+        for (const ReadZipEntry& entry : entries) {
+            QCOMPARE(entry.method, quint16(0));
+            QVERIFY2(entry.crcMatches, qPrintable(entry.name));
+        }
+        QCOMPARE(entries[1].name, QStringLiteral("META-INF/manifest.xml"));
+        QCOMPARE(entries[2].name, QStringLiteral("content.xml"));
+
+        // Sheets by name; amounts and dates as values a spreadsheet computes with.
+        QXmlStreamReader xml(entries[2].data);
+        QStringList sheets;
+        QStringList euroValues;
+        QStringList dates;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == QLatin1String("table"))
+                sheets << attributes.value(QStringLiteral("table:name")).toString();
+            if (attributes.value(QStringLiteral("table:style-name")) == QLatin1String("ceuro"))
+                euroValues << attributes.value(QStringLiteral("office:value")).toString();
+            if (attributes.hasAttribute(QStringLiteral("office:date-value")))
+                dates << attributes.value(QStringLiteral("office:date-value")).toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(sheets, QStringList({"Riepilogo volontari", "Riepilogo tipi",
+                                      "Riepilogo categorie", "Periodi", "RIA", "Volontari",
+                                      "Spese"}));
+        QVERIFY(euroValues.contains(QStringLiteral("178.34")));
+        QVERIFY(euroValues.contains(QStringLiteral("120.50")));
+        QVERIFY(dates.contains(QStringLiteral("2025-03-05")));
+    }
+
+    void extremeAmountsAndSheetNamesStayValid()
+    {
+        const QByteArray extreme = odsContent(
+            {{"Importi", {"A"}, {{SheetCell::money(Amount::fromCents(std::numeric_limits<qint64>::min()))}}}});
+        QVERIFY(extreme.contains("office:value=\"-92233720368547758.08\""));
+        const QByteArray content = odsContent({{"Spese 1/2", {"A"}, {}}, {"spese 1-2", {"A"}, {}}});
+        QVERIFY(content.contains("table:name=\"Spese 1-2\""));
+        QVERIFY(content.contains("table:name=\"spese 1-2 (2)\""));
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportFilesTest)
+#include "ExportFilesTest.moc"

@@ -1,0 +1,43 @@
+#include "AdminCommands.h"
+#include "CommandOptions.h"
+
+#include "config/OpenRegisterConnection.h"
+#include "data/PeriodTable.h"
+#include "export/ExportFiles.h"
+
+#include <QDir>
+
+namespace admin {
+
+int exportYear(const QStringList& args)
+{
+    const std::optional<QHash<QString, QString>> options = readOptions(
+        args, {QStringLiteral("--config"), QStringLiteral("--year"), QStringLiteral("--to")});
+    if (!options)
+        return 2;
+    const QString programFolder = programFolderOf(options->value(QStringLiteral("--config")));
+    const QString year = brevandia::PeriodTable::requireYear(options->value(QStringLiteral("--year")));
+    const QString folder = options->value(QStringLiteral("--to"));
+    if (!QDir().mkpath(folder)) {
+        err() << "Impossibile creare la cartella " << folder << "." << Qt::endl;
+        return 1;
+    }
+
+    brevandia::ConnectionSettings settings;
+    const auto connection = brevandia::OpenRegisterConnection(programFolder, settings);
+    const QSqlDatabase db = connection->database();
+    const brevandia::PeriodRange range = brevandia::PeriodRange::wholeYear(year);
+    const QList<brevandia::SheetTable> tables = brevandia::readExportTables(db, range);
+    for (const brevandia::SheetTable& table : tables)
+        if (table.name == QStringLiteral("Periodi") && table.rows.isEmpty())
+            err() << "Nessun periodo del " << year
+                  << " nel registro: i file hanno solo i titoli delle colonne e i totali a zero."
+                  << Qt::endl;
+    const QStringList written =
+        brevandia::writeExportFiles(tables, folder, QStringLiteral("Registro %1").arg(year));
+    for (const QString& path : written)
+        out() << "Scritto: " << QDir::toNativeSeparators(path) << Qt::endl;
+    return 0;
+}
+
+} // namespace admin
