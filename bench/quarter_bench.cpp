@@ -41,19 +41,20 @@ QString isoDay(int year, int quarter, int index)
 void fillPeriod(const QSqlDatabase& db, int year, int quarter, int rias, int items)
 {
     const QString label = QStringLiteral("%1 Trimestre").arg(quarter);
-    const qint64 period = lastInsertId(
-        exec(db,
-             "INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, Descrizione, NumMesi) "
-             "VALUES (?, ?, ?, ?, ?, 3)",
-             {QString::number(year), quarter, label, isoDay(year, quarter, 89), label}));
+    const qint64 period = insertReturningKey(
+        db,
+        "INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, Descrizione, NumMesi) "
+        "VALUES (?, ?, ?, ?, ?, 3)",
+        "RendID", {QString::number(year), quarter, label, isoDay(year, quarter, 89), label});
     for (int r = 0; r < rias; ++r) {
         const QString date = isoDay(year, quarter, r * 7);
-        const qint64 ria = lastInsertId(exec(
+        const qint64 ria = insertReturningKey(
             db,
             "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, TotOreRIA) "
             "VALUES (?, ?, ?, ?, ?)",
+            "IDria",
             {QString::number(year), quarter, QStringLiteral("%1/%2").arg(r + 1).arg(year), date,
-             6.5}));
+             6.5});
         for (int d = 0; d < kDetailsPerRia; ++d)
             exec(db,
                  "INSERT INTO TabellaRIAdettagli (IDria, TrimID, DataAgg, NumeroRIA, CognomeNome, "

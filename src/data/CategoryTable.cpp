@@ -92,12 +92,11 @@ qint64 addCategory(const QSqlDatabase& db, const CategoryTexts& texts)
     refuseTakenDescription(db, category.description, 0);
     // An empty note stays without a value.
     const QVariant note = texts.Note.isEmpty() ? QVariant() : QVariant(texts.Note);
-    const QSqlQuery query =
-        exec(db,
-             QStringLiteral("INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, "
-                            "DescrizioneCategoria, SpeseAnnue, Note) VALUES (?, ?, ?, ?)"),
-             {category.code, category.description, category.annualExpense.cents(), note});
-    const qint64 id = lastInsertId(query);
+    const qint64 id = insertReturningKey(
+        db,
+        QStringLiteral("INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, "
+                       "DescrizioneCategoria, SpeseAnnue, Note) VALUES (?, ?, ?, ?)"),
+        QStringLiteral("ID"), {category.code, category.description, category.annualExpense.cents(), note});
     transaction.commit();
     return id;
 }

@@ -1,5 +1,6 @@
 #include "data/SchemaUpgrade.h"
 
+#include "data/Dialect.h"
 #include "data/RegisterConnection.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
@@ -44,7 +45,7 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
     Transaction transaction(db);
     if (fromVersion < 2)
         toVersion2(db, path);
-    exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();
 }
 

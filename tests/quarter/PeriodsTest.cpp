@@ -48,7 +48,7 @@ private slots:
     void missingRegisterIsReportedAndButtonsStaySafe()
     {
         Fixture f;
-        QFile::remove(f.folder.registerPath());
+        f.folder.removeRegister();
         f.folder.dialogs.answerOk();
         f.open();
         QVERIFY(f.folder.dialogs.last().text.contains(QStringLiteral("non esiste")));

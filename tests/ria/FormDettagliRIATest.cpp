@@ -23,12 +23,14 @@ class RiaWindow
 public:
     explicit RiaWindow(const QString& riaDate = QStringLiteral("05/03/2026"))
     {
-        periodId = lastInsertId(exec(
+        periodId = insertReturningKey(
             folder.db(), "INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, Descrizione, "
-                         "NumMesi) VALUES ('2026', 1, '1 Trimestre', '2026-01-10', '', 3)"));
-        riaId = lastInsertId(exec(folder.db(),
-                                  "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, "
-                                  "TotOreRIA) VALUES ('2026', 1, '12/2026', '2026-03-05', 8)"));
+                         "NumMesi) VALUES ('2026', 1, '1 Trimestre', '2026-01-10', '', 3)",
+            "RendID", {});
+        riaId = insertReturningKey(folder.db(),
+                                   "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, "
+                                   "TotOreRIA) VALUES ('2026', 1, '12/2026', '2026-03-05', 8)",
+                                   "IDria", {});
         quarterly = std::make_unique<QWidget>();
         quarterly->setObjectName(QStringLiteral("FormAggiorna"));
         const QList<std::pair<const char*, QString>> fields{
@@ -775,7 +777,7 @@ private slots:
     void loadFailureIsShownAndTheWindowStays()
     {
         RiaWindow ria;
-        QFile::remove(ria.folder.registerPath());
+        ria.folder.removeRegister();
         ria.folder.dialogs.answerOk();
         ria.open();
         QCOMPARE(ria.folder.dialogs.shown().size(), 1);

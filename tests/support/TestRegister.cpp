@@ -1,0 +1,88 @@
+#include "support/TestRegister.h"
+
+#include "data/RegisterFile.h"
+#include "data/Sql.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace brevandia::test {
+
+namespace {
+
+RegisterAddress serverAddress(const QString& database)
+{
+    RegisterAddress address = RegisterAddress::postgres(qEnvironmentVariable("BREVANDIA_PG_HOST"),
+                                                        database,
+                                                        qEnvironmentVariable("BREVANDIA_PG_USER"),
+                                                        QString());
+    address.port = qEnvironmentVariableIntValue("BREVANDIA_PG_PORT");
+    return address;
+}
+
+// The server's own database, from which test databases are made and dropped.
+QSqlDatabase maintenance()
+{
+    const QString name = QStringLiteral("test-maintenance");
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name);
+    const RegisterAddress address = serverAddress(QStringLiteral("postgres"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(address.host);
+    if (address.port > 0)
+        db.setPort(address.port);
+    db.setDatabaseName(address.database);
+    db.setUserName(address.user);
+    if (!db.open())
+        qFatal("the test server cannot be reached: %s", qPrintable(db.lastError().text()));
+    return db;
+}
+
+} // namespace
+
+bool onServer()
+{
+    return qEnvironmentVariable("BREVANDIA_TEST_ENGINE").compare(QStringLiteral("PostgreSQL"),
+                                                                 Qt::CaseInsensitive) == 0;
+}
+
+RegisterAddress newServerDatabase()
+{
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("brevandia_test_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(counter.fetchAndAddRelaxed(1) + 1);
+    exec(maintenance(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    exec(maintenance(), QStringLiteral("CREATE DATABASE %1").arg(name));
+    return serverAddress(name);
+}
+
+void dropDatabase(const QString& database)
+{
+    exec(maintenance(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+}
+
+TestRegister::TestRegister(const QString& sqlitePath)
+{
+    address_ = onServer() ? newServerDatabase() : RegisterAddress::sqlite(sqlitePath);
+    createRegister(address_);
+}
+
+TestRegister::~TestRegister()
+{
+    if (!address_.isSqlite())
+        dropDatabase(address_.database);
+}
+
+void TestRegister::remove()
+{
+    if (address_.isSqlite())
+        QFile::remove(address_.path);
+    else
+        dropDatabase(address_.database);
+}
+
+} // namespace brevandia::test
