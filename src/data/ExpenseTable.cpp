@@ -58,7 +58,7 @@ ExpenseList forPeriod(const QSqlDatabase& db, const QString& year, const QString
     QSqlQuery query = exec(db,
                            QStringLiteral("SELECT ID, Data, DescrizioneCategoria, ImportoSpesa "
                                           "FROM TabellaSpese WHERE Anno = ? AND TrimID = ? "
-                                          "ORDER BY Data DESC, ID DESC"),
+                                          "ORDER BY Data DESC NULLS LAST, ID DESC"),
                            {year, periodNumber.toInt()});
     while (query.next()) {
         const Amount amount = Amount::fromCents(query.value(3).toLongLong());

@@ -22,7 +22,7 @@ QStringList ReportDataSource::years() const
         return years;
     QSqlQuery query = exec(connection_->database(),
                            QStringLiteral("SELECT DISTINCT AnnoRIA FROM StampaRendiconto "
-                                          "ORDER BY AnnoRIA"));
+                                          "ORDER BY AnnoRIA NULLS FIRST"));
     while (query.next())
         years << query.value(0).toString();
     return years;

@@ -167,7 +167,7 @@ QList<RiaDetailRow> readForRia(const QSqlDatabase& db, qint64 idRia)
 {
     // Rows of one RIA share their date; the ID keeps the order of entry among them.
     QSqlQuery query = exec(db,
-                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %5")
+                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 NULLS FIRST, %5")
                                .arg(selectColumns(), kTable, kIDria, kDataAgg, kID),
                            {idRia});
     QList<RiaDetailRow> rows;

@@ -37,7 +37,7 @@ QList<RiaRow> forPeriod(const QSqlDatabase& db, const QString& year, const QStri
     QSqlQuery query = exec(db,
                            QStringLiteral("SELECT IDria, NumRIA, DataRIA, TotOreRIA FROM TabellaRIA "
                                           "WHERE AnnoRIA = ? AND TrimID = ? "
-                                          "ORDER BY DataRIA DESC, IDria DESC"),
+                                          "ORDER BY DataRIA DESC NULLS LAST, IDria DESC"),
                            {year, periodNumber.toInt()});
     while (query.next())
         rows << rowOf(query);
