@@ -284,7 +284,7 @@ private slots:
         if (loadRow >= 0)
             window.clickRow(loadRow);
         const QString shownId = window.line("Text_ID")->text();
-        QVERIFY(QSqlQuery(folder.db()).exec(trigger));
+        test::createRefusingTrigger(folder.db(), trigger);
 
         window.type("CodiceD", "Formazione", "300", "nota");
         folder.dialogs.answerOk();

@@ -753,7 +753,10 @@ private slots:
         ria.addPerson(QStringLiteral("BIANCHI ANNA"), "08:00", "09:00");
         ria.clickRow(1);
         const QString before = ria.snapshot();
-        exec(ria.folder.db(), sabotage);
+        if (sabotage.startsWith(QStringLiteral("CREATE TRIGGER")))
+            test::createRefusingTrigger(ria.folder.db(), sabotage);
+        else
+            exec(ria.folder.db(), sabotage);
 
         ria.find<QComboBox>("Combo1")->setCurrentText(QStringLiteral("AUTONOMA"));
         if (button == QStringLiteral("Cmd_DelNominativo"))

@@ -6,6 +6,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -63,6 +64,25 @@ RegisterAddress newServerDatabase()
 void dropDatabase(const QString& database)
 {
     exec(maintenance(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+}
+
+void createRefusingTrigger(const QSqlDatabase& db, const QString& sqliteTrigger)
+{
+    if (db.driverName() != QStringLiteral("QPSQL")) {
+        exec(db, sqliteTrigger);
+        return;
+    }
+    static const QRegularExpression form(QStringLiteral(
+        "^CREATE TRIGGER (\\w+) BEFORE (.+) ON (\\w+) BEGIN SELECT RAISE\\(ABORT, '([^']*)'\\); END$"));
+    const QRegularExpressionMatch match = form.match(sqliteTrigger.simplified());
+    if (!match.hasMatch())
+        qFatal("not a refusing trigger: %s", qPrintable(sqliteTrigger));
+    const QString name = match.captured(1);
+    exec(db, QStringLiteral("CREATE FUNCTION %1_rifiuta() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN RAISE EXCEPTION '%2'; END $$")
+                 .arg(name, match.captured(4)));
+    exec(db, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_rifiuta()")
+                 .arg(name, match.captured(2), match.captured(3)));
 }
 
 TestRegister::TestRegister(const QString& sqlitePath)

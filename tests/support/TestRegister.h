@@ -2,6 +2,7 @@
 
 #include "data/RegisterAddress.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 namespace brevandia::test {
@@ -28,6 +29,11 @@ public:
 private:
     RegisterAddress address_;
 };
+
+// Runs a SQLite trigger of the form "CREATE TRIGGER name BEFORE event ON table BEGIN SELECT
+// RAISE(ABORT, 'message'); END", which makes the register refuse a write, on the engine of
+// `db` (on PostgreSQL as a trigger function raising the message).
+void createRefusingTrigger(const QSqlDatabase& db, const QString& sqliteTrigger);
 
 // A database on the test server that nobody has written into yet; dropped by dropDatabase.
 RegisterAddress newServerDatabase();
