@@ -1,6 +1,7 @@
 #include "data/CategoryTable.h"
 
 #include "data/Sql.h"
+#include "data/StaleRow.h"
 
 #include <QSqlQuery>
 
@@ -101,10 +102,14 @@ qint64 addCategory(const QSqlDatabase& db, const CategoryTexts& texts)
     return id;
 }
 
-void modifyCategory(const QSqlDatabase& db, qint64 id, const CategoryTexts& texts)
+void modifyCategory(const QSqlDatabase& db, qint64 id, const CategoryTexts& texts,
+                    const std::optional<Category>& loaded)
 {
     const CheckedCategory category = check(texts);
     Transaction transaction(db);
+    requireAsLoaded(findCategory(db, id), loaded,
+                    loaded ? QStringLiteral("la categoria \"%1\"").arg(loaded->DescrizioneCategoria)
+                           : QString());
     refuseTakenDescription(db, category.description, id);
     const QString note = texts.Note.isNull() ? QStringLiteral("") : texts.Note;
     const QSqlQuery query =
