@@ -38,30 +38,76 @@ qint64 rowCount(const QSqlDatabase& db, const QString& table)
                       .arg(table.name, table.key, key.toString(), error.text().trimmed()));
 }
 
+// Rows go in batches of this many per statement: a server answers each statement once, so
+// one row at a time would spend the copy waiting on the network.
+constexpr int kBatchRows = 100;
+
+QSqlQuery prepareInsert(const QSqlDatabase& to, const import::RegisterTable& table,
+                        const QStringList& columns, int rows)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString row = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << row;
+    QSqlQuery insert(to);
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                            .arg(table.name, columns.join(QStringLiteral(", ")),
+                                 values.join(QStringLiteral(", ")))))
+        throw Failure(QStringLiteral("La copia della tabella %1 non si può preparare: %2")
+                          .arg(table.name, insert.lastError().text()));
+    return insert;
+}
+
 qint64 copyTable(const QSqlDatabase& from, const QSqlDatabase& to,
                  const import::RegisterTable& table)
 {
     const QStringList columns = columnNames(table);
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
     QSqlQuery source = exec(from, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                       .arg(columns.join(QStringLiteral(", ")), table.name, table.key));
-    // One statement prepared for every row: a server takes a prepared insert per row quickly.
-    QSqlQuery insert(to);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table.name, columns.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")))))
-        throw Failure(QStringLiteral("La copia della tabella %1 non si può preparare: %2")
-                          .arg(table.name, insert.lastError().text()));
+    QSqlQuery batch = prepareInsert(to, table, columns, kBatchRows);
+    QSqlQuery single = prepareInsert(to, table, columns, 1);
+    QList<QVariantList> pending;
     qint64 rows = 0;
+    // A batch refused is written again row by row, so that the message names the row.
+    const auto write = [&](QSqlQuery& insert, const QList<QVariantList>& chunk) {
+        int position = 0;
+        for (const QVariantList& values : chunk)
+            for (const QVariant& value : values)
+                insert.bindValue(position++, value);
+        return insert.exec();
+    };
+    const auto flush = [&] {
+        if (pending.size() == kBatchRows) {
+            // A server refuses every later statement of a transaction after a failed one,
+            // unless it goes back to a savepoint first.
+            exec(to, QStringLiteral("SAVEPOINT lotto"));
+            if (write(batch, pending)) {
+                exec(to, QStringLiteral("RELEASE SAVEPOINT lotto"));
+                rows += pending.size();
+                pending.clear();
+                return;
+            }
+            exec(to, QStringLiteral("ROLLBACK TO SAVEPOINT lotto"));
+        }
+        for (const QVariantList& values : pending) {
+            if (!write(single, {values}))
+                refuse(table, values.first(), single.lastError());
+            ++rows;
+        }
+        pending.clear();
+    };
     while (source.next()) {
+        QVariantList values;
         for (int column = 0; column < columns.size(); ++column)
-            insert.bindValue(column, source.value(column));
-        if (!insert.exec())
-            refuse(table, source.value(0), insert.lastError());
-        ++rows;
+            values << source.value(column);
+        pending << values;
+        if (pending.size() == kBatchRows)
+            flush();
     }
+    flush();
     Dialect::continueKeys(to, table.name, table.key);
     return rows;
 }

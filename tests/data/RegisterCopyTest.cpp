@@ -161,14 +161,17 @@ private slots:
         createRegister(source);
         {
             const auto connection = RegisterConnection::open(source);
-            // SQLite keeps a text in an integer column as it stands; a server refuses it.
-            exec(connection->database(), "INSERT INTO TabellaRIA (IDria, AnnoRIA, TrimID) VALUES (5, '2026', 'uno')");
+            // SQLite keeps a text in an integer column as it stands; a server refuses it. It
+            // sits inside a batch of rows that the copy writes in one statement.
+            for (int id = 1; id <= 250; ++id)
+                exec(connection->database(), "INSERT INTO TabellaRIA (IDria, AnnoRIA, TrimID) VALUES (?, '2026', ?)",
+                     {id, id == 130 ? QVariant(QStringLiteral("uno")) : QVariant(1)});
         }
         if (!test::onServer())
             QSKIP("SQLite takes the value as it stands");
         const RegisterAddress target = test::newServerDatabase();
         const QString refused = failureOf([&] { copyRegister(RegisterAddress::sqlite(source), target); });
-        QVERIFY2(refused.contains(QStringLiteral("TabellaRIA, riga con IDria = 5")), qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("TabellaRIA, riga con IDria = 130")), qPrintable(refused));
         {
             const auto empty = RegisterConnection::openServerDatabase(target);
             QCOMPARE(Dialect::tablesOf(empty->database()), QStringList());
