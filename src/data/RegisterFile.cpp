@@ -1,6 +1,5 @@
 #include "data/RegisterFile.h"
 
-#include "data/DatabaseFailure.h"
 #include "data/Dialect.h"
 #include "data/RegisterConnection.h"
 #include "data/Snapshot.h"
