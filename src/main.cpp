@@ -24,6 +24,9 @@ bool takeRegister(const brevandia::AppContext& context,
                   std::unique_ptr<brevandia::RegisterLock>& lock)
 {
     const auto settings = brevandia::ConnectionSettings::read(context.programFolder);
+    // A register on a server is shared by design: the server keeps the writers apart.
+    if (settings.isServer())
+        return true;
     const QString path = settings.databasePath(context.programFolder);
     if (!QFileInfo(path).isFile())
         return true; // the windows say what is missing

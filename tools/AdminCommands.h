@@ -11,6 +11,7 @@ QTextStream& out();
 QTextStream& err();
 
 int create(const QStringList& args);
+int copy(const QStringList& args);
 int demo(const QStringList& args);
 int backup(const QStringList& args);
 int restore(const QStringList& args);

@@ -28,6 +28,12 @@ const char* const kUsage =
     "Uso:\n"
     "  brevandia-admin create PERCORSO\n"
     "      crea un registro nuovo e vuoto (non sovrascrive un file esistente)\n"
+    "  brevandia-admin create --config AGG_INI\n"
+    "      crea il registro indicato da agg.ini: un file SQLite nuovo, oppure, con\n"
+    "      prov_conn=PostgreSQL, le tabelle in un database vuoto già creato sul server\n"
+    "  brevandia-admin copy --from AGG_INI --to AGG_INI\n"
+    "      copia l'intero registro indicato dal primo agg.ini in un registro nuovo dove indica\n"
+    "      il secondo (SQLite o PostgreSQL, in un senso o nell'altro), chiavi e righe controllate\n"
     "  brevandia-admin demo CARTELLA\n"
     "      crea una cartella del programma dimostrativa (agg.ini, registro, immagini)\n"
     "  brevandia-admin backup --config AGG_INI --to CARTELLA\n"
@@ -59,6 +65,7 @@ int main(int argc, char* argv[])
 
     const QHash<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("create"), admin::create},
+        {QStringLiteral("copy"), admin::copy},
         {QStringLiteral("demo"), admin::demo},
         {QStringLiteral("backup"), admin::backup},
         {QStringLiteral("restore"), admin::restore},

@@ -45,8 +45,23 @@ QString ConnectionSettings::databasePath(const QString& programFolder) const
     return resolveInFolder(programFolder, ip_conn + db_conn);
 }
 
+bool ConnectionSettings::isServer() const
+{
+    return prov_conn.trimmed().compare(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive) == 0;
+}
+
+RegisterAddress ConnectionSettings::registerAddress(const QString& programFolder) const
+{
+    if (!isServer())
+        return RegisterAddress::sqlite(databasePath(programFolder));
+    return RegisterAddress::postgres(ip_conn, db_conn.trimmed(), uid_conn.trimmed(), pwd_conn);
+}
+
 QString ConnectionSettings::picturesFolder(const QString& programFolder) const
 {
+    // ip_conn names a server then, not a folder: the pictures stay beside agg.ini.
+    if (isServer())
+        return resolveInFolder(programFolder, QStringLiteral("images"));
     return resolveInFolder(programFolder, ip_conn + QStringLiteral("images"));
 }
 

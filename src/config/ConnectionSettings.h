@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/RegisterAddress.h"
+
 #include <QString>
 
 namespace brevandia {
@@ -24,6 +26,12 @@ struct ConnectionSettings
 
     // ip_conn followed by db_conn, taken relative to the program folder when not absolute.
     QString databasePath(const QString& programFolder) const;
+    // prov_conn is PostgreSQL (in any case).
+    bool isServer() const;
+    // Where the register is: the SQLite file of databasePath(), or with prov_conn=PostgreSQL
+    // the server of ip_conn ("host", "host:port", empty or a folder for the local socket), the
+    // database db_conn and the credentials uid_conn and pwd_conn.
+    RegisterAddress registerAddress(const QString& programFolder) const;
     // ip_conn followed by "images".
     QString picturesFolder(const QString& programFolder) const;
     QString logoPath(const QString& programFolder) const;

@@ -23,8 +23,9 @@ std::unique_ptr<RegisterConnection> openForProvider(const ConnectionSettings& se
                                                     const QString& programFolder,
                                                     const QString& connectionName)
 {
-    if (settings.prov_conn.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0)
-        return RegisterConnection::open(settings.databasePath(programFolder), connectionName);
+    if (settings.prov_conn.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0 ||
+        settings.isServer())
+        return RegisterConnection::open(settings.registerAddress(programFolder), connectionName);
     if (isAccessProvider(settings.prov_conn))
         throw Failure(QStringLiteral(
                           "Il fornitore di database \"%1\" indicato in agg.ini (chiave prov_conn) "
@@ -34,7 +35,8 @@ std::unique_ptr<RegisterConnection> openForProvider(const ConnectionSettings& se
                           "prov_conn=SQLite e, in db_conn, il nome del nuovo file.")
                           .arg(settings.prov_conn));
     throw Failure(QStringLiteral("Fornitore di database sconosciuto: \"%1\". In agg.ini, sezione "
-                                 "db_remoto, la chiave prov_conn deve valere SQLite.")
+                                 "db_remoto, la chiave prov_conn deve valere SQLite (registro in un file) "
+                                 "o PostgreSQL (registro su un server).")
                       .arg(settings.prov_conn));
 }
 

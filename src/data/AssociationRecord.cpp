@@ -1,6 +1,7 @@
 #include "data/AssociationRecord.h"
 
 #include "data/Sql.h"
+#include "data/StaleRow.h"
 #include "platform/Failure.h"
 
 #include <QSqlQuery>
@@ -40,8 +41,13 @@ std::optional<AssociationRecord> loadAssociationRecord(const QSqlDatabase& db)
     return record;
 }
 
-void saveAssociationRecord(const QSqlDatabase& db, const AssociationRecord& record)
+void saveAssociationRecord(const QSqlDatabase& db, const AssociationRecord& record,
+                           const std::optional<AssociationRecord>& loaded)
 {
+    Transaction transaction(db);
+    // A missing row is said below, as for a register that never had it.
+    if (const std::optional<AssociationRecord> stored = loadAssociationRecord(db))
+        requireAsLoaded(stored, loaded, QStringLiteral("i dati dell'associazione"));
     // COALESCE(NULLIF(?, ''), Note): an empty notes box keeps the note on record.
     const QSqlQuery query =
         exec(db,
@@ -54,6 +60,7 @@ void saveAssociationRecord(const QSqlDatabase& db, const AssociationRecord& reco
     if (query.numRowsAffected() < 1)
         throw Failure(QStringLiteral("Nel registro manca il record dell'associazione (ID 1): "
                                      "nessuna modifica è stata registrata."));
+    transaction.commit();
 }
 
 } // namespace brevandia

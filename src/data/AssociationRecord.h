@@ -19,6 +19,8 @@ struct AssociationRecord
     QString RespCF;
     QString RespQualifica;
     QString Note;
+
+    bool operator==(const AssociationRecord&) const = default;
 };
 
 constexpr qint64 kAssociationId = 1;
@@ -29,6 +31,8 @@ std::optional<AssociationRecord> loadAssociationRecord(const QSqlDatabase& db);
 // Writes the texts into the row with ID 1 (whatever record.ID holds). An empty Note leaves
 // the stored note as it is. Throws Failure, also when the row is missing, so that a save
 // that wrote nothing is never taken for a success.
-void saveAssociationRecord(const QSqlDatabase& db, const AssociationRecord& record);
+// Given the record as the window loaded it, Failure too when another computer changed it since.
+void saveAssociationRecord(const QSqlDatabase& db, const AssociationRecord& record,
+                           const std::optional<AssociationRecord>& loaded = std::nullopt);
 
 } // namespace brevandia

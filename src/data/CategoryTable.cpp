@@ -1,6 +1,7 @@
 #include "data/CategoryTable.h"
 
 #include "data/Sql.h"
+#include "data/StaleRow.h"
 
 #include <QSqlQuery>
 
@@ -92,20 +93,23 @@ qint64 addCategory(const QSqlDatabase& db, const CategoryTexts& texts)
     refuseTakenDescription(db, category.description, 0);
     // An empty note stays without a value.
     const QVariant note = texts.Note.isEmpty() ? QVariant() : QVariant(texts.Note);
-    const QSqlQuery query =
-        exec(db,
-             QStringLiteral("INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, "
-                            "DescrizioneCategoria, SpeseAnnue, Note) VALUES (?, ?, ?, ?)"),
-             {category.code, category.description, category.annualExpense.cents(), note});
-    const qint64 id = lastInsertId(query);
+    const qint64 id = insertReturningKey(
+        db,
+        QStringLiteral("INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, "
+                       "DescrizioneCategoria, SpeseAnnue, Note) VALUES (?, ?, ?, ?)"),
+        QStringLiteral("ID"), {category.code, category.description, category.annualExpense.cents(), note});
     transaction.commit();
     return id;
 }
 
-void modifyCategory(const QSqlDatabase& db, qint64 id, const CategoryTexts& texts)
+void modifyCategory(const QSqlDatabase& db, qint64 id, const CategoryTexts& texts,
+                    const std::optional<Category>& loaded)
 {
     const CheckedCategory category = check(texts);
     Transaction transaction(db);
+    requireAsLoaded(findCategory(db, id), loaded,
+                    loaded ? QStringLiteral("la categoria \"%1\"").arg(loaded->DescrizioneCategoria)
+                           : QString());
     refuseTakenDescription(db, category.description, id);
     const QString note = texts.Note.isNull() ? QStringLiteral("") : texts.Note;
     const QSqlQuery query =

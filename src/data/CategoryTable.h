@@ -18,6 +18,8 @@ struct Category
     QString DescrizioneCategoria;
     Amount SpeseAnnue;
     QString Note; // empty when the column holds no value
+
+    bool operator==(const Category&) const = default;
 };
 
 // A category as typed in the settings window, before it is checked and converted.
@@ -49,7 +51,9 @@ std::optional<Category> findCategory(const QSqlDatabase& db, qint64 id);
 qint64 addCategory(const QSqlDatabase& db, const CategoryTexts& texts);
 
 // Rewrites the category with that ID, note included (an empty note is stored empty). Throws
-// as addCategory does, and Failure when no category has that ID.
-void modifyCategory(const QSqlDatabase& db, qint64 id, const CategoryTexts& texts);
+// as addCategory does, and Failure when no category has that ID. Given the category as the
+// window loaded it, Failure too when another computer changed or deleted it since.
+void modifyCategory(const QSqlDatabase& db, qint64 id, const CategoryTexts& texts,
+                    const std::optional<Category>& loaded = std::nullopt);
 
 } // namespace brevandia

@@ -75,10 +75,113 @@ QString whatHappened(DatabaseProblem problem, const QString& registerPath)
         return QStringLiteral("Errore di lettura o scrittura sul disco che contiene il "
                               "registro.\nControllare che il disco (o la cartella di rete) sia "
                               "collegato e funzionante, poi ripetere l'operazione.");
+    case DatabaseProblem::ServerUnreachable:
+        return QStringLiteral("Il server del registro non risponde: è spento, non è raggiungibile "
+                              "in rete oppure il collegamento si è interrotto.\nControllare che "
+                              "il server sia acceso e collegato, poi ripetere l'operazione: "
+                              "quanto non è stato confermato non è stato registrato.");
+    case DatabaseProblem::Credentials:
+        return QStringLiteral("Il server del registro ha rifiutato l'utente o la password.\n"
+                              "Controllare in agg.ini le chiavi uid_conn e pwd_conn.");
+    case DatabaseProblem::DatabaseMissing:
+        return QStringLiteral("Sul server del registro non esiste il database indicato in "
+                              "agg.ini (chiave db_conn).");
     case DatabaseProblem::Other:
         break;
     }
     return file + QStringLiteral(" ha rifiutato l'operazione.");
+}
+
+// The failures of a register kept by a PostgreSQL server, named by database and server.
+QString serverHappened(DatabaseProblem problem, const RegisterAddress& address)
+{
+    const QString where = address.describe();
+    switch (problem) {
+    case DatabaseProblem::ServerUnreachable:
+        return QStringLiteral("Il server del registro (%1) non risponde: è spento, non è "
+                              "raggiungibile in rete oppure l'indirizzo è sbagliato.\nControllare "
+                              "che il server sia acceso e collegato e, in agg.ini, l'indirizzo "
+                              "(chiave ip_conn), poi ripetere l'operazione.")
+            .arg(address.serverText());
+    case DatabaseProblem::Credentials:
+        return QStringLiteral("Il server del registro (%1) ha rifiutato l'utente \"%2\" o la sua "
+                              "password.\nControllare in agg.ini l'utente (chiave uid_conn) e la "
+                              "password (chiave pwd_conn), poi ripetere l'operazione.")
+            .arg(address.serverText(), address.user);
+    case DatabaseProblem::DatabaseMissing:
+        return QStringLiteral("Sul server del registro (%1) non esiste il database \"%2\".\n"
+                              "Controllare in agg.ini il nome del database (chiave db_conn); un "
+                              "registro nuovo si crea con brevandia-admin create --config agg.ini.")
+            .arg(address.serverText(), address.database);
+    case DatabaseProblem::Busy:
+        return QStringLiteral("Il registro (%1) è occupato da un altro computer che sta "
+                              "scrivendo e non si è liberato durante l'attesa.\nRipetere "
+                              "l'operazione tra poco.")
+            .arg(where);
+    case DatabaseProblem::ReadOnly:
+        return QStringLiteral("Il registro (%1) non si può modificare con l'utente \"%2\": il "
+                              "server non gli dà il permesso di scrivere.\nChiedere a chi cura il "
+                              "server di concedere il permesso, poi ripetere l'operazione.")
+            .arg(where, address.user);
+    case DatabaseProblem::DiskFull:
+        return QStringLiteral("Il disco del server del registro (%1) è pieno: l'operazione non è "
+                              "stata registrata.\nChiedere a chi cura il server di liberare "
+                              "spazio, poi ripetere l'operazione.")
+            .arg(address.serverText());
+    case DatabaseProblem::Damaged:
+    case DatabaseProblem::CannotOpen:
+    case DatabaseProblem::DiskError:
+    case DatabaseProblem::Other:
+        break;
+    }
+    return QStringLiteral("Il registro (%1) ha rifiutato l'operazione.").arg(where);
+}
+
+bool mentions(const QString& text, std::initializer_list<const char*> fragments)
+{
+    for (const char* fragment : fragments)
+        if (text.contains(QLatin1String(fragment), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A PostgreSQL SQLSTATE (five characters), or the words of a failed connection, which come
+// without one; in English or Italian, as the client and server speak.
+DatabaseProblem serverProblem(const QString& state, const QString& words)
+{
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+        return DatabaseProblem::ServerUnreachable;
+    if (state.startsWith(QLatin1String("28")))
+        return DatabaseProblem::Credentials;
+    if (state == QLatin1String("3D000"))
+        return DatabaseProblem::DatabaseMissing;
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01") ||
+        state == QLatin1String("55P03"))
+        return DatabaseProblem::Busy;
+    if (state == QLatin1String("42501") || state == QLatin1String("25006"))
+        return DatabaseProblem::ReadOnly;
+    if (state == QLatin1String("53100"))
+        return DatabaseProblem::DiskFull;
+    if (!state.isEmpty())
+        return DatabaseProblem::Other;
+    if (mentions(words, {"password", "authentication", "autenticazione", "pg_hba.conf",
+                         "role \"", "ruolo \"", "fe_sendauth"}))
+        return DatabaseProblem::Credentials;
+    if (mentions(words, {"database \"", "il database"}) &&
+        mentions(words, {"does not exist", "non esiste"}))
+        return DatabaseProblem::DatabaseMissing;
+    if (mentions(words, {"could not connect", "connection to server", "connection refused",
+                         "could not translate host", "timeout expired", "no such file",
+                         "impossibile connettersi", "connessione al server", "server closed",
+                         "unable to connect"}))
+        return DatabaseProblem::ServerUnreachable;
+    return DatabaseProblem::Other;
+}
+
+bool isServerState(const QString& code)
+{
+    // SQLite's result codes are numbers of four digits at most; SQLSTATEs have five characters.
+    return code.size() == 5;
 }
 
 QString detailLine(const QSqlError& error)
@@ -91,6 +194,8 @@ QString detailLine(const QSqlError& error)
 
 DatabaseProblem databaseProblem(const QSqlError& error)
 {
+    if (isServerState(error.nativeErrorCode()))
+        return serverProblem(error.nativeErrorCode(), error.text());
     bool numeric = false;
     // Extended codes carry the primary code in their low byte.
     const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
@@ -120,6 +225,15 @@ DatabaseProblem databaseProblem(const QSqlError& error)
 QString databaseFailureText(const QSqlError& error, const QString& registerPath)
 {
     return whatHappened(databaseProblem(error), registerPath) + detailLine(error);
+}
+
+QString databaseFailureText(const QSqlError& error, const RegisterAddress& address)
+{
+    if (address.isSqlite())
+        return databaseFailureText(error, address.path);
+    const DatabaseProblem problem = serverProblem(
+        isServerState(error.nativeErrorCode()) ? error.nativeErrorCode() : QString(), error.text());
+    return serverHappened(problem, address) + detailLine(error);
 }
 
 QString newerRegisterText(const QString& registerPath)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/RegisterAddress.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -14,6 +16,9 @@ enum class DatabaseProblem {
     Damaged,      // not a register, or a damaged one
     CannotOpen,   // the file (or its journal beside it) cannot be opened or created
     DiskError,    // the disk failed to read or write
+    ServerUnreachable, // no database server answered (PostgreSQL)
+    Credentials,       // the server refused the user name or password
+    DatabaseMissing,   // the server has no database of that name
     Other
 };
 
@@ -22,6 +27,9 @@ DatabaseProblem databaseProblem(const QSqlError& error);
 // The failure in Italian: what happened and what to do, then the driver's own words on a
 // line of their own, for whoever helps the user. `registerPath` names the file when known.
 QString databaseFailureText(const QSqlError& error, const QString& registerPath = QString());
+
+// The same for a register on any engine, named by its address (never its password).
+QString databaseFailureText(const QSqlError& error, const RegisterAddress& address);
 
 // The text for a register written by a newer version of the program.
 QString newerRegisterText(const QString& registerPath);

@@ -3,6 +3,7 @@
 #include "data/DateText.h"
 #include "data/FieldText.h"
 #include "data/Sql.h"
+#include "data/StaleRow.h"
 #include "platform/Failure.h"
 
 namespace brevandia::ExpenseTable {
@@ -28,6 +29,27 @@ QVariantList storedValues(const ExpenseInput& input)
             FieldText::wholeNumber(input.months, QStringLiteral("Mesi"))};
 }
 
+QString itemWhat(const std::optional<ExpenseRow>& item)
+{
+    return item ? QStringLiteral("la voce di spesa \"%1\" del %2").arg(item->description, item->date)
+                : QString();
+}
+
+// The period the item names, by identifier, year and number, must still be on record.
+void requireItsPeriod(const QSqlDatabase& db, const QVariantList& stored)
+{
+    if (scalar(db,
+               QStringLiteral("SELECT COUNT(*) FROM TabellaRend WHERE RendID = ? AND Anno = ? "
+                              "AND TrimID = ?"),
+               {stored[1], stored[0], stored[2]})
+            .toLongLong() == 0)
+        throw Failure(QStringLiteral("Il periodo della voce (Index %1, anno %2, numero %3) non è "
+                                     "più nel registro: un altro computer lo ha eliminato o "
+                                     "spostato. Nulla è stato registrato.\nScegliere di nuovo il "
+                                     "periodo dall'elenco \"Periodo\".")
+                          .arg(stored[1].toString(), stored[0].toString(), stored[2].toString()));
+}
+
 } // namespace
 
 ExpenseList forPeriod(const QSqlDatabase& db, const QString& year, const QString& periodNumber)
@@ -36,7 +58,7 @@ ExpenseList forPeriod(const QSqlDatabase& db, const QString& year, const QString
     QSqlQuery query = exec(db,
                            QStringLiteral("SELECT ID, Data, DescrizioneCategoria, ImportoSpesa "
                                           "FROM TabellaSpese WHERE Anno = ? AND TrimID = ? "
-                                          "ORDER BY Data DESC, ID DESC"),
+                                          "ORDER BY Data DESC NULLS LAST, ID DESC"),
                            {year, periodNumber.toInt()});
     while (query.next()) {
         const Amount amount = Amount::fromCents(query.value(3).toLongLong());
@@ -74,18 +96,26 @@ std::optional<ExpenseRow> find(const QSqlDatabase& db, qint64 id)
 
 qint64 add(const QSqlDatabase& db, const ExpenseInput& input)
 {
-    const QSqlQuery insert =
-        exec(db,
-             QStringLiteral("INSERT INTO TabellaSpese (Anno, RendID, TrimID, Data, CodiceCategoria, "
-                            "DescrizioneCategoria, ImportoSpesa, SpeseAnnue, PezzeGiustSpese, Mesi) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             storedValues(input));
-    return lastInsertId(insert);
+    const QVariantList values = storedValues(input);
+    Transaction transaction(db);
+    requireItsPeriod(db, values);
+    const qint64 id = insertReturningKey(
+        db,
+        QStringLiteral("INSERT INTO TabellaSpese (Anno, RendID, TrimID, Data, CodiceCategoria, "
+                       "DescrizioneCategoria, ImportoSpesa, SpeseAnnue, PezzeGiustSpese, Mesi) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral("ID"), values);
+    transaction.commit();
+    return id;
 }
 
-void modify(const QSqlDatabase& db, qint64 id, const ExpenseInput& input)
+void modify(const QSqlDatabase& db, qint64 id, const ExpenseInput& input,
+            const std::optional<ExpenseRow>& loaded)
 {
     QVariantList values = storedValues(input);
+    Transaction transaction(db);
+    requireAsLoaded(find(db, id), loaded, itemWhat(loaded));
+    requireItsPeriod(db, values);
     values << id;
     const QSqlQuery update =
         exec(db,
@@ -95,11 +125,15 @@ void modify(const QSqlDatabase& db, qint64 id, const ExpenseInput& input)
              values);
     if (update.numRowsAffected() == 0)
         throw Failure(QStringLiteral("La voce di spesa %1 non è più nel registro.").arg(id));
+    transaction.commit();
 }
 
-void remove(const QSqlDatabase& db, qint64 id)
+void remove(const QSqlDatabase& db, qint64 id, const std::optional<ExpenseRow>& loaded)
 {
+    Transaction transaction(db);
+    requireAsLoaded(find(db, id), loaded, itemWhat(loaded));
     exec(db, QStringLiteral("DELETE FROM TabellaSpese WHERE ID = ?"), {id});
+    transaction.commit();
 }
 
 } // namespace brevandia::ExpenseTable

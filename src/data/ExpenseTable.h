@@ -22,6 +22,8 @@ struct ExpenseRow
     QString amount;       // ImportoSpesa, "1.234,50"
     QString annual;       // SpeseAnnue, "1.234,50"
     QString documents;    // PezzeGiustSpese
+
+    bool operator==(const ExpenseRow&) const = default;
 };
 
 // The items of a period, latest date first, with the sum of their amounts.
@@ -52,10 +54,15 @@ ExpenseList forPeriod(const QSqlDatabase& db, const QString& year, const QString
 
 std::optional<ExpenseRow> find(const QSqlDatabase& db, qint64 id);
 
+// Failure when its period is no longer on record under that identifier, year and number.
 qint64 add(const QSqlDatabase& db, const ExpenseInput& input);
-// Failure when the item is no longer there.
-void modify(const QSqlDatabase& db, qint64 id, const ExpenseInput& input);
-void remove(const QSqlDatabase& db, qint64 id);
+// Failure when the item or its period is no longer there; given the item as the window loaded
+// it (find()), Failure too when another computer changed it since.
+void modify(const QSqlDatabase& db, qint64 id, const ExpenseInput& input,
+            const std::optional<ExpenseRow>& loaded = std::nullopt);
+// With the item as loaded, refused as modify refuses.
+void remove(const QSqlDatabase& db, qint64 id,
+            const std::optional<ExpenseRow>& loaded = std::nullopt);
 
 } // namespace ExpenseTable
 

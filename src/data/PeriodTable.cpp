@@ -3,6 +3,7 @@
 #include "data/DateText.h"
 #include "data/FieldText.h"
 #include "data/Sql.h"
+#include "data/StaleRow.h"
 #include "platform/Failure.h"
 
 #include <QRegularExpression>
@@ -50,6 +51,11 @@ bool taken(const QSqlDatabase& db, const QString& year, int number, qint64 excep
                                  "WHERE Anno = ? AND TrimID = ? AND RendID <> ?"),
                   {year, number, exceptId})
                .toLongLong() > 0;
+}
+
+QString periodWhat(const std::optional<PeriodRow>& period)
+{
+    return period ? QStringLiteral("il periodo %1 %2").arg(period->label, period->year) : QString();
 }
 
 // A run of months chosen for the period, or nothing when none was chosen.
@@ -158,6 +164,19 @@ PeriodContents contents(const QSqlDatabase& db, qint64 id)
     return counts;
 }
 
+void requirePeriod(const QSqlDatabase& db, const PeriodKey& key)
+{
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM TabellaRend WHERE Anno = ? AND TrimID = ?"),
+               {key.year, key.number})
+            .toLongLong() == 0)
+        throw Failure(QStringLiteral("Il periodo (anno %1, numero %2) non è più nel registro: un "
+                                     "altro computer lo ha eliminato o spostato. Nulla è stato "
+                                     "registrato.\nScegliere di nuovo il periodo dall'elenco "
+                                     "\"Periodo\".")
+                          .arg(key.year)
+                          .arg(key.number));
+}
+
 std::optional<qint64> add(const QSqlDatabase& db, const PeriodInput& input)
 {
     const QString year = requireYear(input.year);
@@ -169,17 +188,18 @@ std::optional<qint64> add(const QSqlDatabase& db, const PeriodInput& input)
     Transaction transaction(db);
     if (taken(db, year, number, -1))
         return std::nullopt;
-    const QSqlQuery insert =
-        exec(db,
-             QStringLiteral("INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, "
-                            "Descrizione, NumMesi) VALUES (?, ?, ?, ?, ?, ?)"),
-             {year, number, label, date, input.description, months});
-    const qint64 id = lastInsertId(insert);
+    const qint64 id = insertReturningKey(db,
+                                         QStringLiteral("INSERT INTO TabellaRend (Anno, TrimID, "
+                                                        "Periodo, DataAgg, Descrizione, NumMesi) "
+                                                        "VALUES (?, ?, ?, ?, ?, ?)"),
+                                         QStringLiteral("RendID"),
+                                         {year, number, label, date, input.description, months});
     transaction.commit();
     return id;
 }
 
-bool modify(const QSqlDatabase& db, qint64 id, const PeriodInput& input)
+bool modify(const QSqlDatabase& db, qint64 id, const PeriodInput& input,
+            const std::optional<PeriodRow>& loaded)
 {
     const QString year = requireYear(input.year);
     const QString label = requireLabel(input.label);
@@ -188,6 +208,7 @@ bool modify(const QSqlDatabase& db, qint64 id, const PeriodInput& input)
     const QVariant months = chosenMonths(input.months);
 
     Transaction transaction(db);
+    requireAsLoaded(findById(db, id), loaded, periodWhat(loaded));
     const PeriodKey old = storedKey(db, id);
     if (taken(db, year, number, id))
         return false;
@@ -210,9 +231,10 @@ bool modify(const QSqlDatabase& db, qint64 id, const PeriodInput& input)
     return true;
 }
 
-PeriodKey remove(const QSqlDatabase& db, qint64 id)
+PeriodKey remove(const QSqlDatabase& db, qint64 id, const std::optional<PeriodRow>& loaded)
 {
     Transaction transaction(db);
+    requireAsLoaded(findById(db, id), loaded, periodWhat(loaded));
     const PeriodKey key = storedKey(db, id);
     exec(db, QStringLiteral("DELETE ") + kPeriodDetails, {id, key.year, key.number});
     exec(db, QStringLiteral("DELETE FROM TabellaRIA WHERE AnnoRIA = ? AND TrimID = ?"),

@@ -17,6 +17,8 @@ struct PeriodRow
     QString updateDate;  // DataAgg, dd/mm/yyyy
     QString description; // Descrizione
     QString months;      // NumMesi, empty when not recorded
+
+    bool operator==(const PeriodRow&) const = default;
 };
 
 // What the window writes for a period, as its boxes hold it.
@@ -69,6 +71,10 @@ std::optional<PeriodRow> findById(const QSqlDatabase& db, qint64 id);
 // Counts of what a move or a delete of the period takes with it.
 PeriodContents contents(const QSqlDatabase& db, qint64 id);
 
+// Failure, inside a write transaction, unless a period of that year and number is on record:
+// what is filed under a period that another computer moved or deleted would drop out of view.
+void requirePeriod(const QSqlDatabase& db, const PeriodKey& key);
+
 // Creates the period and returns its identifier; nothing when the register already holds a
 // period of that year and number (and then nothing is written). Failure for a year or label
 // that is not valid.
@@ -77,13 +83,17 @@ std::optional<qint64> add(const QSqlDatabase& db, const PeriodInput& input);
 // Rewrites the period (its months only when a run of months is given) and carries its RIAs
 // and expense items to the new year and number, in one transaction. False when another
 // period already holds that year and number (nothing is written); Failure when the period is
-// no longer there or the year or label is not valid.
-bool modify(const QSqlDatabase& db, qint64 id, const PeriodInput& input);
+// no longer there or the year or label is not valid. Given the period as the window loaded it,
+// Failure too when another computer changed or deleted it since.
+bool modify(const QSqlDatabase& db, qint64 id, const PeriodInput& input,
+            const std::optional<PeriodRow>& loaded = std::nullopt);
 
 // Deletes the period with its RIAs, their volunteers, its expense items and any detail row
 // filed under the period's identifier, all or nothing, and returns the year and number it was
-// filed under. Failure when the period is no longer there.
-PeriodKey remove(const QSqlDatabase& db, qint64 id);
+// filed under. Failure when the period is no longer there, or, given the period as loaded,
+// when another computer changed it since.
+PeriodKey remove(const QSqlDatabase& db, qint64 id,
+                 const std::optional<PeriodRow>& loaded = std::nullopt);
 
 } // namespace PeriodTable
 

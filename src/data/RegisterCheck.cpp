@@ -1,5 +1,6 @@
 #include "data/RegisterCheck.h"
 
+#include "data/Dialect.h"
 #include "data/Sql.h"
 
 #include <QSqlQuery>
@@ -25,17 +26,17 @@ const Rule kRules[] = {
      "COALESCE(PartenzaOra, '') || '|' || COALESCE(RientroInSede, '') || '|' || "
      "COALESCE(RientroOra, '') || '|' || COALESCE(LuogoInterventoComune, '') || '|' || "
      "COALESCE(Localita, '') || '|' || COALESCE(TipoInterAltro, '') || '|' || "
-     "COALESCE(TargaAutomezzo, '') || '|' || COALESCE(KmPartenza, '') || '|' || "
-     "COALESCE(KmRientro, '') || '|' || COALESCE(KmTotali, '')) > 1"},
+     "COALESCE(TargaAutomezzo, '') || '|' || COALESCE(CAST(KmPartenza AS TEXT), '') || '|' || "
+     "COALESCE(CAST(KmRientro AS TEXT), '') || '|' || COALESCE(CAST(KmTotali AS TEXT), '')) > 1"},
     {"due periodi con lo stesso anno e numero",
      "SELECT Anno || ' periodo ' || TrimID FROM TabellaRend GROUP BY Anno, TrimID "
      "HAVING COUNT(*) > 1"},
     {"RIA fuori da ogni periodo",
      "SELECT 'RIA ' || r.IDria || ' (' || COALESCE(r.AnnoRIA, '') || ', ' || "
-     "COALESCE(r.TrimID, '') || ')' FROM TabellaRIA r WHERE NOT EXISTS (SELECT 1 FROM "
+     "COALESCE(CAST(r.TrimID AS TEXT), '') || ')' FROM TabellaRIA r WHERE NOT EXISTS (SELECT 1 FROM "
      "TabellaRend p WHERE p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID)"},
     {"voce di spesa fuori dal suo periodo",
-     "SELECT 'voce ' || s.ID || ' del periodo ' || COALESCE(s.RendID, '') FROM TabellaSpese s "
+     "SELECT 'voce ' || s.ID || ' del periodo ' || COALESCE(CAST(s.RendID AS TEXT), '') FROM TabellaSpese s "
      "WHERE NOT EXISTS (SELECT 1 FROM TabellaRend p WHERE p.Anno = s.Anno AND "
      "p.TrimID = s.TrimID AND p.RendID = s.RendID)"},
     {"riga di dettaglio di un periodo diverso da quello della sua RIA",
@@ -49,10 +50,8 @@ const Rule kRules[] = {
 QStringList registerProblems(const QSqlDatabase& db)
 {
     QStringList problems;
-    QSqlQuery integrity = exec(db, QStringLiteral("PRAGMA integrity_check"));
-    while (integrity.next())
-        if (integrity.value(0).toString() != QStringLiteral("ok"))
-            problems << QStringLiteral("controllo di integrità: ") + integrity.value(0).toString();
+    for (const QString& problem : Dialect::storageProblems(db))
+        problems << QStringLiteral("controllo di integrità: ") + problem;
     for (const Rule& rule : kRules) {
         QSqlQuery rows = exec(db, QString::fromUtf8(rule.sql));
         while (rows.next())

@@ -1,6 +1,7 @@
 #include "data/RegisterConnection.h"
 
 #include "data/DatabaseFailure.h"
+#include "data/Dialect.h"
 #include "data/SchemaUpgrade.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
@@ -39,7 +40,8 @@ std::unique_ptr<RegisterConnection> RegisterConnection::open(const QString& path
         throw Failure(QStringLiteral("Il file del registro non esiste: %1").arg(path));
 
     const QString name = connectionName.isEmpty() ? uniqueConnectionName() : connectionName;
-    std::unique_ptr<RegisterConnection> connection(new RegisterConnection(name, path));
+    std::unique_ptr<RegisterConnection> connection(
+        new RegisterConnection(name, RegisterAddress::sqlite(path)));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(readWriteUri(path));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=60000"));
@@ -53,6 +55,59 @@ std::unique_ptr<RegisterConnection> RegisterConnection::open(const QString& path
     exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
     const int found = scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
     upgradeRegister(db, found, path);
+    return connection;
+}
+
+std::unique_ptr<RegisterConnection> RegisterConnection::open(const RegisterAddress& address,
+                                                             const QString& connectionName)
+{
+    if (address.isSqlite())
+        return open(address.path, connectionName);
+    std::unique_ptr<RegisterConnection> connection = connectServer(address, connectionName);
+    const QSqlDatabase db = connection->database();
+    const int found = Dialect::schemaVersion(db);
+    if (found < 1)
+        throw Failure(QStringLiteral("Il registro cercato (%1) non c'è: il database non contiene "
+                                     "un registro di Brevandia.\nControllare in agg.ini il nome "
+                                     "del database (chiave db_conn); un registro nuovo si crea "
+                                     "con brevandia-admin create --config agg.ini.")
+                          .arg(address.describe()));
+    if (found > kSchemaVersion)
+        throw Failure(newerRegisterText(address.describe()));
+    upgradeRegister(db, found, address.describe());
+    return connection;
+}
+
+std::unique_ptr<RegisterConnection> RegisterConnection::openServerDatabase(const RegisterAddress& address)
+{
+    return connectServer(address, QString());
+}
+
+std::unique_ptr<RegisterConnection> RegisterConnection::connectServer(const RegisterAddress& address,
+                                                                      const QString& connectionName)
+{
+    const QString name = connectionName.isEmpty() ? uniqueConnectionName() : connectionName;
+    std::unique_ptr<RegisterConnection> connection(new RegisterConnection(name, address));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!db.isValid())
+        throw Failure(QStringLiteral("Questo computer non ha il collegamento di Qt a PostgreSQL "
+                                     "(pacchetto libqt6sql6-psql): il registro sul server non si "
+                                     "può aprire. Installare il pacchetto e riavviare il "
+                                     "programma."));
+    db.setHostName(address.host);
+    if (address.port > 0)
+        db.setPort(address.port);
+    db.setDatabaseName(address.database);
+    db.setUserName(address.user);
+    // Without one, libpq looks in ~/.pgpass or lets the server recognise the system user.
+    if (!address.password.isEmpty())
+        db.setPassword(address.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Brevandia"));
+    if (!db.open())
+        throw Failure(databaseFailureText(db.lastError(), address));
+
+    // A writer waits for another as long as on a SQLite file, then says the register is busy.
+    exec(db, QStringLiteral("SET lock_timeout = '60s'"));
     return connection;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "data/RegisterAddress.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
 
 namespace brevandia {
 
-// One named connection to the SQLite register file, open for the life of the object (one per
-// window instance). The file must exist and carry the register schema: opening never creates
-// a file.
+// One named connection to the register, open for the life of the object (one per window
+// instance): a SQLite file or a PostgreSQL database. The register must exist and carry the
+// register schema: opening never creates one.
 class RegisterConnection
 {
 public:
@@ -16,22 +18,36 @@ public:
     // An empty name picks a unique one.
     static std::unique_ptr<RegisterConnection> open(const QString& path,
                                                     const QString& connectionName = QString());
+    // The register at `address`, on its engine. Throws Failure saying, in Italian, whether the
+    // server is unreachable, refused the credentials or lacks the database.
+    static std::unique_ptr<RegisterConnection> open(const RegisterAddress& address,
+                                                    const QString& connectionName = QString());
+    // The PostgreSQL database at `address`, whatever it holds (creating and copying a
+    // register). Throws Failure as open() does when the server cannot be reached.
+    static std::unique_ptr<RegisterConnection> openServerDatabase(const RegisterAddress& address);
     ~RegisterConnection();
     RegisterConnection(const RegisterConnection&) = delete;
     RegisterConnection& operator=(const RegisterConnection&) = delete;
 
     QSqlDatabase database() const;
     QString name() const { return name_; }
-    QString path() const { return path_; }
+    // The SQLite file; empty for a register on a server.
+    QString path() const { return address_.path; }
+    const RegisterAddress& address() const { return address_; }
 
 private:
-    RegisterConnection(QString name, QString path) : name_(std::move(name)), path_(std::move(path)) {}
+    static std::unique_ptr<RegisterConnection> connectServer(const RegisterAddress& address,
+                                                             const QString& connectionName);
+    RegisterConnection(QString name, RegisterAddress address)
+        : name_(std::move(name)), address_(std::move(address))
+    {
+    }
 
     QString name_;
-    QString path_;
+    RegisterAddress address_;
 };
 
-// The schema version this build reads and writes (PRAGMA user_version).
+// The schema version this build reads and writes (SQLite: PRAGMA user_version).
 constexpr int kSchemaVersion = 3;
 
 } // namespace brevandia

@@ -1,5 +1,7 @@
 #include "data/RegisterFile.h"
 
+#include "data/Dialect.h"
+#include "data/RegisterConnection.h"
 #include "data/Snapshot.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
@@ -11,31 +13,12 @@
 #include <filesystem>
 #include <system_error>
 
-// Resources of a static library are registered by hand.
-static void initSchemaResource()
-{
-    Q_INIT_RESOURCE(data);
-}
-
 namespace brevandia {
 
 namespace {
 
 // Suffix of a register while it is written; it takes its name only once complete.
 const QString kUnfinished = QStringLiteral(".incompleto");
-
-QStringList schemaStatements()
-{
-    initSchemaResource();
-    QFile file(QStringLiteral(":/brevandia/schema.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Lo schema del registro manca dal programma."));
-    QStringList statements;
-    for (const QString& part : QString::fromUtf8(file.readAll()).split(QStringLiteral("\n;;")))
-        if (!part.trimmed().isEmpty())
-            statements << part.trimmed();
-    return statements;
-}
 
 void writeSchema(const QString& path)
 {
@@ -46,7 +29,7 @@ void writeSchema(const QString& path)
                           .arg(path, db.lastError().text()));
     exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
     Transaction transaction(db);
-    for (const QString& statement : schemaStatements())
+    for (const QString& statement : Dialect::schemaStatements(RegisterEngine::SQLite))
         exec(db, statement);
     transaction.commit();
 }
@@ -62,6 +45,36 @@ void createOwnerOnly(const QString& path)
 }
 
 } // namespace
+
+void createRegister(const RegisterAddress& address)
+{
+    if (address.isSqlite()) {
+        createRegister(address.path);
+        return;
+    }
+    createServerRegister(address, [](const QSqlDatabase&) {});
+}
+
+void createServerRegister(const RegisterAddress& address,
+                          const std::function<void(const QSqlDatabase&)>& fill)
+{
+    // The database itself is made by whoever runs the server; here it gets the tables, in one
+    // transaction with whatever `fill` writes (PostgreSQL undoes schema statements too).
+    const std::unique_ptr<RegisterConnection> connection =
+        RegisterConnection::openServerDatabase(address);
+    const QSqlDatabase db = connection->database();
+    const QStringList tables = Dialect::tablesOf(db);
+    if (!tables.isEmpty())
+        throw Failure(QStringLiteral("%1 contiene già delle tabelle (%2): il registro si crea "
+                                     "solo in un database vuoto, per non mescolarlo con altri "
+                                     "dati.")
+                          .arg(address.describe(), tables.mid(0, 6).join(QStringLiteral(", "))));
+    Transaction transaction(db);
+    for (const QString& statement : Dialect::schemaStatements(RegisterEngine::PostgreSQL))
+        exec(db, statement);
+    fill(db);
+    transaction.commit();
+}
 
 void createRegister(const QString& path)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/RegisterAddress.h"
+
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
@@ -14,5 +17,14 @@ void createRegister(const QString& path);
 // The same, with `fill` called on the unfinished file (its path given) before it is renamed:
 // what it writes is part of the new register, or nothing is.
 void createRegister(const QString& path, const std::function<void(const QString&)>& fill);
+
+// A new, empty register at `address`: a file as above, or, on PostgreSQL, the tables, view,
+// indexes and association row in an existing database that holds no table yet.
+void createRegister(const RegisterAddress& address);
+
+// The PostgreSQL register with `fill` called on the new tables in the same transaction: the
+// database ends with the whole register or stays empty.
+void createServerRegister(const RegisterAddress& address,
+                          const std::function<void(const QSqlDatabase&)>& fill);
 
 } // namespace brevandia

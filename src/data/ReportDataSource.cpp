@@ -9,10 +9,10 @@ bool ReportDataSource::isOpen() const
     return connection_ && connection_->database().isOpen();
 }
 
-void ReportDataSource::open(const QString& registerPath)
+void ReportDataSource::open(const RegisterAddress& address)
 {
     connection_.reset(); // a name is held by one connection at a time
-    connection_ = RegisterConnection::open(registerPath, QString::fromLatin1(kConnectionName));
+    connection_ = RegisterConnection::open(address, QString::fromLatin1(kConnectionName));
 }
 
 QStringList ReportDataSource::years() const
@@ -22,7 +22,7 @@ QStringList ReportDataSource::years() const
         return years;
     QSqlQuery query = exec(connection_->database(),
                            QStringLiteral("SELECT DISTINCT AnnoRIA FROM StampaRendiconto "
-                                          "ORDER BY AnnoRIA"));
+                                          "ORDER BY AnnoRIA NULLS FIRST"));
     while (query.next())
         years << query.value(0).toString();
     return years;

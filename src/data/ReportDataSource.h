@@ -7,7 +7,7 @@
 namespace brevandia {
 
 // The statement pages' data source: its connection Connection1, opened once at start-up on
-// the register file and kept until the program ends.
+// the register and kept until the program ends.
 class ReportDataSource
 {
 public:
@@ -15,7 +15,7 @@ public:
 
     bool isOpen() const;
     // Throws Failure when the register cannot be opened.
-    void open(const QString& registerPath);
+    void open(const RegisterAddress& address);
     // The years on record in the saved query StampaRendiconto (its column AnnoRIA).
     QStringList years() const;
     // Throws Failure when the saved query cannot be read; reads one row at most, so it costs

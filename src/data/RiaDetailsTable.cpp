@@ -1,6 +1,8 @@
 #include "data/RiaDetailsTable.h"
 
 #include "data/Sql.h"
+#include "data/StaleRow.h"
+#include "platform/Failure.h"
 
 #include <QSqlRecord>
 #include <QStringList>
@@ -152,6 +154,11 @@ QString placeholders(qsizetype count)
     return marks.join(QStringLiteral(", "));
 }
 
+QString rowWhat(const std::optional<RiaDetailRow>& row)
+{
+    return row ? QStringLiteral("la riga di %1").arg(row->person.cognomeNome) : QString();
+}
+
 } // namespace
 
 namespace RiaDetailsTable {
@@ -160,7 +167,7 @@ QList<RiaDetailRow> readForRia(const QSqlDatabase& db, qint64 idRia)
 {
     // Rows of one RIA share their date; the ID keeps the order of entry among them.
     QSqlQuery query = exec(db,
-                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4, %5")
+                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 NULLS FIRST, %5")
                                .arg(selectColumns(), kTable, kIDria, kDataAgg, kID),
                            {idRia});
     QList<RiaDetailRow> rows;
@@ -191,18 +198,28 @@ qint64 add(const QSqlDatabase& db, const NewRiaDetail& row)
     values += QVariantList{row.person.cognomeNome, row.person.dataIniz, row.person.oraIniz,
                            row.person.dataFine, row.person.oraFine};
     values += QVariantList{row.totaleOre, row.rimborso.cents()};
-    const QSqlQuery query =
-        exec(db,
-             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(kTable, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
-             values);
-    return lastInsertId(query);
+    Transaction transaction(db);
+    // A volunteer of a RIA that another computer deleted would count in no list, yet in the
+    // period's contribution.
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM TabellaRIA WHERE IDria = ?"), {row.idRia})
+            .toLongLong() == 0)
+        throw Failure(QStringLiteral("La RIA %1 non è più nel registro: un altro computer l'ha "
+                                     "eliminata. Nulla è stato registrato.")
+                          .arg(row.numeroRia));
+    const qint64 id = insertReturningKey(
+        db,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(kTable, columns.join(QStringLiteral(", ")), placeholders(columns.size())),
+        kID, values);
+    transaction.commit();
+    return id;
 }
 
 bool modify(const QSqlDatabase& db, qint64 idRia, const RiaHeader& header, qint64 personId,
-            const PersonChange& person)
+            const PersonChange& person, const std::optional<RiaDetailRow>& loaded)
 {
     Transaction transaction(db);
+    requireAsLoaded(readOne(db, personId), loaded, rowWhat(loaded));
 
     QStringList assignments;
     for (const QString& column : headerColumns())
@@ -230,9 +247,12 @@ bool modify(const QSqlDatabase& db, qint64 idRia, const RiaHeader& header, qint6
     return found;
 }
 
-void remove(const QSqlDatabase& db, qint64 id)
+void remove(const QSqlDatabase& db, qint64 id, const std::optional<RiaDetailRow>& loaded)
 {
+    Transaction transaction(db);
+    requireAsLoaded(readOne(db, id), loaded, rowWhat(loaded));
     exec(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kTable, kID), {id});
+    transaction.commit();
 }
 
 } // namespace RiaDetailsTable

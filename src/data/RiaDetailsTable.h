@@ -30,6 +30,8 @@ struct RiaHeader
     std::optional<double> kmPartenza;
     std::optional<double> kmRientro;
     std::optional<double> kmTotali;
+
+    bool operator==(const RiaHeader&) const = default;
 };
 
 // The volunteer of a row, with the start and end of service as typed.
@@ -40,6 +42,8 @@ struct RiaPerson
     QString oraIniz;
     QString dataFine;
     QString oraFine;
+
+    bool operator==(const RiaPerson&) const = default;
 };
 
 // One row of TabellaRIAdettagli as the details window shows it.
@@ -50,6 +54,8 @@ struct RiaDetailRow
     RiaPerson person;
     QString totaleOre;
     std::optional<Amount> rimborso;
+
+    bool operator==(const RiaDetailRow&) const = default;
 };
 
 // A person added to a RIA.
@@ -86,16 +92,20 @@ QList<RiaDetailRow> readForRia(const QSqlDatabase& db, qint64 idRia);
 
 std::optional<RiaDetailRow> readOne(const QSqlDatabase& db, qint64 id);
 
-// Returns the new row's ID.
+// Returns the new row's ID. Failure when the RIA is no longer on record.
 qint64 add(const QSqlDatabase& db, const NewRiaDetail& row);
 
 // Rewrites the header in every row of the RIA, then changes the person row `personId`, all
 // in one transaction. Returns false when there is no such person row (the header is still
-// rewritten).
+// rewritten). Given the person row as the window loaded it, Failure, writing nothing, when
+// another computer changed or deleted it since.
 bool modify(const QSqlDatabase& db, qint64 idRia, const RiaHeader& header, qint64 personId,
-            const PersonChange& person);
+            const PersonChange& person,
+            const std::optional<RiaDetailRow>& loaded = std::nullopt);
 
-void remove(const QSqlDatabase& db, qint64 id);
+// With the row as loaded, refused as modify refuses.
+void remove(const QSqlDatabase& db, qint64 id,
+            const std::optional<RiaDetailRow>& loaded = std::nullopt);
 
 } // namespace RiaDetailsTable
 

@@ -17,6 +17,8 @@ struct RiaRow
     QString number; // NumRIA
     QString date;   // DataRIA, dd/mm/yyyy
     QString hours;  // TotOreRIA, "12,5"
+
+    bool operator==(const RiaRow&) const = default;
 };
 
 // What the window writes for a RIA: the stored period it is filed under, and its boxes.
@@ -35,11 +37,14 @@ QList<RiaRow> forPeriod(const QSqlDatabase& db, const QString& year, const QStri
 
 std::optional<RiaRow> find(const QSqlDatabase& db, qint64 id);
 
+// Failure when its period is no longer on record.
 qint64 add(const QSqlDatabase& db, const RiaInput& input);
-// Failure when the RIA is no longer there.
-void modify(const QSqlDatabase& db, qint64 id, const RiaInput& input);
-// The RIA and its detail rows, all or nothing.
-void remove(const QSqlDatabase& db, qint64 id);
+// Failure when the RIA or its period is no longer there; given the RIA as the window loaded
+// it, Failure too when another computer changed it since.
+void modify(const QSqlDatabase& db, qint64 id, const RiaInput& input,
+            const std::optional<RiaRow>& loaded = std::nullopt);
+// The RIA and its detail rows, all or nothing; with the RIA as loaded, as modify.
+void remove(const QSqlDatabase& db, qint64 id, const std::optional<RiaRow>& loaded = std::nullopt);
 
 // The reimbursements of every RIA detail row of the period (by its identifier).
 Amount totalContribution(const QSqlDatabase& db, qint64 periodId);

@@ -1,5 +1,6 @@
 #include "data/SchemaUpgrade.h"
 
+#include "data/Dialect.h"
 #include "data/RegisterConnection.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
@@ -58,7 +59,7 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion2(db, path);
     if (fromVersion < 3)
         toVersion3(db);
-    exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "data/Sql.h"
 
 #include "data/DatabaseFailure.h"
+#include "data/Dialect.h"
 #include "platform/Failure.h"
 
 #include <QSqlError>
@@ -21,6 +22,13 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // Without values the statement runs as it is: PostgreSQL prepares only queries and
+    // writes, not transaction control, schema statements or settings.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            fail(query.lastError());
+        return query;
+    }
     if (!query.prepare(sql))
         fail(query.lastError());
     for (const QVariant& value : values)
@@ -36,19 +44,17 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
     return query.next() ? query.value(0) : QVariant();
 }
 
-qint64 lastInsertId(const QSqlQuery& query)
+qint64 insertReturningKey(const QSqlDatabase& db, const QString& insert, const QString& key,
+                          const QVariantList& values)
 {
-    return query.lastInsertId().toLongLong();
+    QSqlQuery query = exec(db, insert + QStringLiteral(" RETURNING ") + key, values);
+    if (!query.next())
+        throw Failure(QStringLiteral("Il registro non ha restituito la chiave della riga aggiunta."));
+    const qint64 id = query.value(0).toLongLong();
+    // Finished before anything commits: SQLite refuses to commit under a statement in progress.
+    query.finish();
+    return id;
 }
-
-namespace {
-
-bool isSqlite(const QSqlDatabase& db)
-{
-    return db.driverName() == QStringLiteral("QSQLITE");
-}
-
-} // namespace
 
 ScratchConnection::ScratchConnection(const QString& path)
     : name_(QStringLiteral("scratch-") + QUuid::createUuid().toString(QUuid::Id128))
@@ -72,36 +78,26 @@ QSqlDatabase ScratchConnection::database() const
     return QSqlDatabase::database(name_, false);
 }
 
-Transaction::Transaction(QSqlDatabase db) : db_(std::move(db))
+Transaction::Transaction(QSqlDatabase db, Kind kind) : db_(std::move(db))
 {
-    // SQLite takes the write lock at once, waiting for the busy timeout like any write. A
-    // deferred transaction that reads first would fail at its first write, without waiting,
-    // whenever another connection holds the lock.
-    if (isSqlite(db_))
-        exec(db_, QStringLiteral("BEGIN IMMEDIATE"));
-    else if (!db_.transaction())
-        fail(db_.lastError());
+    if (kind == Kind::Write)
+        Dialect::beginWrite(db_);
+    else
+        Dialect::beginSnapshot(db_);
 }
 
 Transaction::~Transaction()
 {
     if (done_)
         return;
-    if (isSqlite(db_)) {
-        // SQLite may have ended the transaction itself after some errors: nothing to undo then.
-        QSqlQuery rollback(db_);
-        rollback.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        db_.rollback();
-    }
+    // The engine may have ended the transaction itself after some errors: nothing to undo then.
+    QSqlQuery rollback(db_);
+    rollback.exec(QStringLiteral("ROLLBACK"));
 }
 
 void Transaction::commit()
 {
-    if (isSqlite(db_))
-        exec(db_, QStringLiteral("COMMIT"));
-    else if (!db_.commit())
-        fail(db_.lastError());
+    exec(db_, QStringLiteral("COMMIT"));
     done_ = true;
 }
 

@@ -14,8 +14,10 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
-// The key of the row just added.
-qint64 lastInsertId(const QSqlQuery& query);
+// Runs `insert` (one row) and returns the new row's `key`, through INSERT ... RETURNING,
+// which both engines know (a PostgreSQL driver has no last insert id of its own).
+qint64 insertReturningKey(const QSqlDatabase& db, const QString& insert, const QString& key,
+                          const QVariantList& values);
 
 // A connection of its own to a SQLite file for one job (writing a new register), not yet
 // opened; closed and forgotten when it goes, however the job ends.
@@ -32,11 +34,13 @@ private:
     QString name_;
 };
 
-// Writes that belong together: rolled back unless commit() is reached.
+// Writes that belong together: rolled back unless commit() is reached. A write transaction
+// waits for other writers of the register first; a snapshot reads one committed state.
 class Transaction
 {
 public:
-    explicit Transaction(QSqlDatabase db);
+    enum class Kind { Write, Snapshot };
+    explicit Transaction(QSqlDatabase db, Kind kind = Kind::Write);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -240,6 +240,7 @@ void FormAggiorna::LoadYearAndCategoryLists()
 void FormAggiorna::LoadPeriodRecord()
 {
     const std::optional<PeriodRow> period = PeriodTable::find(db(), yearText(), periodLabel());
+    periodAsLoaded_ = period;
     if (!period)
         return;
     ui_->Text_Index->setText(period->id);
@@ -353,6 +354,7 @@ void FormAggiorna::Com_AddTrim_Click()
         }
         ui_->Text_Index->setText(QString::number(*id));
         ui_->Text_TrimID->setText(QString::number(*PeriodTable::periodNumber(label)));
+        periodAsLoaded_ = PeriodTable::findById(db(), *id);
         refreshTotals();
         showOutcome(QStringLiteral("Periodo aggiunto al registro: %1.").arg(periodName(label, year)));
     });
@@ -390,11 +392,16 @@ void FormAggiorna::Com_ModTrim_Click()
         const bool done = PeriodTable::modify(
             db(), stored->id.toLongLong(),
             {year, label, ui_->Text_DataAgg->text(), ui_->Text_Descrizione->toPlainText(),
-             ui_->Text_Mesi->text()});
+             ui_->Text_Mesi->text()},
+            shownAsLoaded(periodAsLoaded_, ui_->Text_Index->text()));
         if (!done) {
             context_.dialogs.warning(kAlreadyInRegister);
             return;
         }
+        // This window moved them with the period: their stored year and number are new now.
+        periodAsLoaded_ = PeriodTable::findById(db(), stored->id.toLongLong());
+        riaAsLoaded_.reset();
+        itemAsLoaded_.reset();
         // The RIAs and items moved with the period: the lists follow its new year and number.
         ui_->Combo1->setEditText(year);
         ui_->Combo2->setCurrentIndex(number - 1);
@@ -422,7 +429,9 @@ void FormAggiorna::Com_DelTrim_Click()
             QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire");
         if (!context_.dialogs.confirmDelete(question, Dialogs::Icon::Critical))
             return;
-        const PeriodKey deleted = PeriodTable::remove(db(), id);
+        const PeriodKey deleted =
+            PeriodTable::remove(db(), id, shownAsLoaded(periodAsLoaded_, ui_->Text_Index->text()));
+        periodAsLoaded_.reset();
         // The lists reload under the deleted period's own key: a year typed since it was
         // chosen would otherwise fill them with another period's rows.
         ui_->Combo1->setEditText(deleted.year);

@@ -4,6 +4,7 @@
 #include "config/ConnectionSettings.h"
 #include "data/ExpenseTable.h"
 #include "data/PeriodTable.h"
+#include "data/RiaTable.h"
 #include "data/RegisterConnection.h"
 
 #include <QWidget>
@@ -110,6 +111,18 @@ private:
     std::unique_ptr<Ui::FormAggiorna> ui_;
     ConnectionSettings settings_;
     std::unique_ptr<RegisterConnection> connection_;
+    // The rows as the window last loaded them: a modify or delete is refused when another
+    // computer changed them since.
+    std::optional<PeriodRow> periodAsLoaded_;
+    std::optional<RiaRow> riaAsLoaded_;
+    std::optional<ExpenseRow> itemAsLoaded_;
 };
+
+// The row as loaded when it is the one whose identifier the window shows.
+template <class Row>
+std::optional<Row> shownAsLoaded(const std::optional<Row>& loaded, const QString& shownId)
+{
+    return loaded && loaded->id == shownId ? loaded : std::nullopt;
+}
 
 } // namespace brevandia

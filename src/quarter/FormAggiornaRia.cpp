@@ -52,6 +52,7 @@ void FormAggiorna::ComputeTotalContribution()
 
 void FormAggiorna::clearRiaFields()
 {
+    riaAsLoaded_.reset();
     ui_->Text_IDria->clear();
     ui_->Text_DataRIA->clear();
     ui_->Text_NumRIA->clear();
@@ -67,6 +68,7 @@ void FormAggiorna::MSFlexGrid1_Click()
         const std::optional<RiaRow> ria = RiaTable::find(db(), id);
         if (!ria)
             throw Failure(QStringLiteral("La RIA %1 non è più nel registro.").arg(id));
+        riaAsLoaded_ = ria;
         ui_->Text_IDria->setText(ria->id);
         ui_->Text_DataRIA->setText(ria->date);
         ui_->Text_NumRIA->setText(ria->number);
@@ -109,7 +111,8 @@ void FormAggiorna::Com_ModRIA_Click()
         const qint64 id = FieldText::key(ui_->Text_IDria->text(), QStringLiteral("ID"));
         RiaTable::modify(db(), id,
                          {{period.year, period.number.toInt()}, ui_->Text_NumRIA->text(),
-                          ui_->Text_DataRIA->text(), ui_->Text_Ore->text()});
+                          ui_->Text_DataRIA->text(), ui_->Text_Ore->text()},
+                         shownAsLoaded(riaAsLoaded_, ui_->Text_IDria->text()));
         LoadRiaList();
     });
 }
@@ -125,7 +128,8 @@ void FormAggiorna::Com_DelRIA_Click()
                                   QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
         return;
     guarded([this] {
-        RiaTable::remove(db(), FieldText::key(ui_->Text_IDria->text(), QStringLiteral("ID")));
+        RiaTable::remove(db(), FieldText::key(ui_->Text_IDria->text(), QStringLiteral("ID")),
+                         shownAsLoaded(riaAsLoaded_, ui_->Text_IDria->text()));
         clearRiaFields();
         LoadRiaList();
     });

@@ -46,6 +46,7 @@ void FormAggiorna::LoadExpenseList()
 
 void FormAggiorna::resetExpenseFields()
 {
+    itemAsLoaded_.reset();
     ui_->Text_IDspesa->clear();
     ui_->Text_DataSpesa->clear();
     ui_->Combo3->setEditText(QString());
@@ -80,6 +81,7 @@ void FormAggiorna::MSFlexGrid2_Click()
         const std::optional<ExpenseRow> item = ExpenseTable::find(db(), id);
         if (!item)
             throw Failure(QStringLiteral("La voce di spesa %1 non è più nel registro.").arg(id));
+        itemAsLoaded_ = item;
         ui_->Text_IDspesa->setText(item->id);
         ui_->Combo1->setEditText(item->year);
         ui_->Text_Index->setText(item->periodId);
@@ -152,7 +154,8 @@ void FormAggiorna::Com_ModSpesa_Click()
     }
     guarded([this] {
         const qint64 id = FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID"));
-        ExpenseTable::modify(db(), id, expenseInput());
+        ExpenseTable::modify(db(), id, expenseInput(),
+                             shownAsLoaded(itemAsLoaded_, ui_->Text_IDspesa->text()));
         LoadExpenseList();
     });
 }
@@ -174,7 +177,9 @@ void FormAggiorna::Com_DelSpesa_Click()
                 QStringLiteral("%1 del %2, euro %3").arg(item->description, item->date, item->amount) +
                 QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
             return;
-        ExpenseTable::remove(db(), id);
+        // The item as loaded when it is the one shown; else as the question named it.
+        const std::optional<ExpenseRow> loaded = shownAsLoaded(itemAsLoaded_, item->id);
+        ExpenseTable::remove(db(), id, loaded ? loaded : item);
         resetExpenseFields();
         LoadExpenseList();
     });

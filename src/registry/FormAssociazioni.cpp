@@ -55,6 +55,7 @@ void FormAssociazioni::LoadAssociationRecord()
     // The logo comes first: when it is missing no box is filled.
     loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
     const std::optional<AssociationRecord> record = loadAssociationRecord(connection_->database());
+    recordAsLoaded_ = record;
     if (!record)
         return;
     ui_->Text_ID->setText(QString::number(record->ID));
@@ -88,7 +89,8 @@ void FormAssociazioni::Com_ModAss_Click()
     record.Note = ui_->Text_Note->toPlainText();
     try {
         BusyCursor busy;
-        saveAssociationRecord(connection_->database(), record);
+        saveAssociationRecord(connection_->database(), record, recordAsLoaded_);
+        recordAsLoaded_ = loadAssociationRecord(connection_->database());
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());
         return;

@@ -2,10 +2,12 @@
 
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
+#include "data/AssociationRecord.h"
 #include "data/RegisterConnection.h"
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FormAssociazioni;
@@ -42,6 +44,8 @@ private:
     std::unique_ptr<Ui::FormAssociazioni> ui_;
     ConnectionSettings settings_;
     std::unique_ptr<RegisterConnection> connection_;
+    // The record as last loaded: a save is refused when another computer changed it since.
+    std::optional<AssociationRecord> recordAsLoaded_;
 };
 
 } // namespace brevandia

@@ -92,6 +92,7 @@ void FormImpostazioni::MSFlexGrid1_Click(int row)
         BusyCursor busy;
         const std::optional<Category> category =
             findCategory(connection_->database(), ui_->MSFlexGrid1->cell(row, 0).toLongLong());
+        categoryAsLoaded_ = category;
         if (!category)
             return;
         ui_->Text_ID->setText(QString::number(category->ID));
@@ -144,13 +145,19 @@ void FormImpostazioni::Com_ModImp_Click()
         BusyCursor busy;
         if (ui_->Text_ID->text().isEmpty()) {
             const qint64 id = addCategory(connection_->database(), texts);
+            categoryAsLoaded_ = findCategory(connection_->database(), id);
             // Shown only once the row is stored: from now on a save modifies it.
             ui_->Text_ID->setText(QString::number(id));
             showOutcome(QStringLiteral("Categoria aggiunta (ID %1): %2.")
                             .arg(id)
                             .arg(texts.DescrizioneCategoria.trimmed()));
         } else {
-            modifyCategory(connection_->database(), ui_->Text_ID->text().toLongLong(), texts);
+            const qint64 id = ui_->Text_ID->text().toLongLong();
+            const bool shown = categoryAsLoaded_ && categoryAsLoaded_->ID == id;
+            modifyCategory(connection_->database(), id, texts,
+                           shown ? categoryAsLoaded_ : std::nullopt);
+            // This window's own change is the category as loaded from now on.
+            categoryAsLoaded_ = findCategory(connection_->database(), id);
             showOutcome(QStringLiteral("Categoria modificata (ID %1): %2.")
                             .arg(ui_->Text_ID->text(), texts.DescrizioneCategoria.trimmed()));
         }

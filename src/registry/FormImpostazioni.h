@@ -2,10 +2,12 @@
 
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
+#include "data/CategoryTable.h"
 #include "data/RegisterConnection.h"
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FormImpostazioni;
@@ -43,6 +45,8 @@ private:
     std::unique_ptr<Ui::FormImpostazioni> ui_;
     ConnectionSettings settings_;
     std::unique_ptr<RegisterConnection> connection_;
+    // The category as last loaded: a modify is refused when another computer changed it since.
+    std::optional<Category> categoryAsLoaded_;
 };
 
 } // namespace brevandia

@@ -282,6 +282,7 @@ void FormDettagliRIA::MSFlexGrid1_Click(int row)
         const BusyCursor busy;
         const std::optional<RiaDetailRow> detail =
             RiaDetailsTable::readOne(database(), SelectedDetailID.toLongLong());
+        detailAsLoaded_ = detail;
         if (!detail)
             return;
         ui_->Text_CognomeNome->setText(detail->person.cognomeNome);
@@ -294,6 +295,11 @@ void FormDettagliRIA::MSFlexGrid1_Click(int row)
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());
     }
+}
+
+std::optional<RiaDetailRow> FormDettagliRIA::detailAsLoadedFor(qint64 personId) const
+{
+    return detailAsLoaded_ && detailAsLoaded_->id == personId ? detailAsLoaded_ : std::nullopt;
 }
 
 void FormDettagliRIA::Cmd_Add_Click()
@@ -389,7 +395,10 @@ void FormDettagliRIA::Cmd_Mod_Click()
                                   unlessEmpty(typed.oraIniz),     unlessEmpty(typed.dataFine),
                                   unlessEmpty(typed.oraFine),     refund.hoursText,
                                   refund.storedAmount()};
-        const bool personFound = RiaDetailsTable::modify(db, *id, *header, personId, change);
+        const bool personFound = RiaDetailsTable::modify(db, *id, *header, personId, change,
+                                                         detailAsLoadedFor(personId));
+        // This window's own change is the row as loaded from now on.
+        detailAsLoaded_ = RiaDetailsTable::readOne(db, personId);
         ui_->Text_KmTotali->setText(kmTotali);
         if (personFound) {
             ui_->Text_TotaleOre->setText(refund.hoursText);
@@ -415,7 +424,9 @@ void FormDettagliRIA::Cmd_DelNominativo_Click()
     try {
         // A register locked by another program keeps the step waiting: the pointer says so.
         const BusyCursor busy;
-        RiaDetailsTable::remove(database(), ui_->Text_ID->text().toLongLong());
+        const qint64 personId = ui_->Text_ID->text().toLongLong();
+        RiaDetailsTable::remove(database(), personId, detailAsLoadedFor(personId));
+        detailAsLoaded_.reset();
         for (QLineEdit* box : {ui_->Text_CognomeNome, ui_->Text_DataIniz, ui_->Text_OraIniz,
                                ui_->Text_DataFine, ui_->Text_OraFine, ui_->Text_ID})
             box->clear();

@@ -76,6 +76,10 @@ private:
     std::unique_ptr<RegisterConnection> connection_;
     // The ID of the person row last clicked in the grid; only a grid click changes it.
     QString SelectedDetailID;
+    // The person row as last loaded: a modify or delete is refused when another computer
+    // changed it since.
+    std::optional<RiaDetailRow> detailAsLoaded_;
+    std::optional<RiaDetailRow> detailAsLoadedFor(qint64 personId) const;
     // True while the type box reports its typed text as finished: not a pick from the list.
     bool typingType_ = false;
     // What each team box (departure, return) held when the user entered it: the volunteer's

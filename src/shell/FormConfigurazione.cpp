@@ -60,8 +60,9 @@ void FormConfigurazione::load()
     ui_->Text_Logo->setText(QDir::toNativeSeparators(settings.logoPath(context_.programFolder)));
     ui_->Text_Firma->setText(
         QDir::toNativeSeparators(settings.signaturePath(context_.programFolder)));
-    ui_->Text_Registro->setText(
-        QDir::toNativeSeparators(settings.databasePath(context_.programFolder)));
+    const RegisterAddress where = settings.registerAddress(context_.programFolder);
+    ui_->Text_Registro->setText(where.isSqlite() ? QDir::toNativeSeparators(where.path)
+                                                 : where.describe());
 }
 
 void FormConfigurazione::showOutcome(const QString& text)

@@ -31,7 +31,7 @@ void FormCopyraight::load()
     try {
         BusyCursor busy; // opening waits for a register that another program holds
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
-        context_.reportData.open(settings_.databasePath(context_.programFolder));
+        context_.reportData.open(settings_.registerAddress(context_.programFolder));
         loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
     } catch (const Failure& failure) {
         // The main menu reports the same trouble and still lets the user leave.

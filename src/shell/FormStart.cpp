@@ -45,7 +45,7 @@ void FormStart::load()
         BusyCursor busy; // opening waits for a register that another program holds
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         if (!context_.reportData.isOpen())
-            context_.reportData.open(settings_.databasePath(context_.programFolder));
+            context_.reportData.open(settings_.registerAddress(context_.programFolder));
         loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());

@@ -85,6 +85,11 @@ private slots:
                              << "importato in un registro SQLite";
         QTest::newRow("unknown") << "[db_remoto]\r\nprov_conn=Oracle\r\n" + tail
                                  << "Fornitore di database sconosciuto: \"Oracle\"";
+        // The server's own absence is explained without one: nothing answers on that socket.
+        QTest::newRow("PostgreSQL, no server")
+            << QByteArray("[db_remoto]\r\nprov_conn=postgreSQL\r\nip_conn=/nessun/server/\r\n"
+                          "db_conn=registro\r\nuid_conn=u\r\npwd_conn=Segreto#42\r\n")
+            << "Il server del registro (socket locale) non risponde";
         QTest::newRow("no agg.ini keys") << QByteArray("[altro]\r\n")
                                          << "Fornitore di database sconosciuto: \"p\"";
         QTest::newRow("missing register")

@@ -85,6 +85,62 @@ class DatabaseFailureTest : public QObject
 
 private slots:
     // Each way a write can fail on a real register file, and what the user reads then.
+    // A server's failures by their SQLSTATE, or by the words of a connection that failed
+    // before any statement (in English or Italian).
+    void serverProblemsAreNamed_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("problem");
+        const auto row = [](const char* name, const char* code, const char* words, DatabaseProblem p) {
+            QTest::newRow(name) << QString::fromLatin1(code) << QString::fromUtf8(words) << int(p);
+        };
+        row("connection lost", "08006", "server closed the connection", DatabaseProblem::ServerUnreachable);
+        row("server shut down", "57P01", "terminating connection", DatabaseProblem::ServerUnreachable);
+        row("password refused", "28P01", "", DatabaseProblem::Credentials);
+        row("database missing", "3D000", "", DatabaseProblem::DatabaseMissing);
+        row("lock wait ended", "55P03", "canceling statement due to lock timeout", DatabaseProblem::Busy);
+        row("deadlock", "40P01", "", DatabaseProblem::Busy);
+        row("no write permission", "42501", "permission denied", DatabaseProblem::ReadOnly);
+        row("disk full", "53100", "", DatabaseProblem::DiskFull);
+        row("unique key", "23505", "duplicate key", DatabaseProblem::Other);
+        row("socket missing", "", "connection to server on socket \"/x/.s.PGSQL.5432\" failed: "
+            "No such file or directory", DatabaseProblem::ServerUnreachable);
+        row("host unknown", "", "could not translate host name \"srv\" to address",
+            DatabaseProblem::ServerUnreachable);
+        row("wrong password", "", "FATAL:  password authentication failed for user \"u\"",
+            DatabaseProblem::Credentials);
+        row("wrong password, Italian", "", "FATALE:  autenticazione con password fallita per l'utente \"u\"",
+            DatabaseProblem::Credentials);
+        row("unknown user", "", "FATAL:  role \"u\" does not exist", DatabaseProblem::Credentials);
+        row("no database", "", "FATAL:  database \"registro\" does not exist",
+            DatabaseProblem::DatabaseMissing);
+        row("no database, Italian", "", "FATALE:  il database \"registro\" non esiste",
+            DatabaseProblem::DatabaseMissing);
+    }
+
+    void serverProblemsAreNamed()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, words);
+        QFETCH(int, problem);
+        const QSqlError error(QStringLiteral("Unable to connect"), words,
+                              QSqlError::ConnectionError, code);
+        const RegisterAddress server =
+            RegisterAddress::postgres("srv:5433", "registro", "u", "Segreto#42");
+        const QString text = databaseFailureText(error, server);
+        if (!code.isEmpty())
+            QCOMPARE(int(databaseProblem(error)), problem);
+        QVERIFY(!text.contains(QStringLiteral("Segreto")));
+        if (problem == int(DatabaseProblem::ServerUnreachable))
+            QVERIFY2(text.startsWith(QStringLiteral("Il server del registro (srv:5433) non risponde")),
+                     qPrintable(text));
+        if (problem == int(DatabaseProblem::Credentials))
+            QVERIFY2(text.contains(QStringLiteral("ha rifiutato l'utente \"u\"")), qPrintable(text));
+        if (problem == int(DatabaseProblem::DatabaseMissing))
+            QVERIFY2(text.contains(QStringLiteral("non esiste il database \"registro\"")), qPrintable(text));
+    }
+
     void writeFailuresAreExplainedInItalian_data()
     {
         QTest::addColumn<QString>("how");

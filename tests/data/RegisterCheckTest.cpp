@@ -1,10 +1,11 @@
 #include "data/RegisterCheck.h"
 #include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
 #include "data/Sql.h"
+#include "support/TestRegister.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <list>
 
 using namespace brevandia;
 
@@ -14,14 +15,13 @@ class RegisterCheckTest : public QObject
     Q_OBJECT
 
     QTemporaryDir dir_;
-    int registers_ = 0;
+    std::list<test::TestRegister> registers_;
 
     // A period of 2026, quarter 1, with one RIA (two detail rows) and one expense item.
     std::unique_ptr<RegisterConnection> filledRegister()
     {
-        const QString path = dir_.filePath(QStringLiteral("r%1.sqlite").arg(++registers_));
-        createRegister(path);
-        auto connection = RegisterConnection::open(path);
+        registers_.emplace_back(dir_.filePath(QStringLiteral("r%1.sqlite").arg(registers_.size())));
+        auto connection = RegisterConnection::open(registers_.back().address());
         const QSqlDatabase db = connection->database();
         exec(db, "INSERT INTO TabellaRend (RendID, Anno, TrimID, Periodo) VALUES (7, '2026', 1, '1 Trimestre')");
         exec(db, "INSERT INTO TabellaRIA (IDria, AnnoRIA, TrimID, NumRIA) VALUES (3, '2026', 1, 'R1')");

@@ -48,7 +48,7 @@ private slots:
     void missingRegisterIsReportedAndButtonsStaySafe()
     {
         Fixture f;
-        QFile::remove(f.folder.registerPath());
+        f.folder.removeRegister();
         f.folder.dialogs.answerOk();
         f.open();
         QVERIFY(f.folder.dialogs.last().text.contains(QStringLiteral("non esiste")));
@@ -409,8 +409,8 @@ private slots:
         f.seedDetail(ria, id, "2025-02-10", 4000);
         f.seedExpense("2025", id, 1, "2025-02-11", "Carburante", 1250);
         // The last of the deletes fails.
-        exec(f.db(), "CREATE TRIGGER Blocca BEFORE DELETE ON TabellaRend "
-                     "BEGIN SELECT RAISE(ABORT, 'periodo bloccato'); END");
+        test::createRefusingTrigger(f.db(), "CREATE TRIGGER Blocca BEFORE DELETE ON TabellaRend "
+                                            "BEGIN SELECT RAISE(ABORT, 'periodo bloccato'); END");
         f.open();
         f.typeYear("2025");
         f.pick("Combo2", "1 Trimestre");

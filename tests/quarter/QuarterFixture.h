@@ -86,18 +86,19 @@ public:
     qint64 seedPeriod(const QString& year, const QString& label, const QString& isoDate,
                       const QString& description, const QVariant& months = 3)
     {
-        return lastInsertId(exec(db(),
-                                 "INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, "
-                                 "Descrizione, NumMesi) VALUES (?, ?, ?, ?, ?, ?)",
-                                 {year, label.left(1).toInt(), label, isoDate, description, months}));
+        return insertReturningKey(db(),
+                                  "INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, "
+                                  "Descrizione, NumMesi) VALUES (?, ?, ?, ?, ?, ?)",
+                                  "RendID",
+                                  {year, label.left(1).toInt(), label, isoDate, description, months});
     }
     qint64 seedRia(const QString& year, int number, const QString& numRia, const QString& isoDate,
                    double hours)
     {
-        return lastInsertId(exec(db(),
-                                 "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, "
-                                 "TotOreRIA) VALUES (?, ?, ?, ?, ?)",
-                                 {year, number, numRia, isoDate, hours}));
+        return insertReturningKey(db(),
+                                  "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, "
+                                  "TotOreRIA) VALUES (?, ?, ?, ?, ?)",
+                                  "IDria", {year, number, numRia, isoDate, hours});
     }
     void seedDetail(qint64 riaId, qint64 periodId, const QString& isoDate, qint64 cents)
     {
@@ -109,12 +110,12 @@ public:
     qint64 seedExpense(const QString& year, qint64 periodId, int number, const QString& isoDate,
                        const QString& description, qint64 cents)
     {
-        return lastInsertId(exec(db(),
-                                 "INSERT INTO TabellaSpese (Anno, RendID, TrimID, Data, "
-                                 "CodiceCategoria, DescrizioneCategoria, ImportoSpesa, "
-                                 "SpeseAnnue, PezzeGiustSpese, Mesi) "
-                                 "VALUES (?, ?, ?, ?, 'CodiceA2', ?, ?, 0, '', 3)",
-                                 {year, periodId, number, isoDate, description, cents}));
+        return insertReturningKey(db(),
+                                  "INSERT INTO TabellaSpese (Anno, RendID, TrimID, Data, "
+                                  "CodiceCategoria, DescrizioneCategoria, ImportoSpesa, "
+                                  "SpeseAnnue, PezzeGiustSpese, Mesi) "
+                                  "VALUES (?, ?, ?, ?, 'CodiceA2', ?, ?, 0, '', 3)",
+                                  "ID", {year, periodId, number, isoDate, description, cents});
     }
     void seedCategory(const QString& code, const QString& description, qint64 annualCents)
     {

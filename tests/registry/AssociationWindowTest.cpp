@@ -256,6 +256,36 @@ private slots:
         VERIFY_DIALOGS(folder.dialogs);
     }
 
+    // Another computer saved the record after this window loaded it: this save is refused.
+    void recordChangedElsewhereIsNotOverwritten()
+    {
+        test::TestFolder folder;
+        seedRecord(folder);
+        auto* window = new FormAssociazioni(folder.context);
+        window->show();
+        window->load();
+        QVERIFY(QSqlQuery(folder.db()).exec("UPDATE TabellaAssociazione SET RespCognome = 'Verdi'"));
+        const QStringList theirs = storedRecord(folder);
+        setBox(window, "Text_RespCF", "VRDLCU80A01H501X");
+        folder.dialogs.answerOk();
+        click(window, "Com_ModAss");
+        QVERIFY2(folder.dialogs.last().text.contains(
+                     "un altro computer ha modificato i dati dell'associazione"),
+                 qPrintable(folder.dialogs.last().text));
+        QCOMPARE(storedRecord(folder), theirs);
+        // Reopened, it shows their record, and a save goes through.
+        delete window;
+        window = new FormAssociazioni(folder.context);
+        window->show();
+        window->load();
+        setBox(window, "Text_RespCF", "VRDLCU80A01H501X");
+        folder.dialogs.answerOk();
+        click(window, "Com_ModAss");
+        QCOMPARE(storedRecord(folder)[3], QStringLiteral("Verdi"));
+        QCOMPARE(storedRecord(folder)[5], QStringLiteral("VRDLCU80A01H501X"));
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
     void exitDiscardsEditsAndReopeningReloads()
     {
         test::TestFolder folder;

@@ -261,6 +261,26 @@ private slots:
         VERIFY_DIALOGS(folder.dialogs);
     }
 
+    // Another computer changed the category after this window loaded it: the save is refused
+    // and theirs stays.
+    void categoryChangedElsewhereIsNotOverwritten()
+    {
+        test::TestFolder folder;
+        seed(folder, "CodiceA2", "Affitto sede", 123450, "Contratto 2026");
+        Window window(folder);
+        window.clickRow(0);
+        QVERIFY(QSqlQuery(folder.db()).exec("UPDATE TabellaCategoriaSpesa SET SpeseAnnue = 99900"));
+        const QList<Row> theirs = storedCategories(folder);
+        window.type("CodiceA2", "Affitto sede", "1.500", "Contratto 2026");
+        folder.dialogs.answerOk();
+        window.save();
+        QVERIFY2(folder.dialogs.last().text.contains(
+                     "un altro computer ha modificato la categoria \"Affitto sede\""),
+                 qPrintable(folder.dialogs.last().text));
+        QCOMPARE(storedCategories(folder), theirs);
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
     void databaseRefusalWritesNothing_data()
     {
         QTest::addColumn<int>("loadRow"); // -1: a new category
@@ -284,7 +304,7 @@ private slots:
         if (loadRow >= 0)
             window.clickRow(loadRow);
         const QString shownId = window.line("Text_ID")->text();
-        QVERIFY(QSqlQuery(folder.db()).exec(trigger));
+        test::createRefusingTrigger(folder.db(), trigger);
 
         window.type("CodiceD", "Formazione", "300", "nota");
         folder.dialogs.answerOk();

@@ -1,3 +1,4 @@
+#include "data/RegisterConnection.h"
 #include "ria/FormDettagliRIA.h"
 #include "data/DateText.h"
 #include "data/Sql.h"
@@ -23,12 +24,14 @@ class RiaWindow
 public:
     explicit RiaWindow(const QString& riaDate = QStringLiteral("05/03/2026"))
     {
-        periodId = lastInsertId(exec(
+        periodId = insertReturningKey(
             folder.db(), "INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, Descrizione, "
-                         "NumMesi) VALUES ('2026', 1, '1 Trimestre', '2026-01-10', '', 3)"));
-        riaId = lastInsertId(exec(folder.db(),
-                                  "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, "
-                                  "TotOreRIA) VALUES ('2026', 1, '12/2026', '2026-03-05', 8)"));
+                         "NumMesi) VALUES ('2026', 1, '1 Trimestre', '2026-01-10', '', 3)",
+            "RendID", {});
+        riaId = insertReturningKey(folder.db(),
+                                   "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, "
+                                   "TotOreRIA) VALUES ('2026', 1, '12/2026', '2026-03-05', 8)",
+                                   "IDria", {});
         quarterly = std::make_unique<QWidget>();
         quarterly->setObjectName(QStringLiteral("FormAggiorna"));
         const QList<std::pair<const char*, QString>> fields{
@@ -751,7 +754,10 @@ private slots:
         ria.addPerson(QStringLiteral("BIANCHI ANNA"), "08:00", "09:00");
         ria.clickRow(1);
         const QString before = ria.snapshot();
-        exec(ria.folder.db(), sabotage);
+        if (sabotage.startsWith(QStringLiteral("CREATE TRIGGER")))
+            test::createRefusingTrigger(ria.folder.db(), sabotage);
+        else
+            exec(ria.folder.db(), sabotage);
 
         ria.find<QComboBox>("Combo1")->setCurrentText(QStringLiteral("AUTONOMA"));
         if (button == QStringLiteral("Cmd_DelNominativo"))
@@ -775,7 +781,7 @@ private slots:
     void loadFailureIsShownAndTheWindowStays()
     {
         RiaWindow ria;
-        QFile::remove(ria.folder.registerPath());
+        ria.folder.removeRegister();
         ria.folder.dialogs.answerOk();
         ria.open();
         QCOMPARE(ria.folder.dialogs.shown().size(), 1);
@@ -815,6 +821,55 @@ private slots:
             QVERIFY(ria.window->close());
         QVERIFY(ria.quarterly->isEnabled());
         QTRY_VERIFY(!ria.window); // deleted on close, with its connection
+        VERIFY_DIALOGS(ria.folder.dialogs);
+    }
+
+    // Another computer changed or deleted the volunteer's row after this window loaded it:
+    // a modify or delete here is refused and the other's work stays.
+    void rowChangedElsewhereIsNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("otherWrites");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("modified there, modify here")
+            << "Cmd_Mod" << "UPDATE TabellaRIAdettagli SET CognomeNome = 'VERDI LUCA'"
+            << "un altro computer ha modificato la riga di ROSSI MARIO";
+        QTest::newRow("modified there, delete here")
+            << "Cmd_DelNominativo" << "UPDATE TabellaRIAdettagli SET OraFine = '15:00'"
+            << "un altro computer ha modificato la riga di ROSSI MARIO";
+        QTest::newRow("deleted there, modify here")
+            << "Cmd_Mod" << "DELETE FROM TabellaRIAdettagli"
+            << "un altro computer ha eliminato la riga di ROSSI MARIO";
+    }
+
+    void rowChangedElsewhereIsNotOverwritten()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, otherWrites);
+        QFETCH(QString, said);
+        RiaWindow ria;
+        ria.open();
+        ria.addPerson(QStringLiteral("ROSSI MARIO"), "08:00", "14:00");
+        ria.clickRow(0);
+        QStringList before;
+        {
+            const auto other = RegisterConnection::open(ria.folder.registerAddress());
+            exec(other->database(), otherWrites);
+            QSqlQuery rows = exec(other->database(), "SELECT CognomeNome, OraFine FROM TabellaRIAdettagli");
+            while (rows.next())
+                before << rows.value(0).toString() + " " + rows.value(1).toString();
+        }
+        ria.set("Text_OraFine", QStringLiteral("16:00"));
+        if (button == QStringLiteral("Cmd_DelNominativo"))
+            ria.folder.dialogs.answerOk(); // the confirmation
+        ria.folder.dialogs.answerOk();     // the refusal
+        ria.click(button.toLatin1().constData());
+        QVERIFY2(ria.folder.dialogs.last().text.contains(said), qPrintable(ria.folder.dialogs.last().text));
+        QStringList after;
+        QSqlQuery rows = exec(ria.folder.db(), "SELECT CognomeNome, OraFine FROM TabellaRIAdettagli");
+        while (rows.next())
+            after << rows.value(0).toString() + " " + rows.value(1).toString();
+        QCOMPARE(after, before);
         VERIFY_DIALOGS(ria.folder.dialogs);
     }
 

@@ -130,7 +130,9 @@ private slots:
             readStatementInputs(folder.path(), settings, folder.db(), request);
             QFAIL("no failure");
         } catch (const Failure& failure) {
-            QVERIFY2(failure.description().contains(message), qPrintable(failure.description()));
+            // A server names its tables in lower case.
+            QVERIFY2(failure.description().contains(message, Qt::CaseInsensitive),
+                     qPrintable(failure.description()));
         }
     }
 

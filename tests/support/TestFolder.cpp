@@ -1,7 +1,6 @@
 #include "support/TestFolder.h"
 
 #include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
 
 #include <QColor>
 #include <QFile>
@@ -24,10 +23,19 @@ TestFolder::TestFolder() : context{QString(), dialogs, clock, windows, reportDat
 {
     context.programFolder = dir_.path();
     clock.setToday(QDate(2026, 12, 16));
-    writeIni("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\ndb_conn=registro.sqlite\r\n"
-             "uid_conn=Admin\r\npwd_conn=segreto-di-prova\r\nlogo_conn=./\r\nimage_conn=./\r\n"
-             "[rendiconto]\r\ndestinatario1=Al Comune di Prova\r\n");
-    createRegister(registerPath());
+    register_ = std::make_unique<TestRegister>(registerPath());
+    const RegisterAddress address = register_->address();
+    if (address.isSqlite())
+        writeIni("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\ndb_conn=registro.sqlite\r\n"
+                 "uid_conn=Admin\r\npwd_conn=segreto-di-prova\r\nlogo_conn=./\r\nimage_conn=./\r\n"
+                 "[rendiconto]\r\ndestinatario1=Al Comune di Prova\r\n");
+    else
+        writeIni("[db_remoto]\r\nprov_conn=PostgreSQL\r\nip_conn=" +
+                 QStringLiteral("%1:%2").arg(address.host).arg(address.port).toUtf8() +
+                 "\r\ndb_conn=" + address.database.toUtf8() + "\r\nuid_conn=" +
+                 address.user.toUtf8() +
+                 "\r\npwd_conn=segreto-di-prova\r\nlogo_conn=./\r\nimage_conn=./\r\n"
+                 "[rendiconto]\r\ndestinatario1=Al Comune di Prova\r\n");
     writePicture(file(QStringLiteral("Logo.jpg")), Qt::blue);
     writePicture(file(QStringLiteral("firma.jpg")), Qt::darkGray);
 }
@@ -35,6 +43,20 @@ TestFolder::TestFolder() : context{QString(), dialogs, clock, windows, reportDat
 TestFolder::~TestFolder()
 {
     windows.closeAll();
+    // Connections go before their database does.
+    connection_.reset();
+    register_.reset();
+}
+
+RegisterAddress TestFolder::registerAddress() const
+{
+    return register_->address();
+}
+
+void TestFolder::removeRegister()
+{
+    connection_.reset();
+    register_->remove();
 }
 
 QString TestFolder::registerPath() const
@@ -52,7 +74,7 @@ void TestFolder::writeIni(const QByteArray& content) const
 QSqlDatabase TestFolder::db()
 {
     if (!connection_)
-        connection_ = RegisterConnection::open(registerPath());
+        connection_ = RegisterConnection::open(registerAddress());
     return connection_->database();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/WindowRegistry.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestRegister.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -16,9 +17,10 @@ class RegisterConnection;
 
 namespace brevandia::test {
 
-// A temp program folder with agg.ini (provider SQLite), a fresh register, a logo and a
-// signature picture, and the context a window is handed, with scripted boxes and a fixed
-// date (16/12/2026).
+// A temp program folder with agg.ini, a fresh register, a logo and a signature picture, and the
+// context a window is handed, with scripted boxes and a fixed date (16/12/2026). The register
+// is a SQLite file, or a database of its own on the test server when the run tests PostgreSQL
+// (see TestRegister).
 class TestFolder
 {
 public:
@@ -27,7 +29,11 @@ public:
 
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
+    // The SQLite file (the run on a server has none).
     QString registerPath() const;
+    RegisterAddress registerAddress() const;
+    // The register disappears: the file is deleted or the database dropped.
+    void removeRegister();
 
     // Rewrites agg.ini from the given lines (section included).
     void writeIni(const QByteArray& content) const;
@@ -43,6 +49,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<TestRegister> register_;
     std::unique_ptr<RegisterConnection> connection_;
 };
 

@@ -2,6 +2,7 @@
 #include "config/OpenRegisterConnection.h"
 #include "data/RegisterConnection.h"
 #include "data/Sql.h"
+#include "support/TestRegister.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,66 @@ class AdminTest : public QObject
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // A program folder whose agg.ini names `address`.
+    QString folderFor(const QString& name, const RegisterAddress& address) const
+    {
+        const QString folder = dir_.filePath(name);
+        QDir().mkpath(folder);
+        QFile ini(QDir(folder).filePath(QStringLiteral("agg.ini")));
+        ini.open(QIODevice::WriteOnly);
+        if (address.isSqlite())
+            ini.write("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\ndb_conn=" +
+                      QFileInfo(address.path).fileName().toUtf8() + "\r\n");
+        else
+            ini.write("[db_remoto]\r\nprov_conn=postgresql\r\nip_conn=" + address.host.toUtf8() +
+                      "\r\ndb_conn=" + address.database.toUtf8() + "\r\nuid_conn=" +
+                      address.user.toUtf8() + "\r\npwd_conn=\r\n");
+        return QDir(folder).filePath(QStringLiteral("agg.ini"));
+    }
+
 private slots:
+    // create --config and copy on the engine of the run: a register made where agg.ini says,
+    // copied into a new SQLite file and back into a new register on the same engine.
+    void createAndCopyWhereAggIniSays()
+    {
+        const auto onEngine = [this](const QString& name) {
+            return test::onServer() ? test::newServerDatabase()
+                                    : RegisterAddress::sqlite(dir_.filePath(name + "/registro.sqlite"));
+        };
+        const RegisterAddress first = onEngine("primo");
+        const QString firstIni = folderFor("primo", first);
+        Run run = admin({"create", "--config", firstIni});
+        QCOMPARE(run.exitCode, 0);
+        {
+            const auto connection = RegisterConnection::open(first);
+            exec(connection->database(), "INSERT INTO TabellaRend (RendID, Anno, TrimID, Periodo) "
+                                         "VALUES (12, '2026', 1, '1 Trimestre')");
+            exec(connection->database(), "INSERT INTO TabellaRIA (IDria, AnnoRIA, TrimID, NumRIA) "
+                                         "VALUES (40, '2026', 1, 'R')");
+        }
+        const QString fileIni = folderFor("file", RegisterAddress::sqlite(dir_.filePath("file/copia.sqlite")));
+        run = admin({"copy", "--from", firstIni, "--to", fileIni});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("TabellaRIA: 1 righe"), qPrintable(run.out));
+        const RegisterAddress second = onEngine("secondo");
+        const QString secondIni = folderFor("secondo", second);
+        run = admin({"copy", "--from", fileIni, "--to", secondIni});
+        QCOMPARE(run.exitCode, 0);
+        {
+            const auto connection = RegisterConnection::open(second);
+            QCOMPARE(scalar(connection->database(), "SELECT IDria FROM TabellaRIA").toLongLong(), qint64(40));
+        }
+        // Never over a register that is there.
+        run = admin({"copy", "--from", firstIni, "--to", secondIni});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(test::onServer() ? "contiene già delle tabelle" : "esiste già"),
+                 qPrintable(run.err));
+        if (test::onServer()) {
+            test::dropDatabase(first.database);
+            test::dropDatabase(second.database);
+        }
+    }
+
     void createWritesAnOpenableRegisterOnce()
     {
         const QString path = dir_.filePath(QStringLiteral("nuovo.sqlite"));
