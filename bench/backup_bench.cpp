@@ -72,14 +72,14 @@ void fill(const QString& path, qint64 megabytes)
                   QVariant(day), QVariant(QStringLiteral("Rendiconto %1/%2").arg(number).arg(anno))})
                 period.addBindValue(value);
             run(period);
-            const qint64 rendId = lastInsertId(period);
+            const qint64 rendId = scalar(db, QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
             for (int r = 0; r < 120; ++r, ++riaNumber) {
                 for (const QVariant& value :
                      {QVariant(anno), QVariant(number), QVariant(QString::number(riaNumber)),
                       QVariant(day), QVariant(8.0)})
                     ria.addBindValue(value);
                 run(ria);
-                const qint64 riaId = lastInsertId(ria);
+                const qint64 riaId = scalar(db, QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
                 for (int v = 0; v < 2 + riaNumber % 11; ++v) {
                     for (const QVariant& value :
                          {QVariant(riaId), QVariant(number), QVariant(day),
@@ -160,7 +160,7 @@ int main(int argc, char* argv[])
             // Alternating which goes first keeps the page cache from favouring either.
             const auto backup = [&] {
                 backups.push_back(timed([&] {
-                    backupInto(backupFolder, {source, pictures}, QDate(2026, 12, 16));
+                    backupInto(backupFolder, {source, pictures, {}}, QDate(2026, 12, 16));
                 }));
             };
             const auto copy = [&] {

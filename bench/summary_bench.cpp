@@ -49,21 +49,19 @@ void fillRegister(const QSqlDatabase& db)
         const auto [year, number] = periods[p];
         const QString label = number == 5 ? QStringLiteral("5 Altro periodo")
                                           : QStringLiteral("%1 Trimestre").arg(number);
-        const qint64 period = lastInsertId(exec(
-            db,
+        const qint64 period = insertReturningKey(db,
             "INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, Descrizione, NumMesi) "
-            "VALUES (?, ?, ?, ?, ?, 3)",
-            {QString::number(year), number, label, QStringLiteral("%1-03-31").arg(year), label}));
+            "VALUES (?, ?, ?, ?, ?, 3)", QStringLiteral("RendID"),
+            {QString::number(year), number, label, QStringLiteral("%1-03-31").arg(year), label});
         const int periodRias = rias / int(periods.size()) + (p < rias % periods.size() ? 1 : 0);
         for (int r = 0; r < periodRias; ++r, ++ria) {
             const QString date = QDate(year, std::min(number, 4) * 3 - 2, 1)
                                      .addDays(r % 90)
                                      .toString(Qt::ISODate);
-            const qint64 id = lastInsertId(exec(
-                db,
+            const qint64 id = insertReturningKey(db,
                 "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, TotOreRIA) "
-                "VALUES (?, ?, ?, ?, 6.5)",
-                {QString::number(year), number, QStringLiteral("%1/%2").arg(r + 1).arg(year), date}));
+                "VALUES (?, ?, ?, ?, 6.5)", QStringLiteral("IDria"),
+                {QString::number(year), number, QStringLiteral("%1/%2").arg(r + 1).arg(year), date});
             for (int v = 0; v < kVolunteersPerRia; ++v) {
                 const int minutes = 30 + (ria * 7 + v * 53) % 480;
                 exec(db,

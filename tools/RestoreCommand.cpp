@@ -20,6 +20,7 @@ int restore(const QStringList& args)
     const QString programFolder = programFolderOf(options->value(QStringLiteral("--config")));
     const brevandia::BackupSource target = brevandia::BackupSource::fromSettings(
         brevandia::ConnectionSettings::read(programFolder), programFolder);
+    brevandia::requireRegisterFile(target);
     const auto lock = brevandia::RegisterLock::take(target.databasePath);
     const brevandia::RestoreOutcome outcome = brevandia::restoreRegister(
         options->value(QStringLiteral("--from")), target, QDate::currentDate());

@@ -1,6 +1,6 @@
 #include "config/Backup.h"
 
-#include "data/Snapshot.h"
+#include "data/RegisterSnapshot.h"
 #include "platform/Failure.h"
 
 #include <QDir>
@@ -93,6 +93,8 @@ QStringList olderCopies(const QString& folder, const QString& keep, const QStrin
 
 QString extensionOf(const QString& databasePath)
 {
+    if (databasePath.isEmpty())
+        return QStringLiteral(".sqlite"); // a server register's copy is a SQLite file
     const QString suffix = QFileInfo(databasePath).suffix();
     return suffix.isEmpty() ? QString() : QChar('.') + suffix;
 }
@@ -102,7 +104,10 @@ QString extensionOf(const QString& databasePath)
 BackupSource BackupSource::fromSettings(const ConnectionSettings& settings,
                                         const QString& programFolder)
 {
-    return {settings.databasePath(programFolder), settings.picturesFolder(programFolder)};
+    if (settings.isServer())
+        return {QString(), settings.picturesFolder(programFolder),
+                settings.registerAddress(programFolder)};
+    return {settings.databasePath(programFolder), settings.picturesFolder(programFolder), {}};
 }
 
 QString backupFileName(QDate day, const QString& databasePath)
@@ -127,7 +132,7 @@ QString backupInto(const QString& folder, const BackupSource& source, QDate day)
     const QString unfinished = copy + kUnfinished;
     QFile::remove(unfinished); // left by an attempt that was cut off
 
-    writeSnapshot(source.databasePath, unfinished);
+    writeRegisterSnapshot(source.address(), unfinished);
     try {
         copyPictures(source.picturesFolder, QDir(folder).filePath(kPicturesName));
         replaceFile(unfinished, copy);

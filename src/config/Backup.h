@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/ConnectionSettings.h"
+#include "data/RegisterAddress.h"
 
 #include <QDate>
 #include <QString>
@@ -11,8 +12,14 @@ namespace brevandia {
 // What a backup copies: the register file and its pictures folder.
 struct BackupSource
 {
-    QString databasePath;
+    QString databasePath; // the SQLite file; empty for a register on a server
     QString picturesFolder;
+    std::optional<RegisterAddress> server; // a register on a PostgreSQL server
+
+    RegisterAddress address() const
+    {
+        return server ? *server : RegisterAddress::sqlite(databasePath);
+    }
 
     static BackupSource fromSettings(const ConnectionSettings& settings,
                                      const QString& programFolder);
@@ -21,7 +28,8 @@ struct BackupSource
 // The folder made at the root of the chosen drive.
 inline const QString kBackupFolderName = QStringLiteral("BackupRendicontazione");
 
-// "BackupRendicontazione al DD-MM-YYYY" followed by the register file's own extension.
+// "BackupRendicontazione al DD-MM-YYYY" followed by the register file's own extension
+// (".sqlite" for the copy of a register on a server, which is a SQLite file).
 QString backupFileName(QDate day, const QString& databasePath);
 
 // Copies the register and its pictures into `folder` (created when missing): a checked

@@ -53,6 +53,8 @@ bool sameFolder(const QString& a, const QString& b)
 bool holdsRegister(const QList<MountedVolume>& volumes, const QString& root,
                    const QString& registerPath)
 {
+    if (registerPath.isEmpty())
+        return false; // a register on a server is on no drive of this computer
     const std::optional<MountedVolume> holder = volumeHolding(volumes, registerPath);
     return holder && sameFolder(holder->rootPath, root);
 }

@@ -98,8 +98,19 @@ QString keptRegisterPath(const QString& registerPath, QDate day)
     return path;
 }
 
+void requireRegisterFile(const BackupSource& target)
+{
+    if (target.server)
+        throw Failure(QStringLiteral("Il registro è sul server PostgreSQL (%1): il ripristino da "
+                                     "una copia riguarda i registri in un file. Per riportare una "
+                                     "copia sul server: brevandia-admin copy --from AGG_INI_DELLA_"
+                                     "COPIA --to AGG_INI_DEL_SERVER, in un database vuoto.")
+                          .arg(target.server->describe()));
+}
+
 RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& target, QDate day)
 {
+    requireRegisterFile(target);
     const QFileInfo copy(copyPath);
     if (!copy.isFile())
         throw Failure(QStringLiteral("La copia %1 non esiste.").arg(shown(copyPath)));

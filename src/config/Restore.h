@@ -19,6 +19,10 @@ struct RestoreOutcome
 // when a file of that name is there already.
 QString keptRegisterPath(const QString& registerPath, QDate day);
 
+// Throws Failure saying how a register on a server gets a copy back: restore is for a register
+// in a file.
+void requireRegisterFile(const BackupSource& target);
+
 // Restores the register `target.databasePath` from the backup copy `copyPath`. The copy must be
 // a sound register (integrity_check) of a version this program reads; it is checked on a
 // private copy, so the backup itself is never written. The register as it is now is kept

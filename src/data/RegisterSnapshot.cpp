@@ -15,6 +15,7 @@ void writeRegisterSnapshot(const RegisterAddress& source, const QString& targetP
     }
     copyRegister(source, RegisterAddress::sqlite(targetPath));
     try {
+        flushToDisk(targetPath);
         checkIntegrity(targetPath);
     } catch (...) {
         QFile::remove(targetPath);

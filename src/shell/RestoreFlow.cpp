@@ -54,6 +54,12 @@ void runRestore(AppContext& context, const QStringList& keepOpen, const MountedV
 {
     const ConnectionSettings settings = ConnectionSettings::read(context.programFolder);
     const BackupSource target = BackupSource::fromSettings(settings, context.programFolder);
+    try {
+        requireRegisterFile(target);
+    } catch (const Failure& failure) {
+        context.dialogs.failure(failure.description());
+        return;
+    }
     const std::optional<QString> chosen = context.dialogs.openFileName(
         QStringLiteral("Scegli la copia di salvataggio da ripristinare"),
         startFolder(mountTable.list(), target.databasePath),

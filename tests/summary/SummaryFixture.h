@@ -20,17 +20,17 @@ public:
     {
         const QString label = number == 5 ? QStringLiteral("5 Altro periodo")
                                           : QStringLiteral("%1 Trimestre").arg(number);
-        return lastInsertId(exec(db_,
+        return insertReturningKey(db_,
                                  "INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, "
-                                 "Descrizione, NumMesi) VALUES (?, ?, ?, ?, ?, 3)",
-                                 {year, number, label, year + "-01-10", label}));
+                                 "Descrizione, NumMesi) VALUES (?, ?, ?, ?, ?, 3)", QStringLiteral("RendID"),
+                                 {year, number, label, year + "-01-10", label});
     }
     qint64 ria(const QString& year, int number, const QString& numRia, const QString& isoDate)
     {
-        return lastInsertId(exec(db_,
+        return insertReturningKey(db_,
                                  "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, "
-                                 "TotOreRIA) VALUES (?, ?, ?, ?, 8)",
-                                 {year, number, numRia, isoDate}));
+                                 "TotOreRIA) VALUES (?, ?, ?, ?, 8)", QStringLiteral("IDria"),
+                                 {year, number, numRia, isoDate});
     }
     void service(qint64 riaId, qint64 periodId, const QString& name, const QString& type,
                  const QString& hours, const QVariant& cents, const QString& place = "Ovada")
