@@ -155,7 +155,7 @@ int main(int argc, char* argv[])
         const QString backupFolder = work.filePath(QStringLiteral("backup"));
         const QString plain = work.filePath(QStringLiteral("cp-copy.sqlite"));
         const QString plainPictures = work.filePath(QStringLiteral("cp-images"));
-        std::vector<double> backups, plainCopies, checks;
+        std::vector<double> backups, plainCopies, checks, snapshots;
         for (int i = 0; i < runs; ++i) {
             // Alternating which goes first keeps the page cache from favouring either.
             const auto backup = [&] {
@@ -181,6 +181,9 @@ int main(int argc, char* argv[])
                 backup();
                 copy();
             }
+            const QString snapshot = work.filePath(QStringLiteral("snapshot.sqlite"));
+            snapshots.push_back(timed([&] { writeSnapshot(source, snapshot); }));
+            QFile::remove(snapshot);
             checks.push_back(timed([&] {
                 quickCheck(QDir(backupFolder)
                                .filePath(backupFileName(QDate(2026, 12, 16), source)));
@@ -192,7 +195,9 @@ int main(int argc, char* argv[])
               << Qt::endl;
         out() << QStringLiteral("runs (interleaved):          %1").arg(runs) << Qt::endl;
         out() << QStringLiteral("backup, median:              ") << seconds(backup) << Qt::endl;
-        out() << QStringLiteral("  its quick check, median:   ") << seconds(median(checks))
+        out() << QStringLiteral("  register copy, median:     ") << seconds(median(snapshots))
+              << Qt::endl;
+        out() << QStringLiteral("  a quick check, median:     ") << seconds(median(checks))
               << Qt::endl;
         out() << QStringLiteral("cp + cp -r + sync, median:   ") << seconds(copy) << Qt::endl;
         out() << QStringLiteral("ratio backup / cp+sync:      %1").arg(backup / copy, 0, 'f', 2)

@@ -158,6 +158,8 @@ void writeSnapshot(const QString& sourcePath, const QString& targetPath)
             // the file meanwhile (the register keeps a rollback journal, never a WAL), so its
             // bytes are the register as the last commit left it.
             QSqlDatabase db = source->database();
+            // The check reads every page: mapped, they are read without a system call each.
+            exec(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
             exec(db, QStringLiteral("BEGIN"));
             scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
             // The bytes are copied, flushed and read back on the other core while this
