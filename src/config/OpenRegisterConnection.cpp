@@ -62,4 +62,12 @@ std::unique_ptr<RegisterConnection> OpenRegisterConnection(const QString& progra
     return openForProvider(settings, programFolder);
 }
 
+QSqlDatabase requireOpen(const std::unique_ptr<RegisterConnection>& connection)
+{
+    if (!connection)
+        throw Failure(QStringLiteral("Il registro non è aperto: chiudere la finestra, controllare "
+                                     "agg.ini e riaprirla."));
+    return connection->database();
+}
+
 } // namespace brevandia

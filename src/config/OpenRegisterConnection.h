@@ -22,4 +22,8 @@ std::unique_ptr<RegisterConnection> openForProvider(const ConnectionSettings& se
                                                     const QString& programFolder,
                                                     const QString& connectionName = QString());
 
+// The database of a window's connection; Failure saying what to do when the window could not
+// open one.
+QSqlDatabase requireOpen(const std::unique_ptr<RegisterConnection>& connection);
+
 } // namespace brevandia

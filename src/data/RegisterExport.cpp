@@ -9,16 +9,6 @@ namespace brevandia {
 
 namespace {
 
-const QString kInRange = QStringLiteral(
-    "(p.Anno > ? OR (p.Anno = ? AND p.TrimID >= ?)) AND "
-    "(p.Anno < ? OR (p.Anno = ? AND p.TrimID <= ?))");
-
-QVariantList rangeValues(const PeriodRange& range)
-{
-    return {range.fromYear, range.fromYear, range.fromNumber,
-            range.toYear,   range.toYear,   range.toNumber};
-}
-
 // How a stored column becomes a cell.
 enum class As { Text, Whole, Number, Money, IsoDate, TypedDate, Hours };
 
@@ -80,7 +70,7 @@ SheetTable readTable(const QSqlDatabase& db, const QString& name, const QList<Co
 
 QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& range)
 {
-    const QVariantList values = rangeValues(range);
+    const QVariantList values = range.values();
     QList<SheetTable> tables;
     tables << readTable(db, QStringLiteral("Periodi"),
                         {{QStringLiteral("ID"), As::Whole},
@@ -92,7 +82,7 @@ QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& ra
                          {QStringLiteral("Mesi"), As::Whole}},
                         QStringLiteral("SELECT p.RendID, p.Anno, p.TrimID, p.Periodo, p.DataAgg, "
                                        "p.Descrizione, p.NumMesi FROM TabellaRend p WHERE ") +
-                            kInRange + QStringLiteral(" ORDER BY p.Anno, p.TrimID"),
+                            PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID"),
                         values);
     tables << readTable(db, QStringLiteral("RIA"),
                         {{QStringLiteral("ID"), As::Whole},
@@ -104,7 +94,7 @@ QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& ra
                         QStringLiteral("SELECT r.IDria, r.AnnoRIA, p.Periodo, r.NumRIA, r.DataRIA, "
                                        "r.TotOreRIA FROM TabellaRend p JOIN TabellaRIA r "
                                        "ON r.AnnoRIA = p.Anno AND r.TrimID = p.TrimID WHERE ") +
-                            kInRange +
+                            PeriodRange::condition() +
                             QStringLiteral(" ORDER BY p.Anno, p.TrimID, r.DataRIA, r.IDria"),
                         values);
     tables << readTable(
@@ -136,7 +126,7 @@ QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& ra
                        "d.DataFine, d.OraFine, d.TotaleOre, d.TotaleOre, d.Rimborso "
                        "FROM TabellaRend p JOIN TabellaRIAdettagli d ON d.TrimID = p.RendID "
                        "WHERE ") +
-            kInRange + QStringLiteral(" ORDER BY p.Anno, p.TrimID, d.DataAgg, d.IDria, d.ID"),
+            PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID, d.DataAgg, d.IDria, d.ID"),
         values);
     tables << readTable(db, QStringLiteral("Spese"),
                         {{QStringLiteral("ID"), As::Whole},
@@ -151,7 +141,7 @@ QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& ra
                                        "s.DescrizioneCategoria, s.ImportoSpesa, s.PezzeGiustSpese "
                                        "FROM TabellaRend p JOIN TabellaSpese s "
                                        "ON s.Anno = p.Anno AND s.TrimID = p.TrimID WHERE ") +
-                            kInRange + QStringLiteral(" ORDER BY p.Anno, p.TrimID, s.Data, s.ID"),
+                            PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID, s.Data, s.ID"),
                         values);
     return tables;
 }

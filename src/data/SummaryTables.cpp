@@ -11,17 +11,6 @@ namespace brevandia {
 
 namespace {
 
-// The periods of the range, as a condition on TabellaRend p; its values in rangeValues().
-const QString kInRange = QStringLiteral(
-    "(p.Anno > ? OR (p.Anno = ? AND p.TrimID >= ?)) AND "
-    "(p.Anno < ? OR (p.Anno = ? AND p.TrimID <= ?))");
-
-QVariantList rangeValues(const PeriodRange& range)
-{
-    return {range.fromYear, range.fromYear, range.fromNumber,
-            range.toYear,   range.toYear,   range.toNumber};
-}
-
 // The column of a quarter: period numbers 1 to 4, then 5 for every other period.
 int quarterIndex(const QVariant& periodNumber)
 {
@@ -31,12 +20,12 @@ int quarterIndex(const QVariant& periodNumber)
 QString periodsSql()
 {
     return QStringLiteral("SELECT p.RendID, p.Anno, p.TrimID, p.Periodo FROM TabellaRend p WHERE ") +
-           kInRange + QStringLiteral(" ORDER BY p.Anno, p.TrimID");
+           PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID");
 }
 
 QList<SummaryPeriod> readPeriods(const QSqlDatabase& db, const PeriodRange& range)
 {
-    QSqlQuery query = exec(db, periodsSql(), rangeValues(range));
+    QSqlQuery query = exec(db, periodsSql(), range.values());
     QList<SummaryPeriod> periods;
     while (query.next())
         periods << SummaryPeriod{query.value(0).toLongLong(), query.value(1).toString(),
@@ -53,7 +42,7 @@ QString serviceQuery(const QString& select, const QString& groupBy)
     return QStringLiteral("SELECT ") + select +
            QStringLiteral(" FROM TabellaRIAdettagli d WHERE d.TrimID IN (SELECT p.RendID FROM "
                           "TabellaRend p WHERE ") +
-           kInRange + QStringLiteral(") GROUP BY ") + groupBy;
+           PeriodRange::condition() + QStringLiteral(") GROUP BY ") + groupBy;
 }
 
 // The RIAs served on, by period and `column`.
@@ -86,7 +75,7 @@ QString expensesSql()
     return QStringLiteral("SELECT s.CodiceCategoria, p.TrimID, SUM(s.ImportoSpesa), "
                           "MAX(s.DescrizioneCategoria) FROM TabellaRend p JOIN TabellaSpese s "
                           "ON s.Anno = p.Anno AND s.TrimID = p.TrimID WHERE ") +
-           kInRange + QStringLiteral(" GROUP BY s.CodiceCategoria, p.TrimID");
+           PeriodRange::condition() + QStringLiteral(" GROUP BY s.CodiceCategoria, p.TrimID");
 }
 
 const QString kVolunteerColumn = QStringLiteral("CognomeNome");
@@ -183,7 +172,7 @@ QList<ServiceLine> readServiceLines(const QSqlDatabase& db, const PeriodRange& r
                                     QString (*keyOf)(const QString&))
 {
     LineBook book(keyOf);
-    QSqlQuery rias = exec(db, serviceRiasSql(column), rangeValues(range));
+    QSqlQuery rias = exec(db, serviceRiasSql(column), range.values());
     while (rias.next()) {
         const auto quarter = quarterOf.constFind(rias.value(0).toLongLong());
         if (quarter != quarterOf.constEnd())
@@ -191,7 +180,7 @@ QList<ServiceLine> readServiceLines(const QSqlDatabase& db, const PeriodRange& r
                 rias.value(2).toLongLong();
     }
     // Hours are stored as texts: each distinct text is read once, however many rows hold it.
-    QSqlQuery hours = exec(db, serviceHoursSql(column), rangeValues(range));
+    QSqlQuery hours = exec(db, serviceHoursSql(column), range.values());
     QHash<QString, qint64> minutesOf;
     while (hours.next()) {
         const auto quarter = quarterOf.constFind(hours.value(0).toLongLong());
@@ -217,7 +206,7 @@ ServiceLine readServiceTotal(const QSqlDatabase& db, const PeriodRange& range,
 {
     ServiceLine total;
     total.name = QStringLiteral("Totale");
-    QSqlQuery query = exec(db, serviceTotalSql(), rangeValues(range));
+    QSqlQuery query = exec(db, serviceTotalSql(), range.values());
     while (query.next()) {
         const auto quarter = quarterOf.constFind(query.value(0).toLongLong());
         if (quarter == quarterOf.constEnd())
@@ -242,7 +231,7 @@ QList<ExpenseLine> readExpenseLines(const QSqlDatabase& db, const PeriodRange& r
     while (categories.next())
         described.insert(categories.value(0).toString(), categories.value(1).toString());
 
-    QSqlQuery items = exec(db, expensesSql(), rangeValues(range));
+    QSqlQuery items = exec(db, expensesSql(), range.values());
     QHash<QString, qsizetype> index;
     QList<ExpenseLine> lines;
     while (items.next()) {
@@ -266,9 +255,20 @@ QList<ExpenseLine> readExpenseLines(const QSqlDatabase& db, const PeriodRange& r
 
 } // namespace
 
+QString PeriodRange::condition()
+{
+    return QStringLiteral("(p.Anno > ? OR (p.Anno = ? AND p.TrimID >= ?)) AND "
+                          "(p.Anno < ? OR (p.Anno = ? AND p.TrimID <= ?))");
+}
+
+QVariantList PeriodRange::values() const
+{
+    return {fromYear, fromYear, fromNumber, toYear, toYear, toNumber};
+}
+
 QList<SummaryStatement> summaryStatements(const PeriodRange& range)
 {
-    const QVariantList values = rangeValues(range);
+    const QVariantList values = range.values();
     return {{periodsSql(), values},
             {serviceRiasSql(kVolunteerColumn), values},
             {serviceHoursSql(kVolunteerColumn), values},

@@ -23,6 +23,10 @@ struct PeriodRange
     static PeriodRange wholeYear(const QString& year) { return {year, 1, year, 5}; }
     // "anno 2026", "dal 2 Trimestre 2025 al 1 Trimestre 2026".
     QString text() const;
+
+    // The range as a condition on the periods' table aliased p, and the values it binds.
+    static QString condition();
+    QVariantList values() const;
 };
 
 // Columns of a summary: the four quarters, the other periods, and the whole range. A range

@@ -1,6 +1,7 @@
 #include "quarter/FormAggiorna.h"
 
 #include "config/OpenRegisterConnection.h"
+#include "platform/GuardedWork.h"
 #include "data/CategoryList.h"
 #include "data/DateText.h"
 #include "data/ExpenseTable.h"
@@ -125,22 +126,12 @@ void FormAggiorna::load()
 
 void FormAggiorna::guarded(const std::function<void()>& work)
 {
-    // A register locked by another program keeps the handler waiting: the pointer says so.
-    std::optional<BusyCursor> busy(std::in_place);
-    try {
-        work();
-    } catch (const Failure& failure) {
-        busy.reset();
-        context_.dialogs.failure(failure.description());
-    }
+    runGuarded(context_.dialogs, work);
 }
 
 QSqlDatabase FormAggiorna::db() const
 {
-    if (!connection_)
-        throw Failure(QStringLiteral("Il registro non è aperto: chiudere la finestra, controllare "
-                                     "agg.ini e riaprirla."));
-    return connection_->database();
+    return requireOpen(connection_);
 }
 
 qint64 FormAggiorna::selectedKey(const ReadOnlyGrid& grid, const QString& nothingSelected)

@@ -1,6 +1,7 @@
 #include "summary/FormRiepiloghi.h"
 
 #include "config/OpenRegisterConnection.h"
+#include "platform/GuardedWork.h"
 #include "data/AssociationRecord.h"
 #include "data/PeriodChoices.h"
 #include "data/PeriodTable.h"
@@ -95,21 +96,12 @@ void FormRiepiloghi::load(const QString& year)
 
 void FormRiepiloghi::guarded(const std::function<void()>& work)
 {
-    std::optional<BusyCursor> busy(std::in_place);
-    try {
-        work();
-    } catch (const Failure& failure) {
-        busy.reset();
-        context_.dialogs.failure(failure.description());
-    }
+    runGuarded(context_.dialogs, work);
 }
 
 QSqlDatabase FormRiepiloghi::db() const
 {
-    if (!connection_)
-        throw Failure(QStringLiteral("Il registro non è aperto: chiudere la finestra, controllare "
-                                     "agg.ini e riaprirla."));
-    return connection_->database();
+    return requireOpen(connection_);
 }
 
 void FormRiepiloghi::setRangeBoxes(const PeriodRange& range)

@@ -5,6 +5,7 @@
 #include "platform/Failure.h"
 #include "config/BackupDrives.h"
 #include "support/FakeVolumes.h"
+#include "support/Files.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -35,19 +36,8 @@ bool reportsDone(const QString& text)
     return text.startsWith(kDone + "\n\nLa copia è nella cartella ");
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using test::readFile;
+using test::writeFile;
 
 // Every file under `folder`, as relative paths, sorted.
 QStringList filesUnder(const QString& folder)

@@ -5,7 +5,9 @@
 #include "data/RegisterLock.h"
 #include "platform/Failure.h"
 #include "shell/FormConfigurazione.h"
+#include "support/AdminRun.h"
 #include "support/FakeVolumes.h"
+#include "support/Files.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -21,19 +23,8 @@ using namespace brevandia;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using test::readFile;
+using test::writeFile;
 
 void addRia(QSqlDatabase db, const QString& number)
 {
@@ -97,21 +88,8 @@ struct Fixture
     QString copy;
 };
 
-struct AdminRun
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-AdminRun runAdmin(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(BREVANDIA_ADMIN), args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using test::AdminRun;
+using test::runAdmin;
 
 } // namespace
 
@@ -251,11 +229,13 @@ private slots:
             QCOMPARE(riaNumbers(fixture.folder.registerPath()), (QStringList{"RIA-1", "RIA-2"}));
             QCOMPARE(leftBeside(fixture.folder.path()), QStringList{"registro.sqlite.lock"});
         }
+        // The command keeps the register under today's date, not the test clock's.
+        const QString kept = keptRegisterPath(fixture.folder.registerPath(), QDate::currentDate());
         const AdminRun done = runAdmin(args);
         QCOMPARE(done.exitCode, 0);
-        QVERIFY2(done.out.contains(fixture.kept()), qPrintable(done.out));
+        QVERIFY2(done.out.contains(kept), qPrintable(done.out));
         QCOMPARE(riaNumbers(fixture.folder.registerPath()), QStringList{"RIA-1"});
-        QCOMPARE(riaNumbers(fixture.kept()), (QStringList{"RIA-1", "RIA-2"}));
+        QCOMPARE(riaNumbers(kept), (QStringList{"RIA-1", "RIA-2"}));
     }
 
     void keptNamesNeverReplaceOneAnother()

@@ -2,6 +2,7 @@
 #include "config/OpenRegisterConnection.h"
 #include "data/RegisterConnection.h"
 #include "data/Sql.h"
+#include "support/AdminRun.h"
 #include "support/TestRegister.h"
 
 #include <QDir>
@@ -22,21 +23,9 @@ class AdminTest : public QObject
 
     QTemporaryDir dir_;
 
-    struct Run
-    {
-        int exitCode;
-        QString out;
-        QString err;
-    };
+    using Run = test::AdminRun;
 
-    static Run admin(const QStringList& args)
-    {
-        QProcess process;
-        process.start(QStringLiteral(BREVANDIA_ADMIN), args);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    static Run admin(const QStringList& args) { return test::runAdmin(args); }
 
     // A program folder whose agg.ini names `address`.
     QString folderFor(const QString& name, const RegisterAddress& address) const

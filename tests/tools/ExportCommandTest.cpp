@@ -1,6 +1,7 @@
 #include "../summary/SheetFiles.h"
 #include "../summary/SummaryFixture.h"
 
+#include "support/AdminRun.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -19,21 +20,9 @@ class ExportCommandTest : public QObject
     TestFolder folder_;
     QTemporaryDir out_;
 
-    struct Run
-    {
-        int exitCode;
-        QString out;
-        QString err;
-    };
+    using Run = test::AdminRun;
 
-    static Run admin(const QStringList& args)
-    {
-        QProcess process;
-        process.start(QStringLiteral(BREVANDIA_ADMIN), args);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    static Run admin(const QStringList& args) { return test::runAdmin(args); }
 
 private slots:
     void initTestCase()
