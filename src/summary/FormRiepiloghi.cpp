@@ -86,6 +86,8 @@ void FormRiepiloghi::load(const QString& year)
                                    ? QString::number(context_.clock.today().year())
                                    : year.trimmed();
         ui_->Combo_Anno->setEditText(wanted);
+        // A year typed next replaces the one shown, as a person expects of a filled box.
+        ui_->Combo_Anno->lineEdit()->selectAll();
         setRangeBoxes(PeriodRange::wholeYear(wanted));
         // A year box left empty or half typed opens the window without a summary.
         static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));

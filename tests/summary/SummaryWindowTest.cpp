@@ -108,8 +108,8 @@ private slots:
         QFETCH(QString, total);
         openFromQuarterlyWindow(QStringLiteral("2025"));
         if (!year.isEmpty()) {
+            // Typed straight over the year the window opened with, as a person does.
             QComboBox* box = get<QComboBox>("Combo_Anno");
-            box->lineEdit()->selectAll();
             QTest::keyClicks(box, year);
             QTest::keyClick(box, Qt::Key_Return);
         } else {
