@@ -17,13 +17,19 @@ QString amountText(const QVariant& cents)
 
 QVariantList storedValues(const ExpenseInput& input)
 {
+    // An item is a cost: a negative amount would silently lower its statement row.
+    const Amount amount = FieldText::amount(input.amount, QStringLiteral("Importo €"));
+    if (amount.cents() < 0)
+        throw Failure(QStringLiteral("L'importo della spesa non può essere negativo: \"%1\".\n"
+                                     "Scrivere il costo senza segno meno.")
+                          .arg(input.amount.trimmed()));
     return {input.year,
             FieldText::key(input.periodId, QStringLiteral("Index")),
             FieldText::wholeNumber(input.periodNumber, QStringLiteral("Periodo")),
             FieldText::isoDate(input.date, QStringLiteral("Data Spesa")),
             input.code,
             input.description,
-            FieldText::amount(input.amount, QStringLiteral("Importo €")).cents(),
+            amount.cents(),
             FieldText::amount(input.annual, QStringLiteral("Spesa annuale €")).cents(),
             input.documents,
             FieldText::wholeNumber(input.months, QStringLiteral("Mesi"))};
@@ -114,17 +120,22 @@ void modify(const QSqlDatabase& db, qint64 id, const ExpenseInput& input,
 {
     QVariantList values = storedValues(input);
     Transaction transaction(db);
-    requireAsLoaded(find(db, id), loaded, itemWhat(loaded));
-    requireItsPeriod(db, values);
-    values << id;
-    const QSqlQuery update =
-        exec(db,
-             QStringLiteral("UPDATE TabellaSpese SET Anno = ?, RendID = ?, TrimID = ?, Data = ?, "
-                            "CodiceCategoria = ?, DescrizioneCategoria = ?, ImportoSpesa = ?, "
-                            "SpeseAnnue = ?, PezzeGiustSpese = ?, Mesi = ? WHERE ID = ?"),
-             values);
-    if (update.numRowsAffected() == 0)
+    const std::optional<ExpenseRow> current = find(db, id);
+    requireAsLoaded(current, loaded, itemWhat(loaded));
+    if (!current)
         throw Failure(QStringLiteral("La voce di spesa %1 non è più nel registro.").arg(id));
+    requireItsPeriod(db, values);
+    // An item stays in the period it was filed under; only its period's own move carries it.
+    if (current->periodId != values[1].toString())
+        throw Failure(QStringLiteral("La voce di spesa \"%1\" del %2 non appartiene al periodo "
+                                     "caricato: nulla è stato registrato.")
+                          .arg(current->description, current->date));
+    values << id;
+    exec(db,
+         QStringLiteral("UPDATE TabellaSpese SET Anno = ?, RendID = ?, TrimID = ?, Data = ?, "
+                        "CodiceCategoria = ?, DescrizioneCategoria = ?, ImportoSpesa = ?, "
+                        "SpeseAnnue = ?, PezzeGiustSpese = ?, Mesi = ? WHERE ID = ?"),
+         values);
     transaction.commit();
 }
 

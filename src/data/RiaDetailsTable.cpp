@@ -206,6 +206,19 @@ qint64 add(const QSqlDatabase& db, const NewRiaDetail& row)
         throw Failure(QStringLiteral("La RIA %1 non è più nel registro: un altro computer l'ha "
                                      "eliminata. Nulla è stato registrato.")
                           .arg(row.numeroRia));
+    // The row is filed under the period its RIA belongs to, or its reimbursement would be
+    // asked in another period's statement.
+    if (row.periodId &&
+        scalar(db,
+               QStringLiteral("SELECT COUNT(*) FROM TabellaRIA r JOIN TabellaRend p "
+                              "ON p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID "
+                              "WHERE r.IDria = ? AND p.RendID = ?"),
+               {row.idRia, *row.periodId})
+                .toLongLong() == 0)
+        throw Failure(QStringLiteral("La RIA %1 non appartiene al periodo caricato: nulla è stato "
+                                     "registrato.\nChiudere i dettagli, caricare il periodo della "
+                                     "RIA e riaprirli.")
+                          .arg(row.numeroRia));
     const qint64 id = insertReturningKey(
         db,
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

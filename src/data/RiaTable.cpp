@@ -29,6 +29,21 @@ QString riaWhat(const std::optional<RiaRow>& ria)
     return ria ? QStringLiteral("la RIA %1").arg(ria->number) : QString();
 }
 
+// RIAs are told apart by their number within a period: a second one of the same number would
+// be counted twice on the statement.
+void requireNumberFree(const QSqlDatabase& db, const RiaInput& input, std::optional<qint64> self)
+{
+    if (scalar(db,
+               QStringLiteral("SELECT COUNT(*) FROM TabellaRIA WHERE AnnoRIA = ? AND TrimID = ? "
+                              "AND TRIM(NumRIA) = ? AND IDria <> ?"),
+               {input.period.year, input.period.number, input.number.trimmed(), self.value_or(0)})
+            .toLongLong() > 0)
+        throw Failure(QStringLiteral("RIA già inserita nel registro! Il periodo ha già la RIA n. "
+                                     "%1.\nPer cambiarla, selezionarla nell'elenco e premere "
+                                     "\"Modifica\"; per una RIA nuova, scrivere un altro numero.")
+                          .arg(input.number.trimmed()));
+}
+
 } // namespace
 
 QList<RiaRow> forPeriod(const QSqlDatabase& db, const QString& year, const QString& periodNumber)
@@ -60,6 +75,7 @@ qint64 add(const QSqlDatabase& db, const RiaInput& input)
     const QVariantList values = storedValues(input);
     Transaction transaction(db);
     PeriodTable::requirePeriod(db, input.period);
+    requireNumberFree(db, input, std::nullopt);
     const qint64 id =
         insertReturningKey(db,
                            QStringLiteral("INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, "
@@ -72,18 +88,26 @@ qint64 add(const QSqlDatabase& db, const RiaInput& input)
 void modify(const QSqlDatabase& db, qint64 id, const RiaInput& input,
             const std::optional<RiaRow>& loaded)
 {
-    QVariantList values = storedValues(input);
-    values << id;
+    const QVariantList stored = storedValues(input);
     Transaction transaction(db);
-    requireAsLoaded(find(db, id), loaded, riaWhat(loaded));
-    PeriodTable::requirePeriod(db, input.period);
-    const QSqlQuery update = exec(db,
-                                  QStringLiteral("UPDATE TabellaRIA SET AnnoRIA = ?, TrimID = ?, "
-                                                 "NumRIA = ?, DataRIA = ?, TotOreRIA = ? "
-                                                 "WHERE IDria = ?"),
-                                  values);
-    if (update.numRowsAffected() == 0)
+    const std::optional<RiaRow> current = find(db, id);
+    requireAsLoaded(current, loaded, riaWhat(loaded));
+    if (!current)
         throw Failure(QStringLiteral("La RIA %1 non è più nel registro.").arg(id));
+    PeriodTable::requirePeriod(db, input.period);
+    requireNumberFree(db, input, id);
+    // A RIA moves between periods only with its period, which carries its volunteers too: a
+    // modify that named another period would leave them behind.
+    const QSqlQuery update = exec(db,
+                                  QStringLiteral("UPDATE TabellaRIA SET NumRIA = ?, DataRIA = ?, "
+                                                 "TotOreRIA = ? WHERE IDria = ? AND AnnoRIA = ? "
+                                                 "AND TrimID = ?"),
+                                  {stored[2], stored[3], stored[4], id, stored[0], stored[1]});
+    if (update.numRowsAffected() == 0)
+        throw Failure(QStringLiteral("La RIA %1 non appartiene al periodo caricato (anno %2, "
+                                     "numero %3): nulla è stato registrato.")
+                          .arg(current->number, input.period.year)
+                          .arg(input.period.number));
     transaction.commit();
 }
 

@@ -18,8 +18,9 @@ QWidget* WindowRegistry::showOrRaise(const QString& key, const std::function<QWi
 
 QWidget* WindowRegistry::find(const QString& key) const
 {
+    // A closed window waits for its deletion hidden: it is gone for whoever asks.
     const QPointer<QWidget> window = open_.value(key);
-    return window.data();
+    return window && window->isVisible() ? window.data() : nullptr;
 }
 
 void WindowRegistry::closeAll()

@@ -1,23 +1,19 @@
 #include "quarter/FormAggiorna.h"
 
 #include "config/OpenRegisterConnection.h"
-#include "platform/GuardedWork.h"
 #include "data/CategoryList.h"
 #include "data/DateText.h"
-#include "data/ExpenseTable.h"
 #include "data/FieldText.h"
-#include "data/PeriodTable.h"
-#include "platform/BusyCursor.h"
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/Failure.h"
-#include "platform/Resources.h"
 #include "data/PeriodChoices.h"
-#include "statement/RegisterStatementRequest.h"
-#include "statement/ShowStatement.h"
+#include "platform/Clock.h"
+#include "platform/Failure.h"
+#include "platform/GuardedWork.h"
+#include "platform/Resources.h"
+#include "ria/FormDettagliRIA.h"
 #include "ui_FormAggiorna.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 // Resources of a static library are registered by hand.
@@ -28,27 +24,10 @@ static void initQuarterResources()
 
 namespace brevandia {
 
-namespace {
-
-const QString kAlreadyInRegister = QStringLiteral("Trimestre già inserito nel registro!");
-const QString kChoosePeriod = QStringLiteral(
-    "Scegli prima l'anno e un periodo presente nel registro dall'elenco \"Periodo\".");
-
-// "1 Trimestre 2026", as the questions name a period.
-QString periodName(const QString& label, const QString& year)
+QString periodName(const PeriodRow& period)
 {
-    return label + QChar(' ') + year;
+    return period.label + QChar(' ') + period.year;
 }
-
-QString contentsText(const PeriodContents& contents)
-{
-    return QStringLiteral("%1 RIA, %2 volontari e %3 voci di spesa")
-        .arg(contents.rias)
-        .arg(contents.volunteers)
-        .arg(contents.items);
-}
-
-} // namespace
 
 FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -70,7 +49,18 @@ FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    // A pick of a period, or Enter in the year or period box, loads what they name.
     connect(ui_->Combo2, &QComboBox::activated, this, &FormAggiorna::Combo2_Click);
+    for (QComboBox* box : {ui_->Combo1, ui_->Combo2}) {
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+            guarded([this] { loadTypedPeriod(); });
+        });
+        connect(box, &QComboBox::editTextChanged, this, &FormAggiorna::noteTypedPeriod);
+    }
+    connect(ui_->Combo1, &QComboBox::activated, this, [this] {
+        if (!periodLabel().trimmed().isEmpty())
+            guarded([this] { loadTypedPeriod(); });
+    });
     connect(ui_->Combo4, &QComboBox::activated, this, &FormAggiorna::Combo4_Click);
     connect(ui_->Combo5, &QComboBox::activated, this, &FormAggiorna::Combo5_Click);
     connect(ui_->Com_OK, &QToolButton::clicked, this, &FormAggiorna::Com_OK_Click);
@@ -110,7 +100,11 @@ FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
             &FormAggiorna::Com_CancellaCampiSpese_Click);
 }
 
-FormAggiorna::~FormAggiorna() = default;
+FormAggiorna::~FormAggiorna()
+{
+    // Its details window refreshes this one: it goes first, while this one is whole.
+    delete details_.data();
+}
 
 void FormAggiorna::load()
 {
@@ -152,65 +146,9 @@ QString FormAggiorna::periodLabel() const
     return ui_->Combo2->currentText();
 }
 
-std::optional<PeriodRow> FormAggiorna::storedPeriod() const
+QString FormAggiorna::typedPeriodName() const
 {
-    if (ui_->Text_Index->text().isEmpty())
-        return std::nullopt;
-    const qint64 id = FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index"));
-    const std::optional<PeriodRow> period = PeriodTable::findById(db(), id);
-    if (!period)
-        throw Failure(QStringLiteral("Il periodo caricato (Index %1) non è più nel registro: "
-                                     "sceglierlo di nuovo dall'elenco \"Periodo\".")
-                          .arg(id));
-    return period;
-}
-
-bool FormAggiorna::showsPeriod(const PeriodRow& period) const
-{
-    return yearText().trimmed() == period.year &&
-           PeriodTable::periodNumber(periodLabel()) == period.number.toInt();
-}
-
-QString FormAggiorna::shownPeriodName() const
-{
-    return periodName(periodLabel().trimmed(), yearText().trimmed());
-}
-
-PeriodRow FormAggiorna::loadedPeriod() const
-{
-    const std::optional<PeriodRow> period = storedPeriod();
-    if (!period) {
-        if (periodLabel().trimmed().isEmpty())
-            throw Failure(QStringLiteral("Nessun periodo caricato: scegli l'anno e il periodo "
-                                         "dall'elenco \"Periodo\"."));
-        throw Failure(QStringLiteral("Il periodo %1 non è ancora nel registro: aggiungilo con il "
-                                     "pulsante \"Aggiungi trimestre o periodo\" prima di inserire "
-                                     "RIA, volontari o voci di spesa.")
-                          .arg(shownPeriodName()));
-    }
-    if (!showsPeriod(*period))
-        throw Failure(QStringLiteral("L'anno o il periodo mostrati (%1) non sono quelli del "
-                                     "periodo caricato (%2). Scegli di nuovo il periodo "
-                                     "dall'elenco \"Periodo\" prima di continuare.")
-                          .arg(shownPeriodName(), periodName(period->label, period->year)));
-    return *period;
-}
-
-void FormAggiorna::refreshTotals()
-{
-    if (ui_->Text_Index->text().isEmpty()) {
-        ui_->Text_Contributo->clear();
-        ui_->Text_TotaleImporto->clear();
-        return;
-    }
-    ComputeTotalContribution();
-    ui_->Text_TotaleImporto->setText(
-        ExpenseTable::forPeriod(db(), yearText(), ui_->Text_TrimID->text()).total.text());
-}
-
-void FormAggiorna::showOutcome(const QString& text)
-{
-    ui_->Label_Esito->setText(text);
+    return periodLabel().trimmed() + QChar(' ') + yearText().trimmed();
 }
 
 QString FormAggiorna::today() const
@@ -218,268 +156,134 @@ QString FormAggiorna::today() const
     return DateText::show(context_.clock.today());
 }
 
+void FormAggiorna::showOutcome(const QString& text)
+{
+    ui_->Label_Esito->setText(text);
+}
+
 void FormAggiorna::LoadYearAndCategoryLists()
 {
+    const QString typedYear = yearText();
     ui_->Combo1->clear();
     ui_->Combo1->addItems(PeriodTable::years(db()));
     ui_->Combo1->setCurrentIndex(-1);
+    ui_->Combo1->setEditText(typedYear);
     ui_->Combo3->clear();
     ui_->Combo3->addItems(CategoryList::descriptions(db()));
     ui_->Combo3->setCurrentIndex(-1);
 }
 
-void FormAggiorna::LoadPeriodRecord()
+PeriodRow FormAggiorna::storedPeriod() const
 {
-    const std::optional<PeriodRow> period = PeriodTable::find(db(), yearText(), periodLabel());
-    periodAsLoaded_ = period;
+    if (!loaded_)
+        throw Failure(QStringLiteral("Nessun periodo caricato: scegli l'anno e il periodo "
+                                     "dall'elenco \"Periodo\" (o premi Invio dopo averli "
+                                     "scritti)."));
+    const std::optional<PeriodRow> period = PeriodTable::findById(db(), loaded_->id.toLongLong());
     if (!period)
-        return;
-    ui_->Text_Index->setText(period->id);
-    ui_->Text_DataAgg->setText(period->updateDate);
-    ui_->Text_Descrizione->setPlainText(period->description);
-    ui_->Text_TrimID->setText(period->number);
-    if (!period->months.isEmpty())
-        ui_->Text_Mesi->setText(period->months);
+        throw Failure(QStringLiteral("Il periodo caricato (%1) non è più nel registro: sceglierlo "
+                                     "di nuovo dall'elenco \"Periodo\".")
+                          .arg(periodName(*loaded_)));
+    return *period;
 }
 
-void FormAggiorna::Combo2_Click()
+bool FormAggiorna::typedIsLoaded() const
 {
-    guarded([this] {
-        // A range picked for the period chosen before does not belong to this one.
-        resetMonthsFrame();
-        showOutcome(QString());
-        if (const std::optional<QString> label = PeriodTable::canonicalLabel(periodLabel()))
-            ui_->Combo2->setCurrentIndex(int(PeriodChoices::labels().indexOf(*label)));
-        ui_->Text_Index->clear();
-        ui_->Text_Descrizione->clear();
-        const std::optional<int> number = PeriodTable::periodNumber(periodLabel());
-        if (number && *number <= 4)
-            ui_->Text_Descrizione->setPlainText(
-                PeriodChoices::quarterDescription(*number, yearText()));
-        ui_->Text_Mesi->setText(QStringLiteral("3"));
-        LoadPeriodRecord();
-        LoadRiaList();
-        LoadExpenseList();
-        ui_->Com_Stampa->setEnabled(true);
-        if (periodLabel().startsWith(QChar('5')))
-            ui_->Frame1->show();
-    });
+    return loaded_ && yearText().trimmed() == loaded_->year &&
+           PeriodTable::periodNumber(periodLabel()) == loaded_->number.toInt();
 }
 
-void FormAggiorna::resetMonthsFrame()
+PeriodRow FormAggiorna::periodForNewRows() const
 {
-    ui_->Combo4->setCurrentIndex(-1);
-    ui_->Combo5->setCurrentIndex(-1);
-    ui_->Text_NuovoPeriodo->clear();
-}
-
-void FormAggiorna::Combo4_Click()
-{
-    if (ui_->Combo5->currentText().isEmpty()) {
-        ui_->Text_NuovoPeriodo->setText(QStringLiteral("Periodo selezionato:") +
-                                        ui_->Combo4->currentText() + QChar('/'));
-        return;
+    if (!loaded_ && !periodLabel().trimmed().isEmpty() && !yearText().trimmed().isEmpty()) {
+        if (PeriodTable::find(db(), yearText().trimmed(), periodLabel()))
+            throw Failure(QStringLiteral("Il periodo %1 è nel registro ma non è caricato: premi "
+                                         "Invio nella casella \"Periodo\" per caricarlo.")
+                              .arg(typedPeriodName()));
+        throw Failure(QStringLiteral("Il periodo %1 non è ancora nel registro: aggiungilo con il "
+                                     "pulsante \"Aggiungi trimestre o periodo\" prima di inserire "
+                                     "RIA, volontari o voci di spesa.")
+                          .arg(typedPeriodName()));
     }
-    // A new start with an end already there is checked like a new end, so the months count
-    // always matches the months shown.
-    Combo5_Click();
+    const PeriodRow period = storedPeriod();
+    if (!typedIsLoaded())
+        throw Failure(QStringLiteral("L'anno o il periodo mostrati (%1) non sono quelli del periodo "
+                                     "caricato (%2): nulla è stato registrato.\nPremi Invio per "
+                                     "caricare %1, oppure riscrivi %2.")
+                          .arg(typedPeriodName(), periodName(*loaded_)));
+    return period;
 }
 
-void FormAggiorna::Combo5_Click()
+void FormAggiorna::loadTypedPeriod()
 {
-    ui_->Text_Mesi->setText(QStringLiteral("0"));
-    const QString first = ui_->Combo4->currentText();
-    const QString last = ui_->Combo5->currentText();
-    const int start = PeriodChoices::monthNumber(first);
-    const int end = PeriodChoices::monthNumber(last);
-    if (start >= 1 && end >= start) {
-        ui_->Text_NuovoPeriodo->setText(QStringLiteral("Periodo selezionato: ") + first +
-                                        QStringLiteral(" / ") + last);
-        ui_->Text_Mesi->setText(QString::number(end - start + 1));
-        return;
-    }
-    context_.dialogs.message(QStringLiteral("Periodo errato! Imposta un periodo corretto."),
-                             QStringLiteral("ATTENZIONE"), Dialogs::Icon::Critical,
-                             Dialogs::Buttons::Ok);
+    const QSqlDatabase database = db();
+    // The statement button answers for any choice, saying so when nothing is on record.
+    ui_->Com_Stampa->setEnabled(true);
+    const QString year = PeriodTable::requireYear(yearText());
+    const QString label = PeriodTable::requireLabel(periodLabel());
+    ui_->Combo1->setEditText(year);
+    ui_->Combo2->setCurrentIndex(int(PeriodChoices::labels().indexOf(label)));
+    // A range picked for the period chosen before does not belong to this one.
     resetMonthsFrame();
-    ui_->Text_Mesi->setText(QStringLiteral("0"));
-}
-
-void FormAggiorna::Com_OK_Click()
-{
-    ui_->Frame1->hide();
-    const QString first = ui_->Combo4->currentText();
-    const QString last = ui_->Combo5->currentText();
-    // Without a whole range the description stays as it is.
-    if (first.isEmpty() || last.isEmpty())
-        return;
-    ui_->Text_Descrizione->setPlainText(PeriodChoices::customDescription(first, last, yearText()));
-}
-
-void FormAggiorna::Cmd_ExitFrame_Click()
-{
-    ui_->Frame1->hide();
-}
-
-void FormAggiorna::Com_AddTrim_Click()
-{
-    if (periodLabel().isEmpty() || yearText().isEmpty()) {
-        showOutcome(QStringLiteral("Scegli prima l'anno e il periodo da aggiungere."));
-        return;
-    }
-    if (!ui_->Text_Index->text().isEmpty()) {
-        context_.dialogs.warning(kAlreadyInRegister);
-        return;
-    }
-    guarded([this] {
-        const QString year = PeriodTable::requireYear(yearText());
-        const QString label = PeriodTable::requireLabel(periodLabel());
-        ui_->Combo1->setEditText(year);
-        ui_->Combo2->setCurrentIndex(int(PeriodChoices::labels().indexOf(label)));
-        const std::optional<qint64> id = PeriodTable::add(
-            db(), {year, label, ui_->Text_DataAgg->text(), ui_->Text_Descrizione->toPlainText(),
-                   ui_->Text_Mesi->text()});
-        if (!id) {
-            context_.dialogs.warning(kAlreadyInRegister);
-            return;
-        }
-        ui_->Text_Index->setText(QString::number(*id));
-        ui_->Text_TrimID->setText(QString::number(*PeriodTable::periodNumber(label)));
-        periodAsLoaded_ = PeriodTable::findById(db(), *id);
-        refreshTotals();
-        showOutcome(QStringLiteral("Periodo aggiunto al registro: %1.").arg(periodName(label, year)));
-    });
-}
-
-void FormAggiorna::Com_ModTrim_Click()
-{
-    if (ui_->Text_Index->text().isEmpty()) {
-        showOutcome(kChoosePeriod);
-        return;
-    }
-    guarded([this] {
-        const std::optional<PeriodRow> stored = storedPeriod();
-        const QString year = PeriodTable::requireYear(yearText());
-        const QString label = PeriodTable::requireLabel(periodLabel());
+    const std::optional<PeriodRow> period = PeriodTable::find(database, year, label);
+    setLoaded(period);
+    // A period of chosen months shows its range box, to set or change the months.
+    if (label == PeriodChoices::labels().last())
+        ui_->Frame1->show();
+    if (!period) {
+        // The boxes propose what a new period of that year and label would hold.
         const int number = *PeriodTable::periodNumber(label);
-        if (const std::optional<PeriodRow> other = PeriodTable::find(db(), year, label);
-            other && other->id != stored->id) {
-            context_.dialogs.warning(kAlreadyInRegister);
-            return;
-        }
-        if (stored->year != year || stored->number.toInt() != number) {
-            const PeriodContents moving = PeriodTable::contents(db(), stored->id.toLongLong());
-            const QString question =
-                QStringLiteral("Spostare il periodo %1 in %2?").arg(
-                    periodName(stored->label, stored->year), periodName(label, year)) +
-                QChar('\r') + QStringLiteral("Con il periodo passano %1.").arg(contentsText(moving)) +
-                QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire");
-            if (context_.dialogs.message(question, QStringLiteral("ATTENZIONE"),
-                                         Dialogs::Icon::Warning,
-                                         Dialogs::Buttons::OkCancelDefaultCancel) !=
-                Dialogs::Answer::Ok)
-                return;
-        }
-        const bool done = PeriodTable::modify(
-            db(), stored->id.toLongLong(),
-            {year, label, ui_->Text_DataAgg->text(), ui_->Text_Descrizione->toPlainText(),
-             ui_->Text_Mesi->text()},
-            shownAsLoaded(periodAsLoaded_, ui_->Text_Index->text()));
-        if (!done) {
-            context_.dialogs.warning(kAlreadyInRegister);
-            return;
-        }
-        // This window moved them with the period: their stored year and number are new now.
-        periodAsLoaded_ = PeriodTable::findById(db(), stored->id.toLongLong());
-        riaAsLoaded_.reset();
-        itemAsLoaded_.reset();
-        // The RIAs and items moved with the period: the lists follow its new year and number.
-        ui_->Combo1->setEditText(year);
-        ui_->Combo2->setCurrentIndex(number - 1);
-        ui_->Text_TrimID->setText(QString::number(number));
-        context_.dialogs.message(QStringLiteral("Modifica effettuata e registrata con successo."),
-                                 QStringLiteral("AVVISO"), Dialogs::Icon::Information,
-                                 Dialogs::Buttons::Ok);
-    });
-}
-
-void FormAggiorna::Com_DelTrim_Click()
-{
-    if (ui_->Text_Index->text().isEmpty()) {
-        showOutcome(kChoosePeriod);
-        return;
-    }
-    guarded([this] {
-        const std::optional<PeriodRow> stored = storedPeriod();
-        const qint64 id = stored->id.toLongLong();
-        const QString going = contentsText(PeriodTable::contents(db(), id));
-        const QString question =
-            QStringLiteral("Sicuro di voler eliminare il periodo: ") +
-            periodName(stored->label, stored->year) + QStringLiteral("?") + QChar('\r') +
-            QStringLiteral("Con il periodo vengono eliminati %1.").arg(going) +
-            QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire");
-        if (!context_.dialogs.confirmDelete(question, Dialogs::Icon::Critical))
-            return;
-        const PeriodKey deleted =
-            PeriodTable::remove(db(), id, shownAsLoaded(periodAsLoaded_, ui_->Text_Index->text()));
-        periodAsLoaded_.reset();
-        // The lists reload under the deleted period's own key: a year typed since it was
-        // chosen would otherwise fill them with another period's rows.
-        ui_->Combo1->setEditText(deleted.year);
-        ui_->Text_TrimID->setText(QString::number(deleted.number));
-        clearRiaFields();
-        LoadRiaList();
-        resetExpenseFields();
-        LoadExpenseList();
-        ui_->Combo1->setEditText(QString::number(context_.clock.today().year()));
-        ui_->Combo2->setCurrentIndex(-1);
+        ui_->Text_Descrizione->setPlainText(
+            number <= 4 ? PeriodChoices::quarterDescription(number, year) : QString());
+        ui_->Text_Mesi->setText(QStringLiteral("3"));
         ui_->Text_DataAgg->setText(today());
-        ui_->Text_Index->clear();
-        ui_->Text_Descrizione->clear();
-        ui_->Text_TrimID->clear();
-        ui_->Text_DataRIA->setText(today());
-        ui_->Text_DataSpesa->setText(today());
-        showOutcome(QStringLiteral("Periodo eliminato: %1, con %2.")
-                        .arg(periodName(stored->label, stored->year), going));
-    });
-}
-
-void FormAggiorna::Com_Stampa_Click()
-{
-    // A statement is of a period on record: a label merely picked has nothing to print.
-    if (ui_->Text_Index->text().isEmpty()) {
-        context_.dialogs.warning(QStringLiteral(
-            "Nessun periodo caricato: scegli l'anno e un periodo presente nel registro prima di "
-            "stampare il rendiconto."));
+        showOutcome(QStringLiteral("Il periodo %1 non è nel registro: per aggiungerlo premi "
+                                   "\"Aggiungi trimestre o periodo\".")
+                        .arg(label + QChar(' ') + year));
         return;
     }
-    guarded([this] {
-        const std::optional<PeriodRow> stored = storedPeriod();
-        if (!showsPeriod(*stored)) {
-            const QString question =
-                QStringLiteral("L'anno o il periodo mostrati (%1) non sono quelli del periodo "
-                               "caricato.")
-                    .arg(shownPeriodName()) +
-                QChar('\r') +
-                QStringLiteral("Verrà stampato il rendiconto del periodo caricato: %1.")
-                    .arg(periodName(stored->label, stored->year)) +
-                QChar('\r') +
-                QStringLiteral(" Premi OK per stamparlo - Annulla per scegliere di nuovo il periodo");
-            if (!context_.dialogs.confirm(question))
-                return;
-        }
-        // Every figure of both pages is read from the register now, for the stored period.
-        const std::optional<StatementRequest> request =
-            statementRequestForPeriod(db(), stored->id.toLongLong());
-        if (!request)
-            throw Failure(QStringLiteral("Il periodo caricato non è più nel registro."));
-        showStatement(context_, settings_, db(), *request);
-    });
+    showOutcome(QStringLiteral("Periodo mostrato: %1.").arg(periodName(*period)));
 }
 
-void FormAggiorna::Cmd_Exit_Click()
+void FormAggiorna::setLoaded(const std::optional<PeriodRow>& period)
 {
-    close();
+    loaded_ = period;
+    riaAsLoaded_.reset();
+    itemAsLoaded_.reset();
+    showLoadedPeriod();
+    LoadRiaList();
+    LoadExpenseList();
+}
+
+void FormAggiorna::showLoadedPeriod()
+{
+    ui_->Text_Index->setText(loaded_ ? loaded_->id : QString());
+    ui_->Text_TrimID->setText(loaded_ ? loaded_->number : QString());
+    if (!loaded_)
+        return;
+    ui_->Text_DataAgg->setText(loaded_->updateDate);
+    ui_->Text_Descrizione->setPlainText(loaded_->description);
+    ui_->Text_Mesi->setText(loaded_->months.isEmpty() ? QStringLiteral("3") : loaded_->months);
+}
+
+void FormAggiorna::noteTypedPeriod()
+{
+    if (!loaded_ || typedIsLoaded())
+        return;
+    showOutcome(QStringLiteral("Periodo mostrato: %1 — premere Invio per caricare %2")
+                    .arg(periodName(*loaded_), typedPeriodName()));
+}
+
+void FormAggiorna::refreshTotals()
+{
+    if (!loaded_) {
+        ui_->Text_Contributo->clear();
+        ui_->Text_TotaleImporto->clear();
+        return;
+    }
+    ComputeTotalContribution();
+    ui_->Text_TotaleImporto->setText(
+        ExpenseTable::forPeriod(db(), loaded_->year, loaded_->number).total.text());
 }
 
 } // namespace brevandia

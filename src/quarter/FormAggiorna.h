@@ -7,11 +7,14 @@
 #include "data/RiaTable.h"
 #include "data/RegisterConnection.h"
 
+#include <QPointer>
 #include <QWidget>
 
-class QListWidgetItem;
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QListWidgetItem;
 
 namespace Ui {
 class FormAggiorna;
@@ -19,10 +22,14 @@ class FormAggiorna;
 
 namespace brevandia {
 
+class FormDettagliRIA;
 class ReadOnlyGrid;
 
 // The quarterly update window: one reporting period at a time, with its RIAs and its expense
-// items. Its state lives in its controls; the RIA details window and the statement read them.
+// items. The period it shows is a value it holds, set only by loading a period (a pick from
+// the list, Enter in the year or period box, an add) and cleared by its delete or by a load
+// that finds nothing. Lists, totals, writes, the details window and the statement take the
+// period from that value; the year and period boxes are only what the user types.
 class FormAggiorna final : public QWidget
 {
     Q_OBJECT
@@ -35,14 +42,20 @@ public:
     // dates; a failure is shown and the window stays open.
     void load();
 
+    // The period the window shows; nothing when none is loaded.
+    const std::optional<PeriodRow>& loadedPeriodRow() const { return loaded_; }
+
     // Refill the lists of the loaded period (the RIA list also recomputes the contribution).
     void LoadRiaList();
     void LoadExpenseList();
 
+protected:
+    // The details window of one of its RIAs closes first; if it refuses, this one stays.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
-    // Period area.
+    // Period area (FormAggiornaPeriodo.cpp).
     void LoadYearAndCategoryLists();
-    void LoadPeriodRecord();
     void Combo2_Click();
     void Combo4_Click();
     void Combo5_Click();
@@ -55,24 +68,38 @@ private:
     void Cmd_Exit_Click();
     void resetMonthsFrame();
 
-    // RIA area.
+    // Loading (FormAggiorna.cpp): the typed year and label become the loaded period, or none
+    // when the register has no such period; then the lists and the boxes follow it.
+    void loadTypedPeriod();
+    void setLoaded(const std::optional<PeriodRow>& period);
+    void showLoadedPeriod();
+    // Says at once when the typed year or label is not the loaded period.
+    void noteTypedPeriod();
+    bool typedIsLoaded() const;
+
+    // RIA area (FormAggiornaRia.cpp).
     void ComputeTotalContribution();
     void MSFlexGrid1_Click();
     void Com_AddRIA_Click();
     void Com_ModRIA_Click();
     void Com_DelRIA_Click();
     void Com_CancellaCampi_Click();
-    void Com_DettagliRIA_Click();
     void clearRiaFields();
+    RiaInput riaInput(const PeriodRow& period) const;
 
-    // Search of RIAs across periods, and the summaries.
+    // The details window of the selected RIA (FormAggiornaDettagli.cpp).
+    void Com_DettagliRIA_Click();
+    // Closes the open details window; false when it stays open.
+    bool closeDetails();
+
+    // Search of RIAs across periods, and the summaries (FormAggiornaCerca.cpp).
     void Text_Cerca_Confirmed();
     void Lista_Cerca_Picked(QListWidgetItem* item);
     void Com_Riepiloghi_Click();
     void hideSearchList();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Expense area.
+    // Expense area (FormAggiornaSpese.cpp).
     void Combo3_Click();
     void MSFlexGrid2_Click();
     void Com_AddSpesa_Click();
@@ -80,8 +107,8 @@ private:
     void Com_DelSpesa_Click();
     void Com_CancellaCampiSpese_Click();
     void resetExpenseFields();
-    // What add and modify write for an item: the loaded period and the category that the
-    // description names. Failure when either is missing.
+    // What add and modify write for an item: the loaded period and the category the user
+    // picked. Failure when either is missing.
     ExpenseInput expenseInput();
 
     // Runs a handler's work; a failure is shown and the window stays as the work left it.
@@ -89,15 +116,13 @@ private:
     QSqlDatabase db() const;
     // The identifier in column 0 of the grid's selected row.
     static qint64 selectedKey(const ReadOnlyGrid& grid, const QString& nothingSelected);
-    // The stored period of Text_Index; nothing when no period is loaded, Failure when it is no
-    // longer in the register.
-    std::optional<PeriodRow> storedPeriod() const;
-    // Whether the year and label shown are those of the period.
-    bool showsPeriod(const PeriodRow& period) const;
-    QString shownPeriodName() const;
-    // The stored period that writes go to; Failure saying what to do when no period is loaded
-    // or the year or label shown were changed since it was.
-    PeriodRow loadedPeriod() const;
+    // The loaded period as the register holds it now; Failure saying what to do when none is
+    // loaded or it is no longer in the register.
+    PeriodRow storedPeriod() const;
+    // As storedPeriod, for a write that files a new row under it: refused too when the year or
+    // label typed name another period, so that nothing lands where the user did not look.
+    PeriodRow periodForNewRows() const;
+    QString typedPeriodName() const;
     // The contribution and expense totals of the loaded period, read from the register; empty
     // when no period is loaded.
     void refreshTotals();
@@ -111,18 +136,16 @@ private:
     std::unique_ptr<Ui::FormAggiorna> ui_;
     ConnectionSettings settings_;
     std::unique_ptr<RegisterConnection> connection_;
-    // The rows as the window last loaded them: a modify or delete is refused when another
-    // computer changed them since.
-    std::optional<PeriodRow> periodAsLoaded_;
+    // The period shown, as loaded: its key files every write, and a modify or delete is
+    // refused when another computer changed it since.
+    std::optional<PeriodRow> loaded_;
+    // The RIA and item selected, as loaded from the register.
     std::optional<RiaRow> riaAsLoaded_;
     std::optional<ExpenseRow> itemAsLoaded_;
+    QPointer<FormDettagliRIA> details_;
 };
 
-// The row as loaded when it is the one whose identifier the window shows.
-template <class Row>
-std::optional<Row> shownAsLoaded(const std::optional<Row>& loaded, const QString& shownId)
-{
-    return loaded && loaded->id == shownId ? loaded : std::nullopt;
-}
+// "1 Trimestre 2026", as messages name a period.
+QString periodName(const PeriodRow& period);
 
 } // namespace brevandia

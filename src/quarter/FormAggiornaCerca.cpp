@@ -83,7 +83,7 @@ void FormAggiorna::Lista_Cerca_Picked(QListWidgetItem* item)
     // As if the year were typed and the period picked from the list.
     ui_->Combo1->setEditText(year);
     ui_->Combo2->setCurrentIndex(number - 1);
-    Combo2_Click();
+    guarded([this] { loadTypedPeriod(); });
     ui_->Frame1->hide(); // the months' box is for new periods, not for opening one
     for (int row = 0; row < ui_->MSFlexGrid1->rowCount(); ++row) {
         if (ui_->MSFlexGrid1->cell(row, 0) == QString::number(riaId)) {
@@ -93,7 +93,7 @@ void FormAggiorna::Lista_Cerca_Picked(QListWidgetItem* item)
             break;
         }
     }
-    if (ui_->Text_Index->text().isEmpty())
+    if (!loaded_)
         showOutcome(QStringLiteral("Il periodo %1 %2 della RIA scelta non è nel registro.")
                         .arg(ui_->Combo2->currentText(), year));
     else
@@ -134,7 +134,7 @@ bool FormAggiorna::eventFilter(QObject* watched, QEvent* event)
 
 void FormAggiorna::Com_Riepiloghi_Click()
 {
-    const QString year = yearText().trimmed();
+    const QString year = loaded_ ? loaded_->year : yearText().trimmed();
     context_.windows.showOrRaise<FormRiepiloghi>([this, year] {
         auto* summaries = new FormRiepiloghi(context_);
         summaries->show();

@@ -6,8 +6,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
-#include "platform/WindowRegistry.h"
-#include "ria/FormDettagliRIA.h"
 #include "ui_FormAggiorna.h"
 
 namespace brevandia {
@@ -21,33 +19,27 @@ const QString kChooseRia =
 
 void FormAggiorna::LoadRiaList()
 {
-    if (ui_->Text_Index->text().isEmpty()) {
-        // No stored period: nothing to list, and totals of the period chosen before would
-        // stand for this one.
-        ui_->MSFlexGrid1->clearRows();
-        ui_->MSFlexGrid2->clearRows();
+    clearRiaFields();
+    ui_->MSFlexGrid1->clearRows();
+    if (!loaded_) {
+        // No period loaded: nothing to list, and totals of the period shown before would
+        // stand for none.
         ui_->Text_Contributo->clear();
-        ui_->Text_TotaleImporto->clear();
-        // A RIA loaded from another period is not one of this period's.
-        ui_->Text_IDria->clear();
-        ui_->Com_DettagliRIA->setEnabled(false);
         return;
     }
     BusyCursor busy;
-    clearRiaFields();
-    ui_->MSFlexGrid1->clearRows();
     ui_->MSFlexGrid1->setColumnWidthsTwips({700, 1800, 1000, 600});
-    for (const RiaRow& ria : RiaTable::forPeriod(db(), yearText(), ui_->Text_TrimID->text()))
+    for (const RiaRow& ria : RiaTable::forPeriod(db(), loaded_->year, loaded_->number))
         ui_->MSFlexGrid1->addRow(QStringList{ria.id, ria.number, ria.date, ria.hours});
     ComputeTotalContribution();
 }
 
 void FormAggiorna::ComputeTotalContribution()
 {
-    if (ui_->Text_Index->text().isEmpty())
+    if (!loaded_)
         return;
-    const qint64 periodId = FieldText::key(ui_->Text_Index->text(), QStringLiteral("Index"));
-    ui_->Text_Contributo->setText(RiaTable::totalContribution(db(), periodId).text());
+    ui_->Text_Contributo->setText(
+        RiaTable::totalContribution(db(), loaded_->id.toLongLong()).text());
 }
 
 void FormAggiorna::clearRiaFields()
@@ -73,64 +65,73 @@ void FormAggiorna::MSFlexGrid1_Click()
         ui_->Text_DataRIA->setText(ria->date);
         ui_->Text_NumRIA->setText(ria->number);
         ui_->Text_Ore->setText(ria->hours);
-        ui_->Com_DettagliRIA->setEnabled(!ui_->Text_IDria->text().isEmpty() &&
-                                          !ui_->Text_Index->text().isEmpty());
+        ui_->Com_DettagliRIA->setEnabled(true);
     });
+}
+
+RiaInput FormAggiorna::riaInput(const PeriodRow& period) const
+{
+    return {{period.year, period.number.toInt()}, ui_->Text_NumRIA->text(),
+            ui_->Text_DataRIA->text(), ui_->Text_Ore->text()};
 }
 
 void FormAggiorna::Com_AddRIA_Click()
 {
-    if (ui_->Text_NumRIA->text().isEmpty()) {
+    if (ui_->Text_NumRIA->text().trimmed().isEmpty()) {
         showOutcome(QStringLiteral("Scrivi prima il numero della RIA (casella \"RIA n.\")."));
         return;
     }
-    if (!ui_->Text_IDria->text().isEmpty()) {
-        context_.dialogs.warning(QStringLiteral("RIA già inserita nel registro!"));
+    // The selected RIA's own number means the user meant that RIA; any other number is a new
+    // RIA, typed over the selected one's boxes.
+    if (riaAsLoaded_ && ui_->Text_NumRIA->text().trimmed() == riaAsLoaded_->number.trimmed()) {
+        context_.dialogs.warning(QStringLiteral(
+            "RIA già inserita nel registro! Per cambiarla premi \"Modifica\"; per una RIA nuova "
+            "scrivi il suo numero nella casella \"RIA n.\" (la gomma vuota i campi)."));
         return;
     }
     guarded([this] {
-        const PeriodRow period = loadedPeriod();
+        const PeriodRow period = periodForNewRows();
         const QString date = ui_->Text_DataRIA->text();
-        RiaTable::add(db(), {{period.year, period.number.toInt()}, ui_->Text_NumRIA->text(),
-                             date, ui_->Text_Ore->text()});
-        clearRiaFields();
+        const RiaInput input = riaInput(period);
+        RiaTable::add(db(), input);
         LoadRiaList();
         // RIAs of one day are often typed in a row: the date stays for the next one.
         ui_->Text_DataRIA->setText(date);
+        showOutcome(QStringLiteral("RIA %1 aggiunta a %2.")
+                        .arg(input.number.trimmed(), periodName(period)));
     });
 }
 
 void FormAggiorna::Com_ModRIA_Click()
 {
-    if (ui_->Text_IDria->text().isEmpty()) {
+    if (!riaAsLoaded_) {
         showOutcome(kChooseRia);
         return;
     }
     guarded([this] {
-        const PeriodRow period = loadedPeriod();
-        const qint64 id = FieldText::key(ui_->Text_IDria->text(), QStringLiteral("ID"));
-        RiaTable::modify(db(), id,
-                         {{period.year, period.number.toInt()}, ui_->Text_NumRIA->text(),
-                          ui_->Text_DataRIA->text(), ui_->Text_Ore->text()},
-                         shownAsLoaded(riaAsLoaded_, ui_->Text_IDria->text()));
+        // The RIA stays in the period it was listed under, the one shown.
+        const PeriodRow period = storedPeriod();
+        RiaTable::modify(db(), riaAsLoaded_->id.toLongLong(), riaInput(period), riaAsLoaded_);
         LoadRiaList();
     });
 }
 
 void FormAggiorna::Com_DelRIA_Click()
 {
-    if (ui_->Text_IDria->text().isEmpty()) {
+    if (!riaAsLoaded_) {
         showOutcome(kChooseRia);
         return;
     }
+    const RiaRow ria = *riaAsLoaded_;
     if (!context_.dialogs.confirmDelete(QStringLiteral("Sicuro di voler eliminare questa RIA? ") +
-                                  ui_->Text_NumRIA->text() + QChar('\r') +
-                                  QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
+                                        ria.number + QChar('\r') +
+                                        QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
         return;
-    guarded([this] {
-        RiaTable::remove(db(), FieldText::key(ui_->Text_IDria->text(), QStringLiteral("ID")),
-                         shownAsLoaded(riaAsLoaded_, ui_->Text_IDria->text()));
-        clearRiaFields();
+    guarded([this, ria] {
+        // Its details window would show volunteers that are no longer there.
+        if (!closeDetails())
+            return;
+        RiaTable::remove(db(), ria.id.toLongLong(), ria);
         LoadRiaList();
     });
 }
@@ -138,28 +139,6 @@ void FormAggiorna::Com_DelRIA_Click()
 void FormAggiorna::Com_CancellaCampi_Click()
 {
     clearRiaFields();
-}
-
-void FormAggiorna::Com_DettagliRIA_Click()
-{
-    if (ui_->Text_IDria->text().isEmpty()) {
-        showOutcome(kChooseRia);
-        return;
-    }
-    guarded([this] {
-        // Volunteers are filed under the loaded period: without it their reimbursement
-        // would count in no total.
-        loadedPeriod();
-        // The details window reads this window's fields as it loads and enables it on close;
-        // the totals it changed are read again then.
-        context_.windows.showOrRaise<FormDettagliRIA>([this] {
-            auto* details = new FormDettagliRIA(context_, this);
-            connect(details, &QObject::destroyed, this, [this] { guarded([this] { refreshTotals(); }); });
-            setEnabled(false);
-            details->load();
-            return details;
-        });
-    });
 }
 
 } // namespace brevandia

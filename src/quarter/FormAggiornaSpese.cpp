@@ -25,20 +25,17 @@ const QString kChooseItem = QStringLiteral(
 
 void FormAggiorna::LoadExpenseList()
 {
-    if (ui_->Text_Index->text().isEmpty()) {
-        ui_->MSFlexGrid1->clearRows();
-        ui_->MSFlexGrid2->clearRows();
-        ui_->Text_Contributo->clear();
+    resetExpenseFields();
+    ui_->Text_CodiceCategoria->clear();
+    ui_->MSFlexGrid2->clearRows();
+    if (!loaded_) {
         ui_->Text_TotaleImporto->clear();
         return;
     }
     BusyCursor busy;
-    resetExpenseFields();
-    ui_->Text_CodiceCategoria->clear();
-    ui_->MSFlexGrid2->clearRows();
     // The amount column fits 1.000.000,00.
     ui_->MSFlexGrid2->setColumnWidthsTwips({400, 1000, 4300, 1100});
-    const ExpenseList list = ExpenseTable::forPeriod(db(), yearText(), ui_->Text_TrimID->text());
+    const ExpenseList list = ExpenseTable::forPeriod(db(), loaded_->year, loaded_->number);
     for (const ExpenseRow& item : list.rows)
         ui_->MSFlexGrid2->addRow(QStringList{item.id, item.date, item.description, item.amount});
     ui_->Text_TotaleImporto->setText(list.total.text());
@@ -83,9 +80,6 @@ void FormAggiorna::MSFlexGrid2_Click()
             throw Failure(QStringLiteral("La voce di spesa %1 non è più nel registro.").arg(id));
         itemAsLoaded_ = item;
         ui_->Text_IDspesa->setText(item->id);
-        ui_->Combo1->setEditText(item->year);
-        ui_->Text_Index->setText(item->periodId);
-        ui_->Text_TrimID->setText(item->periodNumber);
         ui_->Text_DataSpesa->setText(item->date);
         ui_->Text_CodiceCategoria->setText(item->code);
         ui_->Combo3->setEditText(item->description);
@@ -97,27 +91,35 @@ void FormAggiorna::MSFlexGrid2_Click()
 
 ExpenseInput FormAggiorna::expenseInput()
 {
-    const PeriodRow period = loadedPeriod();
-    // The category is the one the description names as it stands now, typed or picked: a
-    // code left from an earlier pick would file the item under another row of the statement.
-    const std::optional<Category> category = CategoryList::find(db(), ui_->Combo3->currentText());
-    if (!category)
+    const PeriodRow period = itemAsLoaded_ ? storedPeriod() : periodForNewRows();
+    const QString typed = ui_->Combo3->currentText();
+    // An item keeps the category it was filed under while its description stands; another
+    // description names the category the item moves to.
+    Category category;
+    if (itemAsLoaded_ && typed == itemAsLoaded_->description) {
+        category.CodiceCategoria = itemAsLoaded_->code;
+        category.DescrizioneCategoria = itemAsLoaded_->description;
+        category.SpeseAnnue = FieldText::amount(itemAsLoaded_->annual, kAnnualField);
+    } else if (const std::optional<Category> named = CategoryList::find(db(), typed)) {
+        category = *named;
+    } else {
         throw Failure(QStringLiteral("Il campo \"Descrizione\" non contiene una categoria di "
                                      "spesa: \"%1\". Scegliere una categoria dall'elenco (le "
                                      "categorie si impostano da Anagrafica Associazioni e "
                                      "Impostazioni).")
-                          .arg(ui_->Combo3->currentText()));
-    ui_->Combo3->setEditText(category->DescrizioneCategoria);
-    ui_->Text_CodiceCategoria->setText(category->CodiceCategoria);
-    ui_->Text_SpeseAnnue->setText(category->SpeseAnnue.text());
+                          .arg(typed));
+    }
+    ui_->Combo3->setEditText(category.DescrizioneCategoria);
+    ui_->Text_CodiceCategoria->setText(category.CodiceCategoria);
+    ui_->Text_SpeseAnnue->setText(category.SpeseAnnue.text());
     return {period.year,
             period.id,
             period.number,
             ui_->Text_DataSpesa->text(),
-            category->CodiceCategoria,
-            category->DescrizioneCategoria,
+            category.CodiceCategoria,
+            category.DescrizioneCategoria,
             ui_->Text_ImpSpesa->text(),
-            category->SpeseAnnue.text(),
+            category.SpeseAnnue.text(),
             ui_->Text_PezzeGiustSpese->toPlainText(),
             ui_->Text_Mesi->text()};
 }
@@ -129,7 +131,7 @@ void FormAggiorna::Com_AddSpesa_Click()
         showOutcome(kChooseCategory);
         return;
     }
-    if (!ui_->Text_IDspesa->text().isEmpty()) {
+    if (itemAsLoaded_) {
         context_.dialogs.warning(QStringLiteral("Voce di spesa già inserita nel registro!"));
         return;
     }
@@ -144,7 +146,7 @@ void FormAggiorna::Com_AddSpesa_Click()
 
 void FormAggiorna::Com_ModSpesa_Click()
 {
-    if (ui_->Text_IDspesa->text().isEmpty()) {
+    if (!itemAsLoaded_) {
         showOutcome(kChooseItem);
         return;
     }
@@ -153,34 +155,26 @@ void FormAggiorna::Com_ModSpesa_Click()
         return;
     }
     guarded([this] {
-        const qint64 id = FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID"));
-        ExpenseTable::modify(db(), id, expenseInput(),
-                             shownAsLoaded(itemAsLoaded_, ui_->Text_IDspesa->text()));
+        ExpenseTable::modify(db(), itemAsLoaded_->id.toLongLong(), expenseInput(), itemAsLoaded_);
         LoadExpenseList();
     });
 }
 
 void FormAggiorna::Com_DelSpesa_Click()
 {
-    if (ui_->Text_IDspesa->text().isEmpty()) {
+    if (!itemAsLoaded_) {
         showOutcome(kChooseItem);
         return;
     }
-    guarded([this] {
-        const qint64 id = FieldText::key(ui_->Text_IDspesa->text(), QStringLiteral("ID"));
-        const std::optional<ExpenseRow> item = ExpenseTable::find(db(), id);
-        if (!item)
-            throw Failure(QStringLiteral("La voce di spesa %1 non è più nel registro.").arg(id));
-        // The question names the item the delete acts on, as the register holds it.
-        if (!context_.dialogs.confirmDelete(
-                QStringLiteral("Sicuro di voler eliminare questa voce di spesa? ") +
-                QStringLiteral("%1 del %2, euro %3").arg(item->description, item->date, item->amount) +
-                QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
-            return;
-        // The item as loaded when it is the one shown; else as the question named it.
-        const std::optional<ExpenseRow> loaded = shownAsLoaded(itemAsLoaded_, item->id);
-        ExpenseTable::remove(db(), id, loaded ? loaded : item);
-        resetExpenseFields();
+    const ExpenseRow item = *itemAsLoaded_;
+    // The question names the item the delete acts on, as it was loaded.
+    if (!context_.dialogs.confirmDelete(
+            QStringLiteral("Sicuro di voler eliminare questa voce di spesa? ") +
+            QStringLiteral("%1 del %2, euro %3").arg(item.description, item.date, item.amount) +
+            QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
+        return;
+    guarded([this, item] {
+        ExpenseTable::remove(db(), item.id.toLongLong(), item);
         LoadExpenseList();
     });
 }

@@ -20,27 +20,38 @@ class FormDettagliRIA;
 
 namespace brevandia {
 
+// The RIA whose details a window shows, as the quarterly window loaded it: the RIA and the
+// period its volunteers are filed under.
+struct RiaOfPeriod
+{
+    qint64 riaId = 0;
+    qint64 periodId = 0;
+    QString number;
+    QString date; // dd/mm/yyyy
+};
+
 // The RIA details window: how one RIA was activated and travelled, and the volunteers who
-// served with their hours and reimbursement. It copies the RIA's date, number and identifier
-// and the period's identifier from the quarterly window's fields when it loads, and enables
-// that window again however it is closed. It deletes itself on close.
+// served with their hours and reimbursement. It belongs to one RIA of one quarterly window,
+// given when it is made; it enables that window again however it is closed, and deletes
+// itself on close.
 class FormDettagliRIA final : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The quarterly window's fields read at load (objectName, any widget with a "text").
-    static constexpr const char* kQuarterlyDate = "Text_DataRIA";
-    static constexpr const char* kQuarterlyNumber = "Text_NumRIA";
-    static constexpr const char* kQuarterlyRiaId = "Text_IDria";
-    static constexpr const char* kQuarterlyPeriodId = "Text_Index";
-
-    FormDettagliRIA(AppContext& context, QWidget* quarterlyWindow, QWidget* parent = nullptr);
+    FormDettagliRIA(AppContext& context, QWidget* quarterlyWindow, const RiaOfPeriod& ria,
+                    QWidget* parent = nullptr);
     ~FormDettagliRIA() override;
 
-    // Opens the connection, copies the RIA from the quarterly window and lists its persons;
-    // a failure is shown and the window stays open.
+    // Opens the connection and lists the RIA's persons; a failure is shown and the window
+    // stays open.
     void load();
+
+    qint64 riaId() const { return ria_.riaId; }
+
+signals:
+    // A volunteer row was written: the totals shown elsewhere are read again.
+    void detailsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,9 +66,8 @@ private:
     void Cmd_Exit_Click();
     void Combo2_Click();
 
-    void copyFromQuarterlyWindow();
+    void showRia();
     const QSqlDatabase database() const;
-    std::optional<qint64> riaId() const;
     // The header as the boxes hold it; nothing (after a warning naming the box) when an
     // odometer is not a number. `kmTotali` gets the kilometres to show.
     std::optional<RiaHeader> readHeader(QString& kmTotali) const;
@@ -68,9 +78,13 @@ private:
     void setUpNameCompletion();
     void rememberName(const QString& name);
     QString nameAsOnRecord(const QString& typed) const;
+    // A click on a button of this window while the name list is open closes the list and
+    // presses the button, as the user meant: the list would otherwise swallow the click.
+    bool passClickThroughNameList(QEvent* event);
 
     AppContext& context_;
     QPointer<QWidget> quarterlyWindow_;
+    const RiaOfPeriod ria_;
     std::unique_ptr<Ui::FormDettagliRIA> ui_;
     ConnectionSettings settings_;
     std::unique_ptr<RegisterConnection> connection_;

@@ -85,7 +85,9 @@ private slots:
 
         f.folder.dialogs.answerOk();
         f.click("Com_AddRIA");
-        QCOMPARE(f.folder.dialogs.last().text, QStringLiteral("RIA già inserita nel registro!"));
+        // The selected RIA's own number: the message says how to change it or add another.
+        QVERIFY(f.folder.dialogs.last().text.startsWith(QStringLiteral("RIA già inserita nel registro!")));
+        QVERIFY(f.folder.dialogs.last().text.contains(QStringLiteral("Modifica")));
         QCOMPARE(f.folder.dialogs.last().title, QStringLiteral("ATTENZIONE"));
         QCOMPARE(f.count("TabellaRIA"), 1);
 

@@ -392,7 +392,7 @@ private slots:
             QCOMPARE(f.textOf("Text_DataSpesa"), QStringLiteral("16/12/2026"));
             QVERIFY(f.rows("MSFlexGrid1").isEmpty());
             QVERIFY(f.rows("MSFlexGrid2").isEmpty());
-            QCOMPARE(f.textOf("Text_TotaleImporto"), QStringLiteral("0,00"));
+            QCOMPARE(f.textOf("Text_TotaleImporto"), QString()); // no period loaded
             QVERIFY(f.button("Com_Stampa")->isEnabled());
         } else {
             QCOMPARE(f.textOf("Text_Index"), QString::number(id));
@@ -444,10 +444,11 @@ private slots:
         QCOMPARE(f.row("SELECT RendID FROM TabellaRend"), (QVariantList{kept}));
         QCOMPARE(f.count("TabellaRIA", "AnnoRIA = '2024'"), 1);
         QCOMPARE(f.count("TabellaRIA", "AnnoRIA = '2025'"), 0);
-        // The lists show the deleted period, emptied, not the rows of the year typed since.
+        // No period is loaded after the delete: the lists show nothing, not the rows of the
+        // year typed since.
         QVERIFY(f.rows("MSFlexGrid1").isEmpty());
         QVERIFY(f.rows("MSFlexGrid2").isEmpty());
-        QCOMPARE(f.textOf("Text_TotaleImporto"), QStringLiteral("0,00"));
+        QCOMPARE(f.textOf("Text_TotaleImporto"), QString());
         VERIFY_DIALOGS(f.folder.dialogs);
     }
 

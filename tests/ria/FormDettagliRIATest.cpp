@@ -34,23 +34,15 @@ public:
                                    "IDria", {});
         quarterly = std::make_unique<QWidget>();
         quarterly->setObjectName(QStringLiteral("FormAggiorna"));
-        const QList<std::pair<const char*, QString>> fields{
-            {"Text_DataRIA", riaDate},
-            {"Text_NumRIA", QStringLiteral("12/2026")},
-            {"Text_IDria", QString::number(riaId)},
-            {"Text_Index", QString::number(periodId)}};
-        for (const auto& [name, text] : fields) {
-            auto* field = new QLineEdit(text, quarterly.get());
-            field->setObjectName(QLatin1String(name));
-        }
         quarterly->show();
+        ria = {riaId, periodId, QStringLiteral("12/2026"), riaDate};
     }
 
     ~RiaWindow() { delete window.data(); }
 
     void open()
     {
-        window = new FormDettagliRIA(folder.context, quarterly.get());
+        window = new FormDettagliRIA(folder.context, quarterly.get(), ria);
         window->load();
         window->show();
         quarterly->setEnabled(false);
@@ -139,6 +131,7 @@ public:
     qint64 periodId = 0;
     qint64 riaId = 0;
     std::unique_ptr<QWidget> quarterly;
+    RiaOfPeriod ria;
     QPointer<FormDettagliRIA> window;
 };
 
@@ -445,7 +438,7 @@ private slots:
     void addWithoutAStoredPeriodIsRefused()
     {
         RiaWindow ria;
-        ria.quarterly->findChild<QLineEdit*>("Text_Index")->clear();
+        ria.ria.periodId = 0;
         ria.open();
         ria.folder.dialogs.answerOk();
         ria.addPerson(QStringLiteral("ROSSI MARIO"), "08:00", "10:00");
