@@ -15,8 +15,9 @@ class Dialogs
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
     // OkCancelDefaultCancel: a question whose OK destroys something; Enter answers Annulla.
-    enum class Buttons { Ok, OkCancel, OkCancelDefaultCancel };
-    enum class Answer { Ok, Cancel };
+    // YesNoCancel: Sì answers Ok, No answers No, Annulla answers Cancel.
+    enum class Buttons { Ok, OkCancel, OkCancelDefaultCancel, YesNoCancel };
+    enum class Answer { Ok, Cancel, No };
 
     virtual ~Dialogs() = default;
 
@@ -59,6 +60,13 @@ public:
     {
         return message(text, QStringLiteral("ATTENZIONE"), Icon::Warning, Buttons::OkCancel) ==
                Answer::Ok;
+    }
+    // Asked when a window with unsaved typing closes: Ok saves, No discards, Cancel keeps the
+    // window open.
+    Answer askToSave()
+    {
+        return message(QStringLiteral("Salvare le modifiche?"), QStringLiteral("ATTENZIONE"),
+                       Icon::Question, Buttons::YesNoCancel);
     }
     // A delete question: OK deletes, Annulla is the default button.
     bool confirmDelete(const QString& text, Icon icon = Icon::Warning)

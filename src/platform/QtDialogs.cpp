@@ -73,15 +73,27 @@ Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Ic
                                    Buttons buttons)
 {
     const bool question = buttons != Buttons::Ok;
+    const bool yesNo = buttons == Buttons::YesNoCancel;
     QMessageBox box(toQt(icon), titleOrProgramName(title), withLineBreaks(text),
-                    question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+                    yesNo      ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                    : question ? QMessageBox::Ok | QMessageBox::Cancel
+                               : QMessageBox::Ok,
                     QApplication::activeWindow());
     // Names typed by users are never markup.
     box.setTextFormat(Qt::PlainText);
     useItalianButtons(box);
     box.setDefaultButton(buttons == Buttons::OkCancelDefaultCancel ? QMessageBox::Cancel
+                         : yesNo                                   ? QMessageBox::Yes
                                                                    : QMessageBox::Ok);
-    return execWithArrow(box) == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    switch (execWithArrow(box)) {
+    case QMessageBox::Ok:
+    case QMessageBox::Yes:
+        return Answer::Ok;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
 }
 
 std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt,

@@ -12,6 +12,8 @@
 #include "platform/WindowLook.h"
 #include "ui_FormAssociazioni.h"
 
+#include <QCloseEvent>
+
 namespace brevandia {
 
 FormAssociazioni::FormAssociazioni(AppContext& context, QWidget* parent)
@@ -67,18 +69,14 @@ void FormAssociazioni::LoadAssociationRecord()
     ui_->Text_RespCF->setText(record->RespCF);
     ui_->Text_RespQualifica->setText(record->RespQualifica);
     ui_->Text_Note->setPlainText(record->Note);
+    boxesAsSaved_ = typedRecord();
 }
 
-void FormAssociazioni::Com_ModAss_Click()
+AssociationRecord FormAssociazioni::typedRecord() const
 {
-    // Empty when the load did not reach the record: there is nothing to save over.
-    if (ui_->Text_ID->text().isEmpty())
-        return;
-    if (!connection_) {
-        context_.dialogs.failure(kNotConnected);
-        return;
-    }
     AssociationRecord record;
+    if (recordAsLoaded_)
+        record.ID = recordAsLoaded_->ID;
     record.RagioneSociale = ui_->Text_RagioneSociale->toPlainText();
     record.CFAss = ui_->Text_CFAss->text();
     record.IscrRUNTSnum = ui_->Text_IscrRUNTSnum->text();
@@ -87,16 +85,47 @@ void FormAssociazioni::Com_ModAss_Click()
     record.RespCF = ui_->Text_RespCF->text();
     record.RespQualifica = ui_->Text_RespQualifica->text();
     record.Note = ui_->Text_Note->toPlainText();
+    return record;
+}
+
+bool FormAssociazioni::save()
+{
+    if (!connection_) {
+        context_.dialogs.failure(kNotConnected);
+        return false;
+    }
     try {
         BusyCursor busy;
-        saveAssociationRecord(connection_->database(), record, recordAsLoaded_);
+        saveAssociationRecord(connection_->database(), typedRecord(), recordAsLoaded_);
         recordAsLoaded_ = loadAssociationRecord(connection_->database());
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());
-        return;
+        return false;
     }
-    context_.dialogs.information(
-        QStringLiteral("Modifica effettuata con successo e correttamente registrata."));
+    boxesAsSaved_ = typedRecord();
+    return true;
+}
+
+void FormAssociazioni::Com_ModAss_Click()
+{
+    // Empty when the load did not reach the record: there is nothing to save over.
+    if (ui_->Text_ID->text().isEmpty())
+        return;
+    if (save())
+        context_.dialogs.information(
+            QStringLiteral("Modifica effettuata con successo e correttamente registrata."));
+}
+
+void FormAssociazioni::closeEvent(QCloseEvent* event)
+{
+    if (boxesAsSaved_ && !(typedRecord() == *boxesAsSaved_)) {
+        const Dialogs::Answer answer = context_.dialogs.askToSave();
+        if (answer == Dialogs::Answer::Cancel || (answer == Dialogs::Answer::Ok && !save())) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void FormAssociazioni::Com_Impostazioni_Click()

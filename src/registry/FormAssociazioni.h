@@ -33,9 +33,16 @@ signals:
     // "Programma": the user asks for the program's settings (recipients, pictures, register).
     void programSettingsRequested();
 
+protected:
+    // Typing not saved is never lost without a question.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void LoadAssociationRecord();
     void Com_ModAss_Click();
+    // Writes the boxes over the record; false, after saying why, when nothing was saved.
+    bool save();
+    AssociationRecord typedRecord() const;
     void Com_Impostazioni_Click();
     void Com_Configurazione_Click();
     void Cmd_Exit_Click();
@@ -46,6 +53,8 @@ private:
     std::unique_ptr<RegisterConnection> connection_;
     // The record as last loaded: a save is refused when another computer changed it since.
     std::optional<AssociationRecord> recordAsLoaded_;
+    // The boxes as the load or the last save left them: anything else was typed since.
+    std::optional<AssociationRecord> boxesAsSaved_;
 };
 
 } // namespace brevandia

@@ -10,6 +10,8 @@
 #include "statement/StatementInputs.h"
 #include "ui_FormConfigurazione.h"
 
+#include <QCloseEvent>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -35,7 +37,8 @@ FormConfigurazione::FormConfigurazione(AppContext& context, QWidget* parent)
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui_->Text_Luogo->setPlaceholderText(QStringLiteral("Morvento"));
+    // An example town in grey would read as one already set: the hint says what to write.
+    ui_->Text_Luogo->setPlaceholderText(QStringLiteral("comune in cui si firma il rendiconto"));
     centreOnScreen(*this);
     connect(ui_->Cmd_Salva, &QPushButton::clicked, this, &FormConfigurazione::Cmd_Salva_Click);
     connect(ui_->Cmd_Logo, &QPushButton::clicked, this, &FormConfigurazione::Cmd_Logo_Click);
@@ -56,6 +59,7 @@ void FormConfigurazione::load()
     for (qsizetype i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(recipients.value(i));
     ui_->Text_Luogo->setText(readTown(context_.programFolder));
+    textsAsSaved_ = typedTexts();
     const ConnectionSettings settings = ConnectionSettings::read(context_.programFolder);
     ui_->Text_Logo->setText(QDir::toNativeSeparators(settings.logoPath(context_.programFolder)));
     ui_->Text_Firma->setText(
@@ -70,7 +74,15 @@ void FormConfigurazione::showOutcome(const QString& text)
     ui_->Label_Esito->setText(text);
 }
 
-void FormConfigurazione::Cmd_Salva_Click()
+QStringList FormConfigurazione::typedTexts() const
+{
+    QStringList texts;
+    for (const QLineEdit* box : recipientBoxes(*ui_))
+        texts << box->text();
+    return texts << ui_->Text_Luogo->text();
+}
+
+bool FormConfigurazione::save()
 {
     Cini ini;
     ini.setFileName(configurationPath(context_.programFolder));
@@ -86,9 +98,29 @@ void FormConfigurazione::Cmd_Salva_Click()
         context_.dialogs.failure(QStringLiteral("Impossibile scrivere il file di configurazione %1: "
                                                 "controllare che la cartella sia scrivibile.")
                                      .arg(QDir::toNativeSeparators(ini.FileName())));
-        return;
+        return false;
     }
-    showOutcome(QStringLiteral("Destinatario e luogo salvati: il prossimo rendiconto li stampa."));
+    textsAsSaved_ = typedTexts();
+    return true;
+}
+
+void FormConfigurazione::Cmd_Salva_Click()
+{
+    if (save())
+        showOutcome(
+            QStringLiteral("Destinatario e luogo salvati: il prossimo rendiconto li stampa."));
+}
+
+void FormConfigurazione::closeEvent(QCloseEvent* event)
+{
+    if (!textsAsSaved_.isEmpty() && typedTexts() != textsAsSaved_) {
+        const Dialogs::Answer answer = context_.dialogs.askToSave();
+        if (answer == Dialogs::Answer::Cancel || (answer == Dialogs::Answer::Ok && !save())) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void FormConfigurazione::choosePicture(const QString& title, const QString& targetPath)

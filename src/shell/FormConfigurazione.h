@@ -25,8 +25,15 @@ public:
 
     void load();
 
+protected:
+    // Typing not saved is never lost without a question.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Cmd_Salva_Click();
+    // Writes the recipients and the town to agg.ini; false, after saying why, when it failed.
+    bool save();
+    QStringList typedTexts() const;
     void Cmd_Logo_Click();
     void Cmd_Firma_Click();
     void Cmd_Registro_Click();
@@ -36,6 +43,8 @@ private:
     void showOutcome(const QString& text);
 
     AppContext& context_;
+    // The recipient and town boxes as loaded or last saved.
+    QStringList textsAsSaved_;
     std::unique_ptr<Ui::FormConfigurazione> ui_;
 };
 

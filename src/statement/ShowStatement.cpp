@@ -38,6 +38,36 @@ QString fieldsCutShort(const QList<report::ReportLayout>& pages)
         .arg(lines.join(QChar('\n')));
 }
 
+// What the statement would print blank or invented, and the window where it is set; empty
+// when nothing is missing. A request for money names who asks, from where, and of whom.
+QString missingTexts(const StatementInputs& inputs)
+{
+    const QString settings = QStringLiteral(
+        "\"Anagrafica Associazioni e Impostazioni\", pulsante \"Programma\"");
+    QStringList lines;
+    if (!inputs.association || inputs.association->RagioneSociale.trimmed().isEmpty())
+        lines << QStringLiteral("- Nome dell'associazione non impostato: si scrive nella finestra "
+                                "\"Anagrafica Associazioni e Impostazioni\", casella \"Ragione "
+                                "Sociale\".");
+    bool anyRecipient = false;
+    for (const QString& line : inputs.recipients)
+        anyRecipient = anyRecipient || !line.trimmed().isEmpty();
+    if (!anyRecipient)
+        lines << QStringLiteral("- Destinatario non impostato: si scrive in %1, righe del "
+                                "destinatario.")
+                     .arg(settings);
+    if (inputs.town.trimmed().isEmpty())
+        lines << QStringLiteral("- Luogo non impostato: a pagina 2 resta uno spazio da "
+                                "completare a mano prima della data. Si scrive in %1, casella "
+                                "\"Luogo prima della data\".")
+                     .arg(settings);
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("Nel rendiconto mancano questi dati:\n%1\n\nIl rendiconto viene "
+                          "mostrato lo stesso; dopo averli impostati, stamparlo di nuovo.")
+        .arg(lines.join(QChar('\n')));
+}
+
 } // namespace
 
 void showStatement(AppContext& context, const ConnectionSettings& settings,
@@ -58,6 +88,8 @@ void showStatement(AppContext& context, const ConnectionSettings& settings,
     const QString cut = fieldsCutShort(document->pages);
     busy.reset();
 
+    if (const QString missing = missingTexts(inputs); !missing.isEmpty())
+        context.dialogs.warning(missing);
     // Items whose code feeds no row would make page 2's rows fall short of its total.
     if (const QString unplaced = unplacedCodesWarning(inputs.expenses); !unplaced.isEmpty())
         context.dialogs.warning(unplaced);

@@ -221,7 +221,7 @@ ReportLayout statementPage2Layout()
                  "CIVILE - Mod. RIA PC” riferite alle attività", L)
          << text(0, 8610, 9465, 300, "oggetto di richiesta di rimborso.", L)
          << text(7305, 9135, 1290, 300, "Firma", L, Bold)
-         << field("Label_LuogoData", 165, 9360, 1290, 300, L, Plain, "Morvento, data")
+         << field("Label_LuogoData", 165, 9360, 1290, 300, L, Plain, "Luogo, data")
          << field("Label_Data", 1485, 9375, 1590, 300, C, Bold | Border)
          << frame(6345, 9420, 2820, 600)
          << image("Image1", 6420, 9450, 2685, 525);

@@ -21,6 +21,12 @@ namespace brevandia::test {
 class QuarterFixture
 {
 public:
+    // The statement names the association: without a name it would warn before every print.
+    QuarterFixture()
+    {
+        exec(db(), "UPDATE TabellaAssociazione SET RagioneSociale = 'Protezione Civile di Prova' "
+                   "WHERE ID = 1");
+    }
     ~QuarterFixture() { delete form.data(); }
 
     FormAggiorna& open()

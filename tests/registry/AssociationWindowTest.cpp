@@ -95,6 +95,45 @@ class AssociationWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Closing with typing not saved asks; Sì saves, No discards, Annulla keeps the window.
+    void closingWithUnsavedTypingAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Sì, exit button") << int(Dialogs::Answer::Ok) << false;
+        QTest::newRow("No, close box") << int(Dialogs::Answer::No) << true;
+        QTest::newRow("Annulla, exit button") << int(Dialogs::Answer::Cancel) << false;
+    }
+    void closingWithUnsavedTypingAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closeBox);
+        test::TestFolder folder;
+        seedRecord(folder);
+        const QStringList before = storedRecord(folder);
+        QPointer<FormAssociazioni> window = new FormAssociazioni(folder.context);
+        window->show();
+        window->load();
+        auto* respCognome = window->findChild<QLineEdit*>("Text_RespCognome");
+        respCognome->setFocus();
+        respCognome->selectAll();
+        QTest::keyClicks(respCognome, QStringLiteral("Bianchi"));
+        folder.dialogs.answer(Dialogs::Answer(answer));
+        if (closeBox)
+            window->close();
+        else
+            click(window, "Cmd_Exit");
+        QCOMPARE(folder.dialogs.last().text, QStringLiteral("Salvare le modifiche?"));
+        const bool stays = answer == int(Dialogs::Answer::Cancel);
+        QCOMPARE(window && window->isVisible(), stays);
+        if (stays)
+            QCOMPARE(boxText(window, "Text_RespCognome"), QStringLiteral("Bianchi"));
+        QCOMPARE(storedRecord(folder).at(3),
+                 answer == int(Dialogs::Answer::Ok) ? QStringLiteral("Bianchi") : before.at(3));
+        VERIFY_DIALOGS(folder.dialogs);
+        delete window.data();
+    }
+
     void cleanup()
     {
         test::deleteTopLevelWindows();
@@ -118,7 +157,7 @@ private slots:
         QVERIFY(!window->findChild<QLabel*>("Image1")->pixmap().isNull());
 
         const QHash<QString, QString> tips{{"Com_Impostazioni", "Impostazioni spese annuali"},
-                                           {"Com_ModAss", "Modifica Associazione"},
+                                           {"Com_ModAss", "Modifica Associazione: salva i dati scritti"},
                                            {"Cmd_Exit", "Exit"}};
         for (auto tip = tips.begin(); tip != tips.end(); ++tip)
             QCOMPARE(window->findChild<QToolButton*>(tip.key())->toolTip(), tip.value());
@@ -298,6 +337,7 @@ private slots:
         QCOMPARE(boxText(window, "Text_RespCognome"), QStringLiteral("Verdi"));
 
         QPointer<FormAssociazioni> alive(window);
+        folder.dialogs.answerNo(); // "Salvare le modifiche?"
         click(window, "Cmd_Exit");
         QTRY_VERIFY(!alive);
         QCOMPARE(storedRecord(folder)[3], QStringLiteral("Rossi"));

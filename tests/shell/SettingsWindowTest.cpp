@@ -58,6 +58,50 @@ class SettingsWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Closing with typing not saved asks; Sì saves, No discards, Annulla keeps the window.
+    void closingWithUnsavedTypingAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Sì, close box") << int(Dialogs::Answer::Ok) << true;
+        QTest::newRow("No, Chiudi") << int(Dialogs::Answer::No) << false;
+        QTest::newRow("Annulla, close box") << int(Dialogs::Answer::Cancel) << true;
+    }
+    void closingWithUnsavedTypingAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closeBox);
+        test::TestFolder folder;
+        Window window(folder);
+        window.box("Text_Luogo")->setFocus();
+        window.box("Text_Luogo")->selectAll();
+        QTest::keyClicks(window.box("Text_Luogo"), QStringLiteral("Bastia"));
+        folder.dialogs.answer(Dialogs::Answer(answer));
+        if (closeBox)
+            window.form->close();
+        else
+            window.click("Cmd_Exit");
+        QCOMPARE(folder.dialogs.last().text, QStringLiteral("Salvare le modifiche?"));
+        QCOMPARE(folder.dialogs.last().buttons, Dialogs::Buttons::YesNoCancel);
+        const bool stays = answer == int(Dialogs::Answer::Cancel);
+        QCOMPARE(window.form && window.form->isVisible(), stays);
+        if (stays)
+            QCOMPARE(window.box("Text_Luogo")->text(), QStringLiteral("Bastia"));
+        QCOMPARE(iniValue(folder, "rendiconto", "luogo"),
+                 answer == int(Dialogs::Answer::Ok) ? QStringLiteral("Bastia") : QStringLiteral("Prova"));
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // Nothing typed: the window closes without a question.
+    void closingWithNothingTypedAsksNothing()
+    {
+        test::TestFolder folder;
+        Window window(folder);
+        window.click("Cmd_Exit");
+        QVERIFY(!window.form || !window.form->isVisible());
+        QVERIFY(folder.dialogs.shown().isEmpty());
+    }
+
     // Typed in the window, saved, printed: page 1 carries the recipient, page 2 the town.
     void recipientsAndTownReachTheStatement()
     {
@@ -73,6 +117,7 @@ private slots:
             box->clear();
             box->insert(lines[i]); // keyClicks cannot type the accented letters
         }
+        window.box("Text_Luogo")->clear();
         window.box("Text_Luogo")->insert(QStringLiteral("Forlì"));
         window.click("Cmd_Salva");
         QVERIFY(window.outcome().contains(QStringLiteral("salvati")));

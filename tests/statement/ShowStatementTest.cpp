@@ -127,6 +127,45 @@ private slots:
         VERIFY_DIALOGS(folder.dialogs);
     }
 
+    // A request for money names who asks, of whom and from where: what is missing is said
+    // before the pages show, naming where it is set, and nothing is invented in its place.
+    void missingTextsAreSaidBeforeThePages_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("town") << "luogo" << "Luogo non impostato";
+        QTest::newRow("association") << "association" << "Nome dell'associazione non impostato";
+        QTest::newRow("recipients") << "recipients" << "Destinatario non impostato";
+    }
+    void missingTextsAreSaidBeforeThePages()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QString, message);
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        const QByteArray connection =
+            "[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\ndb_conn=registro.sqlite\r\n"
+            "logo_conn=./\r\nimage_conn=./\r\n[rendiconto]\r\n";
+        if (missing == "luogo")
+            folder.writeIni(connection + "destinatario1=Al Comune di Prova\r\n");
+        if (missing == "recipients")
+            folder.writeIni(connection + "luogo=Prova\r\n");
+        if (missing == "association")
+            exec(folder.db(), "UPDATE TabellaAssociazione SET RagioneSociale = ''");
+        folder.dialogs.answerOk(); // what is missing
+        folder.dialogs.answerOk(); // the first quarter holds items whose code feeds no row
+        showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
+                      firstQuarter());
+        VERIFY_DIALOGS(folder.dialogs);
+        const QString said = folder.dialogs.shown().first().text;
+        QVERIFY2(said.contains(message) && said.count(QStringLiteral("non impostato")) == 1,
+                 qPrintable(said));
+        QVERIFY(said.contains(QStringLiteral("Anagrafica Associazioni e Impostazioni")));
+        QCOMPARE(previews().size(), 2);
+        QCOMPARE(caption(QStringLiteral("StampaPag2Trimestre"), "Section2", "Label_LuogoData"),
+                 missing == "luogo" ? QStringLiteral("Luogo, data") : QStringLiteral("Prova, data"));
+    }
+
     void signatureProblemIsReportedAndPagesShown_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file

@@ -194,7 +194,7 @@ private slots:
     QTest::newRow("2 Section2 0,8310") << 2 << QStringLiteral("Section2") << 0 << 8310 << 9465 << 'L' << false << QStringLiteral("le “Schede RILEVAMENTO INTERVENTO ATTIVITÀ PROTEZIONE CIVILE - Mod. RIA PC” riferite alle attività");
     QTest::newRow("2 Section2 0,8610") << 2 << QStringLiteral("Section2") << 0 << 8610 << 9465 << 'L' << false << QStringLiteral("oggetto di richiesta di rimborso.");
     QTest::newRow("2 Section2 7305,9135") << 2 << QStringLiteral("Section2") << 7305 << 9135 << 1290 << 'L' << false << QStringLiteral("Firma");
-    QTest::newRow("2 Section2 165,9360") << 2 << QStringLiteral("Section2") << 165 << 9360 << 1290 << 'L' << false << QStringLiteral("Morvento, data");
+    QTest::newRow("2 Section2 165,9360") << 2 << QStringLiteral("Section2") << 165 << 9360 << 1290 << 'L' << false << QStringLiteral("Luogo, data");
     QTest::newRow("2 Section3 8220,15") << 2 << QStringLiteral("Section3") << 8220 << 15 << 1155 << 'L' << false << QStringLiteral("Pag. 2 di 2");
     }
 

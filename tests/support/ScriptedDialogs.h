@@ -29,6 +29,7 @@ public:
     void answer(Answer answer) { queue_.append(answer); }
     void answerOk() { answer(Answer::Ok); }
     void answerCancel() { answer(Answer::Cancel); }
+    void answerNo() { answer(Answer::No); }
     void type(const QString& text) { queue_.append(std::optional<QString>(text)); }
     void cancelInput() { queue_.append(std::optional<QString>()); }
     // The next save-file box answers `path`, or Annulla.

@@ -28,14 +28,14 @@ TestFolder::TestFolder() : context{QString(), dialogs, clock, windows, reportDat
     if (address.isSqlite())
         writeIni("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\ndb_conn=registro.sqlite\r\n"
                  "uid_conn=Admin\r\npwd_conn=segreto-di-prova\r\nlogo_conn=./\r\nimage_conn=./\r\n"
-                 "[rendiconto]\r\ndestinatario1=Al Comune di Prova\r\n");
+                 "[rendiconto]\r\ndestinatario1=Al Comune di Prova\r\nluogo=Prova\r\n");
     else
         writeIni("[db_remoto]\r\nprov_conn=PostgreSQL\r\nip_conn=" +
                  QStringLiteral("%1:%2").arg(address.host).arg(address.port).toUtf8() +
                  "\r\ndb_conn=" + address.database.toUtf8() + "\r\nuid_conn=" +
                  address.user.toUtf8() +
                  "\r\npwd_conn=segreto-di-prova\r\nlogo_conn=./\r\nimage_conn=./\r\n"
-                 "[rendiconto]\r\ndestinatario1=Al Comune di Prova\r\n");
+                 "[rendiconto]\r\ndestinatario1=Al Comune di Prova\r\nluogo=Prova\r\n");
     writePicture(file(QStringLiteral("Logo.jpg")), Qt::blue);
     writePicture(file(QStringLiteral("firma.jpg")), Qt::darkGray);
 }
