@@ -1,5 +1,7 @@
 #include "data/CategoryList.h"
 
+#include <QStringList>
+#include <functional>
 
 namespace brevandia::CategoryList {
 
@@ -13,13 +15,36 @@ QStringList descriptions(const QSqlDatabase& db)
 
 std::optional<Category> find(const QSqlDatabase& db, const QString& description)
 {
-    // As the user typed it: blanks around it and case aside.
-    const QString wanted = description.trimmed();
-    std::optional<Category> found;
-    for (const Category& category : loadCategories(db))
-        if (category.DescrizioneCategoria.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            found = category;
-    return found;
+    const QList<Category> categories = loadCategories(db);
+    const QString trimmed = description.trimmed();
+    const QString key = descriptionKey(description);
+    // From the closest likeness to the loosest: as picked from the list, as typed with blanks
+    // around it, as typed in other capitals.
+    const std::function<bool(const Category&)> likenesses[] = {
+        [&](const Category& c) { return c.DescrizioneCategoria == description; },
+        [&](const Category& c) { return c.DescrizioneCategoria.trimmed() == trimmed; },
+        [&](const Category& c) { return descriptionKey(c.DescrizioneCategoria) == key; },
+    };
+    for (const auto& alike : likenesses) {
+        QList<Category> found;
+        for (const Category& category : categories)
+            if (alike(category))
+                found << category;
+        if (found.size() == 1)
+            return found.first();
+        if (found.size() > 1) {
+            QStringList named;
+            for (const Category& category : found)
+                named << categoryLabel(category);
+            throw Failure(
+                QStringLiteral("La descrizione \"%1\" corrisponde a più categorie, che si "
+                               "distinguono solo per maiuscole o spazi: %2. Scegliere la "
+                               "categoria dall'elenco, oppure rinominarne una in \"Impostazioni "
+                               "spese annuali\" (da Anagrafica Associazioni e Impostazioni).")
+                    .arg(trimmed, named.join(QStringLiteral(", "))));
+        }
+    }
+    return std::nullopt;
 }
 
 Amount proposedAmount(Amount annual, int months)

@@ -3,11 +3,16 @@
 #include "data/Sql.h"
 #include "data/StaleRow.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace brevandia {
 
 namespace {
+
+const QString kSelectCategories =
+    QStringLiteral("SELECT ID, CodiceCategoria, DescrizioneCategoria, SpeseAnnue, Note FROM "
+                   "TabellaCategoriaSpesa");
 
 Category categoryOf(const QSqlQuery& query)
 {
@@ -43,31 +48,45 @@ CheckedCategory check(const CategoryTexts& texts)
         throw RefusedInput(QStringLiteral("Spese annue: \"%1\" non è un importo valido. Scrivere "
                                           "la spesa annua in euro, per esempio 1.234,50 o 1200.")
                                .arg(texts.SpeseAnnue.trimmed()));
-    return {texts.CodiceCategoria, texts.DescrizioneCategoria, *amount};
+    return {texts.CodiceCategoria.trimmed(), texts.DescrizioneCategoria.trimmed(), *amount};
 }
 
-// Refuses a description that a category other than `ownId` already has.
+// Refuses a description of the same form as that of a category other than `ownId`. The forms
+// are compared here, not in SQL: the engines fold only ASCII capitals.
 void refuseTakenDescription(const QSqlDatabase& db, const QString& description, qint64 ownId)
 {
-    QSqlQuery other = exec(db,
-                           QStringLiteral("SELECT ID, CodiceCategoria FROM TabellaCategoriaSpesa "
-                                          "WHERE DescrizioneCategoria = ? AND ID <> ?"),
-                           {description, ownId});
-    if (other.next())
-        throw RefusedInput(
-            QStringLiteral("La descrizione \"%1\" è già usata dalla categoria con ID %2 (codice "
-                           "%3). Ogni categoria deve avere una descrizione diversa: nulla è "
-                           "stato registrato.")
-                .arg(description, other.value(0).toString(), other.value(1).toString()));
+    const QString key = descriptionKey(description);
+    for (const Category& other : loadCategories(db)) {
+        if (other.ID == ownId || descriptionKey(other.DescrizioneCategoria) != key)
+            continue;
+        const QString taken =
+            other.DescrizioneCategoria == description
+                ? QStringLiteral("La descrizione \"%1\" è già usata dalla categoria %2.")
+                      .arg(description, categoryLabel(other))
+                : QStringLiteral("La descrizione \"%1\" si distingue solo per maiuscole o spazi "
+                                 "da quella della categoria %2.")
+                      .arg(description, categoryLabel(other));
+        throw RefusedInput(taken + QStringLiteral(" Ogni categoria deve avere una descrizione "
+                                                  "diversa: nulla è stato registrato."));
+    }
 }
 
 } // namespace
 
+QString descriptionKey(const QString& description)
+{
+    return description.trimmed().toCaseFolded();
+}
+
+QString categoryLabel(const Category& category)
+{
+    return QStringLiteral("ID %1 \"%2\" (codice %3)")
+        .arg(QString::number(category.ID), category.DescrizioneCategoria, category.CodiceCategoria);
+}
+
 QList<Category> loadCategories(const QSqlDatabase& db)
 {
-    QSqlQuery query =
-        exec(db, QStringLiteral("SELECT ID, CodiceCategoria, DescrizioneCategoria, SpeseAnnue, "
-                                "Note FROM TabellaCategoriaSpesa ORDER BY ID"));
+    QSqlQuery query = exec(db, kSelectCategories + QStringLiteral(" ORDER BY ID"));
     QList<Category> categories;
     while (query.next())
         categories << categoryOf(query);
@@ -76,14 +95,32 @@ QList<Category> loadCategories(const QSqlDatabase& db)
 
 std::optional<Category> findCategory(const QSqlDatabase& db, qint64 id)
 {
-    QSqlQuery query =
-        exec(db,
-             QStringLiteral("SELECT ID, CodiceCategoria, DescrizioneCategoria, SpeseAnnue, Note "
-                            "FROM TabellaCategoriaSpesa WHERE ID = ?"),
-             {id});
+    QSqlQuery query = exec(db, kSelectCategories + QStringLiteral(" WHERE ID = ?"), {id});
     if (!query.next())
         return std::nullopt;
     return categoryOf(query);
+}
+
+QList<QList<Category>> lookAlikeCategories(const QSqlDatabase& db)
+{
+    QHash<QString, qsizetype> groupOf;
+    QList<QList<Category>> groups;
+    for (const Category& category : loadCategories(db)) {
+        const QString key = descriptionKey(category.DescrizioneCategoria);
+        auto group = groupOf.constFind(key);
+        if (group == groupOf.constEnd()) {
+            group = groupOf.insert(key, groups.size());
+            groups.append(QList<Category>());
+        }
+        groups[*group] << category;
+    }
+    groups.removeIf([](const QList<Category>& group) { return group.size() < 2; });
+    return groups;
+}
+
+void checkCategory(const QSqlDatabase& db, qint64 ownId, const CategoryTexts& texts)
+{
+    refuseTakenDescription(db, check(texts).description, ownId);
 }
 
 qint64 addCategory(const QSqlDatabase& db, const CategoryTexts& texts)
@@ -97,17 +134,19 @@ qint64 addCategory(const QSqlDatabase& db, const CategoryTexts& texts)
         db,
         QStringLiteral("INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, "
                        "DescrizioneCategoria, SpeseAnnue, Note) VALUES (?, ?, ?, ?)"),
-        QStringLiteral("ID"), {category.code, category.description, category.annualExpense.cents(), note});
+        QStringLiteral("ID"),
+        {category.code, category.description, category.annualExpense.cents(), note});
     transaction.commit();
     return id;
 }
 
-void modifyCategory(const QSqlDatabase& db, qint64 id, const CategoryTexts& texts,
-                    const std::optional<Category>& loaded)
+int modifyCategory(const QSqlDatabase& db, qint64 id, const CategoryTexts& texts,
+                   const std::optional<Category>& loaded, FiledItems items)
 {
     const CheckedCategory category = check(texts);
     Transaction transaction(db);
-    requireAsLoaded(findCategory(db, id), loaded,
+    const std::optional<Category> stored = findCategory(db, id);
+    requireAsLoaded(stored, loaded,
                     loaded ? QStringLiteral("la categoria \"%1\"").arg(loaded->DescrizioneCategoria)
                            : QString());
     refuseTakenDescription(db, category.description, id);
@@ -121,7 +160,40 @@ void modifyCategory(const QSqlDatabase& db, qint64 id, const CategoryTexts& text
         throw Failure(QStringLiteral("La categoria con ID %1 non esiste più nel registro: nulla "
                                      "è stato registrato.")
                           .arg(id));
+    int refiled = 0;
+    // Items copy the code when they are filed: the statement finds them under that one.
+    if (items == FiledItems::Refile && stored->CodiceCategoria != category.code)
+        refiled = exec(db,
+                       QStringLiteral("UPDATE TabellaSpese SET CodiceCategoria = ? WHERE "
+                                      "CodiceCategoria = ? AND DescrizioneCategoria = ?"),
+                       {category.code, stored->CodiceCategoria, stored->DescrizioneCategoria})
+                      .numRowsAffected();
     transaction.commit();
+    return refiled;
+}
+
+QList<PeriodItems> itemsFiledUnder(const QSqlDatabase& db, const QString& code,
+                                   const QString& description)
+{
+    // Items are filed by their period's year and number, as the statement reads them.
+    QSqlQuery query =
+        exec(db,
+             QStringLiteral("SELECT s.Anno, s.TrimID, MAX(p.Periodo), COUNT(*) FROM TabellaSpese s "
+                            "LEFT JOIN TabellaRend p ON p.Anno = s.Anno AND p.TrimID = s.TrimID "
+                            "WHERE s.CodiceCategoria = ? AND s.DescrizioneCategoria = ? "
+                            "GROUP BY s.Anno, s.TrimID ORDER BY s.Anno, s.TrimID"),
+             {code, description});
+    QList<PeriodItems> periods;
+    while (query.next()) {
+        const QString year = query.value(0).toString();
+        const QString label = query.value(2).toString();
+        periods << PeriodItems{
+            label.isEmpty()
+                ? QStringLiteral("periodo %1 del %2").arg(query.value(1).toString(), year)
+                : label + QChar(' ') + year,
+            query.value(3).toInt()};
+    }
+    return periods;
 }
 
 } // namespace brevandia

@@ -1,5 +1,6 @@
 #include "data/RegisterCheck.h"
 
+#include "data/CategoryTable.h"
 #include "data/Dialect.h"
 #include "data/Sql.h"
 
@@ -57,6 +58,14 @@ QStringList registerProblems(const QSqlDatabase& db)
         while (rows.next())
             problems << QString::fromUtf8(rule.problem) + QStringLiteral(": ") +
                             rows.value(0).toString();
+    }
+    // Descriptions are compared folded, which SQL cannot do for accented capitals.
+    for (const QList<Category>& group : lookAlikeCategories(db)) {
+        QStringList ids;
+        for (const Category& category : group)
+            ids << QStringLiteral("ID %1").arg(category.ID);
+        problems << QStringLiteral("categorie con descrizioni che si confondono: ") +
+                        ids.join(QStringLiteral(", "));
     }
     return problems;
 }

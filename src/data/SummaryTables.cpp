@@ -1,8 +1,12 @@
 #include "data/SummaryTables.h"
 
 #include "data/Sql.h"
+// The rows of the statement are what a category code means to the user: a code's line is
+// titled as the row it feeds.
+#include "statement/StatementRows.h"
 
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
@@ -66,16 +70,38 @@ QString serviceTotalSql()
                         QStringLiteral("d.TrimID"));
 }
 
-const QString kCategoriesSql =
-    QStringLiteral("SELECT CodiceCategoria, DescrizioneCategoria FROM TabellaCategoriaSpesa");
+const QString kCategoriesSql = QStringLiteral(
+    "SELECT CodiceCategoria, DescrizioneCategoria FROM TabellaCategoriaSpesa ORDER BY ID");
 
-// Items are filed by their period's year and number, as the statement reads them.
+// Items are filed by their period's year and number, as the statement reads them. Their
+// descriptions title a code that neither a row of the statement nor a category has.
 QString expensesSql()
 {
     return QStringLiteral("SELECT s.CodiceCategoria, p.TrimID, SUM(s.ImportoSpesa), "
-                          "MAX(s.DescrizioneCategoria) FROM TabellaRend p JOIN TabellaSpese s "
+                          "s.DescrizioneCategoria FROM TabellaRend p JOIN TabellaSpese s "
                           "ON s.Anno = p.Anno AND s.TrimID = p.TrimID WHERE ") +
-           PeriodRange::condition() + QStringLiteral(" GROUP BY s.CodiceCategoria, p.TrimID");
+           PeriodRange::condition() +
+           QStringLiteral(" GROUP BY s.CodiceCategoria, p.TrimID, s.DescrizioneCategoria");
+}
+
+// A code's line is titled by the statement's row it feeds; failing that by the first category
+// (by ID) of that code; failing that by its items' descriptions, each once.
+QString expenseTitle(const QString& code, const QHash<QString, QString>& categoryOf,
+                     const QStringList& itemTexts)
+{
+    if (const std::optional<StatementRow> row = statementRowOf(code))
+        return row->description;
+    if (const auto category = categoryOf.constFind(code); category != categoryOf.constEnd())
+        return *category;
+    QMap<QString, QString> texts; // by their form, each named once as it sorts first
+    for (const QString& text : itemTexts) {
+        const QString shown = text.trimmed();
+        QString& kept = texts[shown.toCaseFolded()];
+        if (!shown.isEmpty() && (kept.isEmpty() || shown < kept))
+            kept = shown;
+    }
+    texts.remove(QString());
+    return QStringList(texts.cbegin(), texts.cend()).join(QStringLiteral(" / "));
 }
 
 const QString kVolunteerColumn = QStringLiteral("CognomeNome");
@@ -226,28 +252,34 @@ ServiceLine readServiceTotal(const QSqlDatabase& db, const PeriodRange& range,
 
 QList<ExpenseLine> readExpenseLines(const QSqlDatabase& db, const PeriodRange& range)
 {
-    QHash<QString, QString> described;
+    QHash<QString, QString> categoryOf;
     QSqlQuery categories = exec(db, kCategoriesSql);
     while (categories.next())
-        described.insert(categories.value(0).toString(), categories.value(1).toString());
+        if (!categoryOf.contains(categories.value(0).toString()))
+            categoryOf.insert(categories.value(0).toString(), categories.value(1).toString());
 
     QSqlQuery items = exec(db, expensesSql(), range.values());
     QHash<QString, qsizetype> index;
     QList<ExpenseLine> lines;
+    QList<QStringList> itemTexts;
     while (items.next()) {
         const QString code = items.value(0).toString();
         auto found = index.constFind(code);
         if (found == index.constEnd()) {
             found = index.insert(code, lines.size());
-            lines.append(ExpenseLine{code, described.value(code, items.value(3).toString()), {},
-                                     {}});
+            lines.append(ExpenseLine{code, QString(), {}, {}});
+            itemTexts.append(QStringList());
         }
         lines[*found].quarters[quarterIndex(items.value(1))] +=
             Amount::fromCents(items.value(2).toLongLong());
+        itemTexts[*found] << items.value(3).toString();
     }
-    for (ExpenseLine& line : lines)
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        ExpenseLine& line = lines[i];
+        line.description = expenseTitle(line.code, categoryOf, itemTexts[i]);
         for (const Amount quarter : line.quarters)
             line.total += quarter;
+    }
     std::sort(lines.begin(), lines.end(),
               [](const ExpenseLine& a, const ExpenseLine& b) { return a.code < b.code; });
     return lines;

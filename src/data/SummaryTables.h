@@ -57,6 +57,8 @@ struct ServiceLine
 struct ExpenseLine
 {
     QString code;
+    // The statement's row the code feeds ("A.8) Assicurazioni e fideiussioni"); for a code of
+    // no row, its first category's description; for a code of no category, its items'.
     QString description;
     std::array<Amount, kSummaryQuarters> quarters;
     Amount total;

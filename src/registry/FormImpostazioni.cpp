@@ -7,11 +7,11 @@
 #include "platform/Failure.h"
 #include "platform/Resources.h"
 
-#include <QAbstractItemView>
-#include <QLineEdit>
 #include "platform/WindowLook.h"
 #include "statement/StatementRows.h"
 #include "ui_FormImpostazioni.h"
+#include <QAbstractItemView>
+#include <QLineEdit>
 
 namespace brevandia {
 
@@ -54,17 +54,26 @@ FormImpostazioni::FormImpostazioni(AppContext& context, QWidget* parent)
     connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormImpostazioni::Cmd_Exit_Click);
 }
 
-FormImpostazioni::~FormImpostazioni() = default;
+FormImpostazioni::~FormImpostazioni()
+{
+    // Deleting the window takes the focus from the code box, which then picks the list entry
+    // it holds: nothing of this window is left to take the pick.
+    disconnect(ui_->Text_CodiceCategoria, nullptr, this, nullptr);
+}
 
 void FormImpostazioni::load()
 {
+    QList<QList<Category>> lookAlikes;
     try {
         BusyCursor busy; // also while a register held by another program is waited for
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         LoadCategoryGrid();
+        lookAlikes = lookAlikeCategories(connection_->database());
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());
+        return;
     }
+    warnOfLookAlikes(lookAlikes);
 }
 
 void FormImpostazioni::LoadCategoryGrid()
@@ -81,6 +90,25 @@ void FormImpostazioni::LoadCategoryGrid()
         grid.item(row, 0)->setBackground(fixedColumn);
         grid.item(row, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+}
+
+void FormImpostazioni::warnOfLookAlikes(const QList<QList<Category>>& groups)
+{
+    if (groups.isEmpty())
+        return;
+    QStringList lines;
+    for (const QList<Category>& group : groups) {
+        QStringList named;
+        for (const Category& category : group)
+            named << categoryLabel(category);
+        lines << QStringLiteral("- ") + named.join(QStringLiteral(", "));
+    }
+    context_.dialogs.warning(
+        QStringLiteral("Queste categorie hanno descrizioni che si distinguono solo per maiuscole "
+                       "o spazi, e nella scelta di una voce di spesa si confondono:\n%1\n"
+                       "Rinominare una categoria di ogni gruppo: fare clic sulla sua riga, "
+                       "cambiare la descrizione e salvare.")
+            .arg(lines.join(QChar('\n'))));
 }
 
 void FormImpostazioni::MSFlexGrid1_Click(int row)
@@ -110,6 +138,48 @@ void FormImpostazioni::Text_CodiceCategoria_Click(int index)
     ui_->Text_CodiceCategoria->setEditText(ui_->Text_CodiceCategoria->itemData(index).toString());
 }
 
+QString FormImpostazioni::typedCode() const
+{
+    const QString text = ui_->Text_CodiceCategoria->currentText();
+    // The completer keeps the capitals typed, so an entry is matched without regard to case.
+    if (ui_->Text_CodiceCategoria->findText(text, Qt::MatchFixedString) >= 0)
+        return text.left(text.indexOf(QStringLiteral(" - "))).trimmed();
+    return text.trimmed();
+}
+
+FiledItems FormImpostazioni::askRefiling(const QString& newCode)
+{
+    const Category& loaded = *categoryAsLoaded_;
+    if (loaded.CodiceCategoria == newCode)
+        return FiledItems::Keep;
+    const QList<PeriodItems> periods = itemsFiledUnder(
+        connection_->database(), loaded.CodiceCategoria, loaded.DescrizioneCategoria);
+    if (periods.isEmpty())
+        return FiledItems::Keep;
+    int count = 0;
+    QStringList perPeriod;
+    for (const PeriodItems& period : periods) {
+        count += period.count;
+        perPeriod << QStringLiteral("%1 (%2)").arg(period.period).arg(period.count);
+    }
+    const QString items = count == 1 ? QStringLiteral("1 voce di spesa")
+                                     : QStringLiteral("%1 voci di spesa").arg(count);
+    const QString question =
+        QStringLiteral("Il codice della categoria \"%1\" passa da \"%2\" a \"%3\".\n"
+                       "%4 di questa categoria %5 ancora il codice \"%2\": %6.\n"
+                       "Spostarle sotto il nuovo codice, così che il rendiconto le conti nella "
+                       "sua riga?\n"
+                       "OK: sposta le voci insieme alla categoria. Annulla: salva solo la "
+                       "categoria, le voci restano con il codice \"%2\".")
+            .arg(loaded.DescrizioneCategoria, loaded.CodiceCategoria, newCode, items,
+                 count == 1 ? QStringLiteral("ha") : QStringLiteral("hanno"),
+                 perPeriod.join(QStringLiteral(", ")));
+    return context_.dialogs.message(question, QStringLiteral("ATTENZIONE"), Dialogs::Icon::Question,
+                                    Dialogs::Buttons::OkCancel) == Dialogs::Answer::Ok
+               ? FiledItems::Refile
+               : FiledItems::Keep;
+}
+
 bool FormImpostazioni::acceptCode(const QString& code)
 {
     if (statementRowOf(code))
@@ -123,8 +193,7 @@ bool FormImpostazioni::acceptCode(const QString& code)
         QStringLiteral("I codici delle righe sono nell'elenco \"Codice/Categoria\" (per esempio "
                        "CodiceA7).") +
         QChar('\r') + QStringLiteral(" Premi OK per salvare comunque - Annulla per correggere");
-    return context_.dialogs.message(question, QStringLiteral("ATTENZIONE"),
-                                    Dialogs::Icon::Warning,
+    return context_.dialogs.message(question, QStringLiteral("ATTENZIONE"), Dialogs::Icon::Warning,
                                     Dialogs::Buttons::OkCancelDefaultCancel) == Dialogs::Answer::Ok;
 }
 
@@ -134,34 +203,17 @@ void FormImpostazioni::Com_ModImp_Click()
         context_.dialogs.failure(kNotConnected);
         return;
     }
-    const CategoryTexts texts{ui_->Text_CodiceCategoria->currentText().trimmed(),
-                              ui_->Text_DescrizioneCat->toPlainText(), ui_->Text_SpeseAnnue->text(),
-                              ui_->Text_Note->text()};
+    const CategoryTexts texts{typedCode(), ui_->Text_DescrizioneCat->toPlainText(),
+                              ui_->Text_SpeseAnnue->text(), ui_->Text_Note->text()};
     // An empty code is refused by the save itself, naming the field.
     if (!texts.CodiceCategoria.isEmpty() && !acceptCode(texts.CodiceCategoria))
         return;
     ui_->Text_CodiceCategoria->setEditText(texts.CodiceCategoria);
     try {
-        BusyCursor busy;
-        if (ui_->Text_ID->text().isEmpty()) {
-            const qint64 id = addCategory(connection_->database(), texts);
-            categoryAsLoaded_ = findCategory(connection_->database(), id);
-            // Shown only once the row is stored: from now on a save modifies it.
-            ui_->Text_ID->setText(QString::number(id));
-            showOutcome(QStringLiteral("Categoria aggiunta (ID %1): %2.")
-                            .arg(id)
-                            .arg(texts.DescrizioneCategoria.trimmed()));
-        } else {
-            const qint64 id = ui_->Text_ID->text().toLongLong();
-            const bool shown = categoryAsLoaded_ && categoryAsLoaded_->ID == id;
-            modifyCategory(connection_->database(), id, texts,
-                           shown ? categoryAsLoaded_ : std::nullopt);
-            // This window's own change is the category as loaded from now on.
-            categoryAsLoaded_ = findCategory(connection_->database(), id);
-            showOutcome(QStringLiteral("Categoria modificata (ID %1): %2.")
-                            .arg(ui_->Text_ID->text(), texts.DescrizioneCategoria.trimmed()));
-        }
-        LoadCategoryGrid();
+        if (ui_->Text_ID->text().isEmpty())
+            saveNew(texts);
+        else
+            saveModified(texts);
     } catch (const RefusedInput& refused) {
         showOutcome(QString());
         context_.dialogs.warning(refused.description());
@@ -169,6 +221,41 @@ void FormImpostazioni::Com_ModImp_Click()
         showOutcome(QString());
         context_.dialogs.failure(failure.description());
     }
+}
+
+void FormImpostazioni::saveNew(const CategoryTexts& texts)
+{
+    BusyCursor busy;
+    const qint64 id = addCategory(connection_->database(), texts);
+    categoryAsLoaded_ = findCategory(connection_->database(), id);
+    // Shown only once the row is stored: from now on a save modifies it.
+    ui_->Text_ID->setText(QString::number(id));
+    showOutcome(QStringLiteral("Categoria aggiunta (ID %1): %2.")
+                    .arg(id)
+                    .arg(texts.DescrizioneCategoria.trimmed()));
+    LoadCategoryGrid();
+}
+
+void FormImpostazioni::saveModified(const CategoryTexts& texts)
+{
+    const qint64 id = ui_->Text_ID->text().toLongLong();
+    const bool shown = categoryAsLoaded_ && categoryAsLoaded_->ID == id;
+    // Refused input is told before any question about the items.
+    checkCategory(connection_->database(), id, texts);
+    const FiledItems items = shown ? askRefiling(texts.CodiceCategoria) : FiledItems::Keep;
+    BusyCursor busy;
+    const int refiled = modifyCategory(connection_->database(), id, texts,
+                                       shown ? categoryAsLoaded_ : std::nullopt, items);
+    // This window's own change is the category as loaded from now on.
+    categoryAsLoaded_ = findCategory(connection_->database(), id);
+    QString outcome = QStringLiteral("Categoria modificata (ID %1): %2.")
+                          .arg(ui_->Text_ID->text(), texts.DescrizioneCategoria.trimmed());
+    if (items == FiledItems::Refile)
+        outcome += QStringLiteral(" Voci di spesa spostate sotto il codice %1: %2.")
+                       .arg(texts.CodiceCategoria)
+                       .arg(refiled);
+    showOutcome(outcome);
+    LoadCategoryGrid();
 }
 
 void FormImpostazioni::Com_NuovaCategoria_Click()

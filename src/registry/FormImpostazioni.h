@@ -34,8 +34,19 @@ private:
     void LoadCategoryGrid();
     void MSFlexGrid1_Click(int row);
     void Com_ModImp_Click();
+    // The save of a category typed anew, or of the one shown (Text_ID). Throw Failure.
+    void saveNew(const CategoryTexts& texts);
+    void saveModified(const CategoryTexts& texts);
     void Com_NuovaCategoria_Click();
     void Text_CodiceCategoria_Click(int index);
+    // The code as typed: a list entry the completer filled in ("CodiceD - D) SPESE ...") gives
+    // the part before " - ", any other text itself without blanks around it.
+    QString typedCode() const;
+    // Tells the user which categories look alike, asking to rename one of each group.
+    void warnOfLookAlikes(const QList<QList<Category>>& groups);
+    // When the code of the category as loaded changes and items are filed under it: asks
+    // whether they follow the category to the new code.
+    FiledItems askRefiling(const QString& newCode);
     // True when the code feeds a row of the statement, or the user accepts that it feeds none.
     bool acceptCode(const QString& code);
     void showOutcome(const QString& text);

@@ -70,7 +70,9 @@ QString unplacedCodesWarning(const PeriodExpenses& expenses)
                           "corrisponde a nessuna riga della pagina 2 del rendiconto:\n%1\n"
                           "Sono contate nel totale ma in nessuna riga, quindi le righe non danno "
                           "il totale. Correggere il codice della categoria in \"Impostazioni "
-                          "spese annuali\" (da Anagrafica Associazioni e Impostazioni).")
+                          "spese annuali\" (da Anagrafica Associazioni e Impostazioni) e, alla "
+                          "domanda che segue, rispondere OK per spostare sotto il nuovo codice "
+                          "anche le voci di spesa già registrate.")
         .arg(lines.join(QChar('\n')));
 }
 

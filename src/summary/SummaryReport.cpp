@@ -14,9 +14,11 @@ constexpr int kHeaderHeight = 1250;
 constexpr int kTitleHeight = 330;
 // The column titles take up to three lines ("1 trim." over "rimborso").
 constexpr int kColumnTitleHeight = 500;
-// Names keep this much; the number columns share the rest, up to kWidestNumber each.
+// Names keep this much; the number columns share the rest, up to kWidestNumber each. A text
+// column before the name (a category's code) is as wide as the widest number.
 constexpr int kNameWidth = 2600;
 constexpr int kWidestNumber = 1400;
+constexpr int kCodeWidth = kWidestNumber;
 constexpr int kRowHeight = 250;
 constexpr int kFooterHeight = 330;
 constexpr double kRowPoints = 7;
@@ -40,7 +42,8 @@ ReportControl text(const QString& name, const QRect& box, const QString& caption
     return control;
 }
 
-// The first columns hold names and take what the number columns leave.
+// The first columns hold codes and a name; the name takes what the others leave, so a category
+// line shows the whole title of its statement row.
 QList<int> columnWidths(const SheetTable& table)
 {
     int textColumns = 0;
@@ -58,12 +61,15 @@ QList<int> columnWidths(const SheetTable& table)
     }
     textColumns = std::max(1, textColumns);
     const int numbers = int(table.header.size()) - textColumns;
+    const int codes = textColumns - 1;
     const int numberWidth =
-        numbers > 0 ? std::min(kWidestNumber, (kBodyWidth - textColumns * kNameWidth) / numbers) : 0;
-    const int textWidth = (kBodyWidth - numbers * numberWidth) / textColumns;
+        numbers > 0
+            ? std::min(kWidestNumber, (kBodyWidth - codes * kCodeWidth - kNameWidth) / numbers)
+            : 0;
+    const int nameWidth = kBodyWidth - numbers * numberWidth - codes * kCodeWidth;
     QList<int> widths;
     for (int i = 0; i < table.header.size(); ++i)
-        widths << (i < textColumns ? textWidth : numberWidth);
+        widths << (i < codes ? kCodeWidth : i < textColumns ? nameWidth : numberWidth);
     return widths;
 }
 

@@ -67,6 +67,12 @@ private slots:
             << "DROP INDEX PeriodoPerAnnoENumero; "
                "INSERT INTO TabellaRend (Anno, TrimID, Periodo) VALUES ('2026', 1, '1 trimestre')"
             << "due periodi con lo stesso anno e numero: 2026 periodo 1";
+        // Only a register kept from before descriptions were kept apart can hold them.
+        QTest::newRow("categories that look alike")
+            << "INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, DescrizioneCategoria) VALUES "
+               "('CodiceD', 'Pubblicità'); INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, "
+               "DescrizioneCategoria) VALUES ('CodiceF', ' PUBBLICITÀ')"
+            << "categorie con descrizioni che si confondono: ID 1, ID 2";
         QTest::newRow("detail rows of another period")
             << "UPDATE TabellaRIAdettagli SET TrimID = 8"
             << "riga di dettaglio di un periodo diverso da quello della sua RIA: dettaglio 1 della RIA 3";

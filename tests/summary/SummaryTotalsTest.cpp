@@ -148,8 +148,42 @@ private slots:
         QCOMPARE(summary.categories.size(), 2);
         QCOMPARE(summary.categories[0].code, QStringLiteral("CodiceA2"));
         QCOMPARE(summary.categories[0].total.text(), QStringLiteral("130,49"));
-        QCOMPARE(summary.categories[1].description, QStringLiteral("Manutenzione"));
+        // Titled by the statement's row the code feeds, not by its items' text.
+        QCOMPARE(summary.categories[1].description,
+                 QStringLiteral("B.1) Personale interno- Retribuzioni ed oneri"));
         QCOMPARE(summary.categories[1].quarters[4].text(), QStringLiteral("0,01"));
+    }
+
+    // Two categories may share a code, and items keep the text they were filed with: a code's
+    // line is titled by the row it feeds, else by its first category, else by its items.
+    void categoryLinesAreTitledByCode()
+    {
+        TestFolder folder;
+        const QSqlDatabase db = folder.db();
+        SummaryRegister seed(db);
+        seed.period("2027", 1);
+        for (const auto& [code, description] : QList<std::pair<QString, QString>>{
+                 {"CodiceA8", "Assicurazione mezzi"},
+                 {"X1", "Cancelleria"},
+                 {"CodiceA8", "Assicurazione volontari"},
+                 {"X1", "Toner"}})
+            exec(db, "INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, DescrizioneCategoria, "
+                     "SpeseAnnue) VALUES (?, ?, 0)",
+                 {code, description});
+        seed.expense("2027", 1, "CodiceA8", "Assicurazione volontari", 100);
+        seed.expense("2027", 1, "CodiceA8", "Zeta polizza", 100);
+        seed.expense("2027", 1, "X1", "Toner", 100);
+        seed.expense("2027", 1, "X1", "Zeta carta", 100);
+        // A code that no category has any more, its items of two texts.
+        seed.expense("2027", 1, "Y9", "Spesa vecchia", 100);
+        seed.expense("2027", 1, "Y9", "Altra spesa", 100);
+        seed.expense("2027", 1, "Y9", "altra spesa ", 100);
+
+        QStringList titles;
+        for (const ExpenseLine& line : readSummary(db, PeriodRange::wholeYear("2027")).categories)
+            titles << line.code + QStringLiteral(": ") + line.description;
+        QCOMPARE(titles, QStringList({"CodiceA8: A.8) Assicurazioni e fideiussioni",
+                                      "X1: Cancelleria", "Y9: Altra spesa / Spesa vecchia"}));
     }
 
     // A register of the previous version gets the summaries' indexes when it is opened, and

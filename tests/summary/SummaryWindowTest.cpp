@@ -6,6 +6,7 @@
 #include "summary/FormRiepiloghi.h"
 #include "export/SummarySheets.h"
 #include "report/ReportPainter.h"
+#include "statement/StatementRows.h"
 #include "summary/SummaryReport.h"
 
 #include <QDir>
@@ -197,6 +198,9 @@ private slots:
             quarter = {9999, 9999, 99999 * 60, Amount::fromCents(9'999'999)};
         busiest.total = {99999, 99999, 999999 * 60, Amount::fromCents(99'999'999)};
         summary.volunteers << busiest;
+        // A category line is titled by its statement row: every row's title prints whole.
+        for (const StatementRow& statementRow : statementRows())
+            summary.categories << ExpenseLine{statementRow.code, statementRow.description, {}, {}};
         summary.categoryTotal.total = Amount::fromCents(999'999'999);
         const QList<report::ReportLayout> pages =
             summaryPages(summarySheets(summary), loadAssociationRecord(fixture_->db()),
