@@ -172,7 +172,7 @@ void FormDettagliRIA::Cmd_Add_Click()
     const std::optional<QDate> riaDate = DateText::parse(dateText);
     if (!riaDate && !dateText.trimmed().isEmpty()) {
         context_.dialogs.warning(
-            QStringLiteral("La data della RIA (\"Data aggiornamento\") non è una data valida: "
+            QStringLiteral("La data della RIA (\"Data RIA\") non è una data valida: "
                            "\"%1\".\nCorreggerla nella finestra degli aggiornamenti trimestrali.")
                 .arg(dateText));
         return;
@@ -202,10 +202,8 @@ void FormDettagliRIA::Cmd_Add_Click()
                               refund.hoursText, refund.storedAmount()});
         ui_->Text_KmTotali->setText(kmTotali);
         ui_->Text_TotaleOre->setText(refund.hoursText);
-        // The flat amount is shown as stored, a smaller one as the plain number it is.
-        ui_->Text_Rimborso->setText(refund.minutes >= kFlatThresholdMinutes
-                                        ? refund.storedAmount().text()
-                                        : plainAmountText(refund.amount));
+        // Shown as stored and as the statement counts it: euros and cents.
+        ui_->Text_Rimborso->setText(refund.storedAmount().text());
         LoadRiaDetails();
         emit detailsChanged();
     } catch (const Failure& failure) {

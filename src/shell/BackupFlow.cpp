@@ -27,7 +27,7 @@ QStringList questionLines()
             QStringLiteral("All'interno di detta cartella sarà creato un file di backup con la "
                            "relativa data di creazione."),
             QString(),
-            QStringLiteral("Premi il tato OK per continuare oppure Annulla per uscire")};
+            QStringLiteral("Premi il tasto OK per continuare oppure Annulla per uscire")};
 }
 
 // Without drive letters of its own, the system's external drives are listed with the letter

@@ -28,7 +28,7 @@ const QString kPrompt = QStringLiteral(
     "Inserisci la lettera dell'unità di destinazione (pennetta,HD esterno ecc.)?\r\rINFO:\r"
     "Se non esiste nell'unità di destinazione sarà creata una cartella 'BackupRendicontazione' \r"
     "All'interno di detta cartella sarà creato un file di backup con la relativa data di "
-    "creazione.\r\rPremi il tato OK per continuare oppure Annulla per uscire");
+    "creazione.\r\rPremi il tasto OK per continuare oppure Annulla per uscire");
 const QString kDone = QStringLiteral("Copia di salvataggio terminata ed effettuata con successo.");
 
 bool reportsDone(const QString& text)

@@ -158,7 +158,7 @@ private slots:
 
         const QHash<QString, QString> tips{{"Com_Impostazioni", "Impostazioni spese annuali"},
                                            {"Com_ModAss", "Modifica Associazione: salva i dati scritti"},
-                                           {"Cmd_Exit", "Exit"}};
+                                           {"Cmd_Exit", "Esci"}};
         for (auto tip = tips.begin(); tip != tips.end(); ++tip)
             QCOMPARE(window->findChild<QToolButton*>(tip.key())->toolTip(), tip.value());
         VERIFY_DIALOGS(folder.dialogs);

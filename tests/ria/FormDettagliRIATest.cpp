@@ -177,7 +177,7 @@ private slots:
         const QHash<const char*, QString> tips{{"Cmd_DelNominativo", "Elimina dettagli RIA"},
                                                {"Cmd_Mod", "Modifica dettagli RIA"},
                                                {"Cmd_Add", "Aggiungi Nominativi"},
-                                               {"Cmd_Exit", "Exit"}};
+                                               {"Cmd_Exit", "Esci"}};
         for (auto tip = tips.begin(); tip != tips.end(); ++tip) {
             QCOMPARE(ria.find<QToolButton>(tip.key())->toolTip(), tip.value());
             QVERIFY2(!ria.find<QToolButton>(tip.key())->icon().isNull(), tip.key());
@@ -205,16 +205,16 @@ private slots:
         QTest::addColumn<QString>("shownKm");
 
         QTest::newRow("no plate, no odometers")
-            << "08:00" << "13:45" << "" << "" << "" << "05.45.00" << "40" << qint64(4000)
+            << "08:00" << "13:45" << "" << "" << "" << "05.45.00" << "40,00" << qint64(4000)
             << QVariant() << "";
         QTest::newRow("flat amount, 6 hours")
             << "08:00" << "14:00" << "" << "" << "" << "06.00.00" << "40,00" << qint64(4000)
             << QVariant() << "";
         QTest::newRow("plate and odometers")
             << "08:00" << "13:00" << "AB123CD" << "150" << "270" << "05.00.00"
-            << "33,3333333333333" << qint64(3333) << QVariant(120.0) << "120";
+            << "33,33" << qint64(3333) << QVariant(120.0) << "120";
         QTest::newRow("odometers with a fraction")
-            << "22:30" << "01:00" << "AB123CD" << "150,5" << "1.270" << "02.30.00" << "20"
+            << "22:30" << "01:00" << "AB123CD" << "150,5" << "1.270" << "02.30.00" << "20,00"
             << qint64(2000) << QVariant(1119.5) << "1119,5";
         // clang-format on
     }
@@ -710,7 +710,7 @@ private slots:
         ria.folder.dialogs.answerOk();
         ria.addPerson(QStringLiteral("ROSSI MARIO"), "08:00", "14:00");
         QCOMPARE(ria.rowCount(), 0);
-        QVERIFY(ria.folder.dialogs.last().text.contains(QStringLiteral("Data aggiornamento")));
+        QVERIFY(ria.folder.dialogs.last().text.contains(QStringLiteral("Data RIA")));
         VERIFY_DIALOGS(ria.folder.dialogs);
     }
 
