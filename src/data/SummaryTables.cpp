@@ -3,7 +3,7 @@
 #include "data/Sql.h"
 // The rows of the statement are what a category code means to the user: a code's line is
 // titled as the row it feeds.
-#include "statement/StatementRows.h"
+#include "data/StatementRowTable.h"
 
 #include <QHash>
 #include <QMap>
