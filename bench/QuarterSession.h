@@ -81,6 +81,8 @@ inline void fillRegister(const QSqlDatabase& db, double scale)
         fillPeriod(db, 2006 + p / 4, p % 4 + 1, periodRias, periodItems);
     }
     fillPeriod(db, 2026, 1, kMeasuredRias, kMeasuredItems);
+    // The statement names the association; without it a warning would stand in the timings.
+    exec(db, "UPDATE TabellaAssociazione SET RagioneSociale = 'Protezione Civile' WHERE ID = 1");
     transaction.commit();
     exec(db, "ANALYZE");
 }
