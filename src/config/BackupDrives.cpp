@@ -13,6 +13,17 @@ namespace brevandia {
 
 namespace {
 
+// Volumes that live in memory or are the system's own images: a copy there is gone at the
+// next start, or cannot be written at all.
+bool isMemoryOrImage(const MountedVolume& volume)
+{
+    static const QByteArrayList types = {"tmpfs",    "ramfs", "devtmpfs", "squashfs", "overlay",
+                                         "proc",     "sysfs", "cgroup2",  "cgroup",   "devpts",
+                                         "fuse.snapfuse"};
+    return types.contains(volume.fileSystemType) || volume.device.startsWith("/dev/loop") ||
+           volume.device.startsWith("/dev/zram") || volume.device.startsWith("/dev/ram");
+}
+
 // Mount points of the system itself; removable drives are mounted elsewhere (/media, /run/media,
 // /mnt), and /run/media is the one place under /run they go.
 bool isSystemVolume(const QString& root)
@@ -99,7 +110,7 @@ QList<BackupDrive> backupDrives(const QList<MountedVolume>& volumes, const QStri
     QList<MountedVolume> usable;
     for (const MountedVolume& volume : volumes) {
         const QString root = QDir::cleanPath(volume.rootPath);
-        if (volume.ready && !volume.readOnly && !isSystemVolume(root) &&
+        if (volume.ready && !volume.readOnly && !isSystemVolume(root) && !isMemoryOrImage(volume) &&
             !holdsRegister(volumes, volume.rootPath, registerPath))
             usable.append(volume);
     }

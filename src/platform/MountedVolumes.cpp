@@ -16,7 +16,7 @@ public:
         QList<MountedVolume> volumes;
         for (const QStorageInfo& storage : QStorageInfo::mountedVolumes())
             volumes.append({storage.rootPath(), storage.name(), storage.isReady() && storage.isValid(),
-                            storage.isReadOnly()});
+                            storage.isReadOnly(), storage.fileSystemType(), storage.device()});
         return volumes;
     }
 };

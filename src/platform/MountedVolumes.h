@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -13,6 +14,8 @@ struct MountedVolume
     QString label; // the volume's name, empty when it has none
     bool ready = true;
     bool readOnly = false;
+    QByteArray fileSystemType; // "vfat", "ext4", "tmpfs"...; empty when not known
+    QByteArray device;         // "/dev/sdb1", "/dev/loop3"...; empty when not known
 };
 
 // The mount table. The program reads the system's; tests hand in a table of their own.

@@ -340,6 +340,11 @@ private slots:
             .add("/media/anna/CD", "CD", true, true)          // read-only
             .add("/media/anna/LENTA", "LENTA", false, false)  // not ready
             .add("/mnt/backup")                                // no label: its folder's name
+            .add("/tmp", "", true, false, "tmpfs")             // the system's scratch folder
+            .add("/dev/shm", "", true, false, "tmpfs")         // memory
+            .add("/media/anna/RAM", "RAM", true, false, "tmpfs", "tmpfs") // a RAM disk
+            .add("/media/anna/IMG", "IMG", true, false, "ext4", "/dev/loop3") // an image file
+            .add("/snap/core/1", "", true, false, "squashfs", "/dev/loop7")
             .add("/media/anna/REGISTRO", "REGISTRO");          // holds the register
         QStringList lines;
         for (const BackupDrive& drive :

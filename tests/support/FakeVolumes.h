@@ -11,9 +11,10 @@ public:
     QList<MountedVolume> list() const override { return volumes; }
 
     FakeVolumes& add(const QString& root, const QString& label = QString(), bool ready = true,
-                     bool readOnly = false)
+                     bool readOnly = false, const QByteArray& type = QByteArray(),
+                     const QByteArray& device = QByteArray())
     {
-        volumes.append({root, label, ready, readOnly});
+        volumes.append({root, label, ready, readOnly, type, device});
         return *this;
     }
 
