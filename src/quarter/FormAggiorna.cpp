@@ -216,6 +216,10 @@ PeriodRow FormAggiorna::periodForNewRows() const
 
 void FormAggiorna::loadTypedPeriod()
 {
+    // The details window shows a RIA of the loaded period: while it is open, a period box that
+    // reports its text as it loses the focus loads nothing.
+    if (details_)
+        return;
     const QSqlDatabase database = db();
     // The statement button answers for any choice, saying so when nothing is on record.
     ui_->Com_Stampa->setEnabled(true);
