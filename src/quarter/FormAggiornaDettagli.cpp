@@ -51,8 +51,11 @@ void FormAggiorna::Com_DettagliRIA_Click()
             return;
         const RiaOfPeriod ria{riaId, period.id.toLongLong(), riaAsLoaded_->number,
                               riaAsLoaded_->date};
-        details_ = context_.windows.showOrRaise<FormDettagliRIA>([this, &ria] {
+        context_.windows.showOrRaise<FormDettagliRIA>([this, &ria] {
             auto* details = new FormDettagliRIA(context_, this, ria);
+            // Held before this window is disabled and the details window takes the focus: a
+            // period box losing it then must find the details window open.
+            details_ = details;
             // The totals follow every volunteer written, while the window is open.
             connect(details, &FormDettagliRIA::detailsChanged, this,
                     [this] { guarded([this] { refreshTotals(); }); });
