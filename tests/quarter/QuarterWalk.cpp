@@ -987,64 +987,64 @@ void Walker::drawQuarterly(Choices& choices)
 
     // The period: years and labels typed or picked.
     // Arguments are drawn one statement at a time: their order is then the same everywhere.
-    choices.add(6, [&] {
+    choices.add(6, [=, this] {
         const QString year = yearText();
         const bool all = chance(0.85);
         return typing(Q, "Combo1", year, all, ending());
     });
-    choices.add(4, [&] { return simple(Kind::Pick, Q, "Combo1", uniform(0, 3)); });
-    choices.add(3, [&] {
+    choices.add(4, [=, this] { return simple(Kind::Pick, Q, "Combo1", uniform(0, 3)); });
+    choices.add(3, [=, this] {
         const QString label = labelText();
         const bool all = chance(0.9);
         return typing(Q, "Combo2", label, all, ending());
     });
-    choices.add(10, [&] { return simple(Kind::Pick, Q, "Combo2", uniform(0, 4)); });
+    choices.add(10, [=, this] { return simple(Kind::Pick, Q, "Combo2", uniform(0, 4)); });
 
     // The grids, by mouse and by keyboard.
-    choices.add(riaRows ? 9 : 1, [&] {
+    choices.add(riaRows ? 9 : 1, [=, this] {
         return simple(Kind::ClickRow, Q, "MSFlexGrid1", uniform(0, std::max(0, riaRows - 1)));
     });
-    choices.add(3, [&] { return simple(Kind::ArrowKey, Q, "MSFlexGrid1", chance(0.6) ? 1 : -1); });
-    choices.add(itemRows ? 6 : 1, [&] {
+    choices.add(3, [=, this] { return simple(Kind::ArrowKey, Q, "MSFlexGrid1", chance(0.6) ? 1 : -1); });
+    choices.add(itemRows ? 6 : 1, [=, this] {
         return simple(Kind::ClickRow, Q, "MSFlexGrid2", uniform(0, std::max(0, itemRows - 1)));
     });
-    choices.add(2, [&] { return simple(Kind::ArrowKey, Q, "MSFlexGrid2", chance(0.6) ? 1 : -1); });
+    choices.add(2, [=, this] { return simple(Kind::ArrowKey, Q, "MSFlexGrid2", chance(0.6) ? 1 : -1); });
 
     // The boxes of a RIA and of an item; one still empty draws the hand more than one filled.
-    choices.add(blank(Q, "Text_NumRIA") ? 6 : 2, [&] {
+    choices.add(blank(Q, "Text_NumRIA") ? 6 : 2, [=, this] {
         return typing(Q, "Text_NumRIA", QStringLiteral("%1/W").arg(uniform(1, 30)), true,
                       Ending::None);
     });
-    choices.add(blank(Q, "Text_DataRIA") ? 5 : 1, [&] {
+    choices.add(blank(Q, "Text_DataRIA") ? 5 : 1, [=, this] {
         const QString date = dateText();
         return typing(Q, "Text_DataRIA", date, true, ending());
     });
-    choices.add(blank(Q, "Text_Ore") ? 4 : 1, [&] {
+    choices.add(blank(Q, "Text_Ore") ? 4 : 1, [=, this] {
         static const QStringList hours{QStringLiteral("3"), QStringLiteral("4,5"),
                                        QStringLiteral("8"), QStringLiteral("2"),
                                        QStringLiteral("6"), QStringLiteral("x")};
         return typing(Q, "Text_Ore", oneOf(hours), true, Ending::None);
     });
     choices.add(category && category->currentText().isEmpty() ? 6 : 2,
-                [&] { return simple(Kind::Pick, Q, "Combo3", uniform(0, 3)); });
-    choices.add(1, [&] {
+                [=, this] { return simple(Kind::Pick, Q, "Combo3", uniform(0, 3)); });
+    choices.add(1, [=, this] {
         static const QStringList texts{QStringLiteral("Telefono e internet"),
                                        QStringLiteral("affitto sede"), QStringLiteral("Nessuna")};
         const QString text = oneOf(texts);
         return typing(Q, "Combo3", text, true, ending());
     });
-    choices.add(blank(Q, "Text_ImpSpesa") ? 5 : 1, [&] {
+    choices.add(blank(Q, "Text_ImpSpesa") ? 5 : 1, [=, this] {
         static const QStringList amounts{QStringLiteral("12,50"), QStringLiteral("100"),
                                          QStringLiteral("1.234,56"), QStringLiteral("0,01"),
                                          QStringLiteral("abc")};
         return typing(Q, "Text_ImpSpesa", oneOf(amounts), true, Ending::None);
     });
     choices.add(blank(Q, "Text_DataSpesa") ? 4 : 1,
-                [&] { return typing(Q, "Text_DataSpesa", dateText(), true, Ending::None); });
+                [=, this] { return typing(Q, "Text_DataSpesa", dateText(), true, Ending::None); });
 
     // The buttons: a write mostly when its boxes look ready for it, a greyed-out button now and
     // then.
-    const auto ready = [&](const QString& name) -> double {
+    const auto ready = [=, this](const QString& name) -> double {
         if (name == QLatin1String("Com_AddRIA"))
             return loaded && !riaSelected && !blank(Q, "Text_NumRIA") && !blank(Q, "Text_DataRIA")
                        ? 3
@@ -1088,10 +1088,10 @@ void Walker::drawQuarterly(Choices& choices)
 
     // The months of "5 Altro periodo", while their frame is shown.
     if (usable(control<QWidget>(Q, QStringLiteral("Combo4")))) {
-        choices.add(1, [&] { return simple(Kind::Pick, Q, "Combo4", uniform(0, 11)); });
-        choices.add(1, [&] { return simple(Kind::Pick, Q, "Combo5", uniform(0, 11)); });
-        choices.add(1, [&] { return button(Q, "Com_OK"); });
-        choices.add(1, [&] { return button(Q, "Cmd_ExitFrame"); });
+        choices.add(1, [=, this] { return simple(Kind::Pick, Q, "Combo4", uniform(0, 11)); });
+        choices.add(1, [=, this] { return simple(Kind::Pick, Q, "Combo5", uniform(0, 11)); });
+        choices.add(1, [=, this] { return button(Q, "Com_OK"); });
+        choices.add(1, [=, this] { return button(Q, "Cmd_ExitFrame"); });
     }
 }
 
@@ -1105,28 +1105,28 @@ void Walker::drawDetails(Choices& choices)
     const bool nameBlank = blank(D, "Text_CognomeNome");
     const bool startBlank = blank(D, "Text_OraIniz");
     const bool endBlank = blank(D, "Text_OraFine");
-    choices.add(nameBlank ? 8 : 2, [&] {
+    choices.add(nameBlank ? 8 : 2, [=, this] {
         const QString name = oneOf(names);
         return typing(D, "Text_CognomeNome", name, true, ending());
     });
-    choices.add(startBlank ? 8 : 2, [&] {
+    choices.add(startBlank ? 8 : 2, [=, this] {
         const QString time = timeText();
         return typing(D, "Text_OraIniz", time, true, ending());
     });
-    choices.add(endBlank ? 8 : 2, [&] {
+    choices.add(endBlank ? 8 : 2, [=, this] {
         const QString time = timeText();
         return typing(D, "Text_OraFine", time, true, ending());
     });
     // An emptied time box: a modify keeps the stored time.
-    choices.add(1, [&] {
+    choices.add(1, [=, this] {
         return typing(D, chance(0.5) ? "Text_OraIniz" : "Text_OraFine", QString(), true,
                       Ending::None);
     });
     const int rows = rowCount(D, QStringLiteral("MSFlexGrid1"));
-    choices.add(rows ? 5 : 1, [&] {
+    choices.add(rows ? 5 : 1, [=, this] {
         return simple(Kind::ClickRow, D, "MSFlexGrid1", uniform(0, std::max(0, rows - 1)));
     });
-    choices.add(1, [&] { return simple(Kind::ArrowKey, D, "MSFlexGrid1", chance(0.6) ? 1 : -1); });
+    choices.add(1, [=, this] { return simple(Kind::ArrowKey, D, "MSFlexGrid1", chance(0.6) ? 1 : -1); });
 
     // A volunteer's boxes all filled invite an add; boxes edited away from the highlighted
     // row's values invite a modify.
@@ -1137,11 +1137,11 @@ void Walker::drawDetails(Choices& choices)
                                       std::pair{3, "Text_OraIniz"}, std::pair{5, "Text_OraFine"}})
         edited = edited || (row >= 0 && grid->cell(row, column) != textOf(D, QLatin1String(box)));
     choices.add(!nameBlank && !startBlank && !endBlank ? 8 : 2,
-                [&] { return button(D, "Cmd_Add"); });
-    choices.add(edited ? 6 : 1, [&] { return button(D, "Cmd_Mod"); });
-    choices.add(2, [&] { return button(D, "Cmd_DelNominativo"); });
-    choices.add(2, [&] { return button(D, "Cmd_Exit"); });
-    choices.add(1, [&] { return simple(Kind::Close, D, ""); });
+                [=, this] { return button(D, "Cmd_Add"); });
+    choices.add(edited ? 6 : 1, [=, this] { return button(D, "Cmd_Mod"); });
+    choices.add(2, [=, this] { return button(D, "Cmd_DelNominativo"); });
+    choices.add(2, [=, this] { return button(D, "Cmd_Exit"); });
+    choices.add(1, [=, this] { return simple(Kind::Close, D, ""); });
 }
 
 WalkAction Walker::draw()
