@@ -2,23 +2,18 @@
 
 #include "data/Dialect.h"
 #include "data/RegisterConnection.h"
-#include "data/Snapshot.h"
 #include "data/Sql.h"
+#include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 #include "platform/FileModes.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <filesystem>
-#include <system_error>
 
 namespace brevandia {
 
 namespace {
-
-// Suffix of a register while it is written; it takes its name only once complete.
-const QString kUnfinished = QStringLiteral(".incompleto");
 
 void writeSchema(const QString& path)
 {
@@ -83,30 +78,13 @@ void createRegister(const QString& path)
 
 void createRegister(const QString& path, const std::function<void(const QString&)>& fill)
 {
-    if (QFile::exists(path))
-        throw Failure(QStringLiteral("Il file %1 esiste già: non viene sovrascritto.").arg(path));
-    const QString unfinished = path + kUnfinished;
-    QFile::remove(unfinished); // left by a run that was cut off
-    try {
+    // Written to the disk before it takes the register's name: a cut-off run leaves at most the
+    // unfinished file, never a register that is empty or half made.
+    writeNewFileAtomically(path, [&fill](const QString& unfinished) {
         createOwnerOnly(unfinished);
         writeSchema(unfinished);
         fill(unfinished);
-        // Written to the disk before it takes the register's name: a cut-off run leaves at
-        // most the unfinished file, never a register that is empty or half made.
-        flushToDisk(unfinished);
-        if (QFile::exists(path))
-            throw Failure(
-                QStringLiteral("Il file %1 esiste già: non viene sovrascritto.").arg(path));
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(unfinished.toStdU16String()),
-                                std::filesystem::path(path.toStdU16String()), error);
-        if (error)
-            throw Failure(QStringLiteral("Impossibile creare il registro %1: %2")
-                              .arg(path, QString::fromLocal8Bit(error.message())));
-    } catch (...) {
-        QFile::remove(unfinished);
-        throw;
-    }
+    });
 }
 
 } // namespace brevandia

@@ -3,8 +3,6 @@
 #include "data/RegisterCopy.h"
 #include "data/Snapshot.h"
 
-#include <QFile>
-
 namespace brevandia {
 
 void writeRegisterSnapshot(const RegisterAddress& source, const QString& targetPath)
@@ -13,14 +11,10 @@ void writeRegisterSnapshot(const RegisterAddress& source, const QString& targetP
         writeSnapshot(source.path, targetPath);
         return;
     }
-    copyRegister(source, RegisterAddress::sqlite(targetPath));
-    try {
-        flushToDisk(targetPath);
-        checkIntegrity(targetPath);
-    } catch (...) {
-        QFile::remove(targetPath);
-        throw;
-    }
+    writeNewFileAtomically(targetPath, [&source](const QString& unfinished) {
+        copyRegister(source, RegisterAddress::sqlite(unfinished));
+        checkIntegrity(unfinished);
+    });
 }
 
 } // namespace brevandia

@@ -2,6 +2,7 @@
 
 #include "data/RegisterConnection.h"
 #include "data/Sql.h"
+#include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 
 #include <QFile>
@@ -14,12 +15,6 @@
 #include <filesystem>
 #include <future>
 #include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace brevandia {
 
@@ -107,24 +102,52 @@ void requireSameBytes(const QString& sourcePath, const QString& copyPath)
                           .arg(copyPath));
 }
 
-} // namespace
-
-void flushToDisk(const QString& path)
+// Copies the register's bytes into `target` inside a read transaction and checks both: the
+// register must pass quick_check, the copy (flushed, read back) must hold the same bytes.
+void copyChecked(const QString& sourcePath, const QString& target,
+                 QFileDevice::Permissions sourcePermissions)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        throw Failure(QStringLiteral("Impossibile aprire %1 per completarne la scrittura: %2")
-                          .arg(path, file.errorString()));
-#ifdef Q_OS_WIN
-    const bool flushed = _commit(file.handle()) == 0;
-#else
-    const bool flushed = ::fsync(file.handle()) == 0;
-#endif
-    if (!flushed)
-        throw Failure(QStringLiteral("Impossibile completare la scrittura di %1 sull'unità di "
-                                     "destinazione.")
-                          .arg(path));
+    const std::unique_ptr<RegisterConnection> source = RegisterConnection::open(sourcePath);
+    // A read transaction holds SQLite's shared lock until it ends: no writer can change the
+    // file meanwhile (the register keeps a rollback journal, never a WAL), so its bytes are the
+    // register as the last commit left it.
+    QSqlDatabase db = source->database();
+    // The check reads every page: mapped, they are read without a system call each.
+    exec(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
+    exec(db, QStringLiteral("BEGIN"));
+    scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    // The bytes are copied, flushed and read back on the other core while this connection
+    // checks them: a second connection could not read once a writer waits for the lock, and
+    // the writer waits for this one.
+    std::future<void> copied = std::async(std::launch::async, [&] {
+        copyBytes(sourcePath, target);
+        // The byte copy may carry the register's read-only mode; the flush writes.
+        QFile::setPermissions(target, sourcePermissions | QFileDevice::WriteOwner);
+        flushToDisk(target);
+        requireSameBytes(sourcePath, target);
+    });
+    QStringList problems;
+    try {
+        problems = checkAnswers(db, QStringLiteral("quick_check"));
+    } catch (...) {
+        copied.wait();
+        db.rollback();
+        throw;
+    }
+    try {
+        copied.get();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    exec(db, QStringLiteral("COMMIT"));
+    if (!problems.isEmpty())
+        throw Failure(QStringLiteral("Il registro %1 non ha superato il controllo di integrità: "
+                                     "la copia non è stata fatta. %2")
+                          .arg(sourcePath, problems.mid(0, 5).join(QStringLiteral("; "))));
 }
+
+} // namespace
 
 void checkIntegrity(const QString& path)
 {
@@ -138,66 +161,21 @@ void quickCheck(const QString& path)
 
 void writeSnapshot(const QString& sourcePath, const QString& targetPath)
 {
-    if (QFileInfo::exists(targetPath))
-        throw Failure(
-            QStringLiteral("Il file %1 esiste già: la copia non lo sovrascrive.").arg(targetPath));
     const QFileDevice::Permissions sourcePermissions = QFileInfo(sourcePath).permissions();
-    try {
+    writeNewFileAtomically(targetPath, [&](const QString& unfinished) {
         // The copy is made with the register's own permissions (writable while it is written):
         // a register kept private stays private in its copies.
         {
-            QFile target(targetPath);
+            QFile target(unfinished);
             if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 throw Failure(QStringLiteral("Impossibile creare la copia %1: %2")
                                   .arg(targetPath, target.errorString()));
             target.setPermissions(sourcePermissions | QFileDevice::WriteOwner);
         }
-        {
-            const std::unique_ptr<RegisterConnection> source = RegisterConnection::open(sourcePath);
-            // A read transaction holds SQLite's shared lock until it ends: no writer can change
-            // the file meanwhile (the register keeps a rollback journal, never a WAL), so its
-            // bytes are the register as the last commit left it.
-            QSqlDatabase db = source->database();
-            // The check reads every page: mapped, they are read without a system call each.
-            exec(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
-            exec(db, QStringLiteral("BEGIN"));
-            scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            // The bytes are copied, flushed and read back on the other core while this
-            // connection checks them: a second connection could not read once a writer waits
-            // for the lock, and the writer waits for this one.
-            std::future<void> copied = std::async(std::launch::async, [&] {
-                copyBytes(sourcePath, targetPath);
-                // The byte copy may carry the register's read-only mode; the flush writes.
-                QFile::setPermissions(targetPath, sourcePermissions | QFileDevice::WriteOwner);
-                flushToDisk(targetPath);
-                requireSameBytes(sourcePath, targetPath);
-            });
-            QStringList problems;
-            try {
-                problems = checkAnswers(db, QStringLiteral("quick_check"));
-            } catch (...) {
-                copied.wait();
-                db.rollback();
-                throw;
-            }
-            try {
-                copied.get();
-            } catch (...) {
-                db.rollback();
-                throw;
-            }
-            exec(db, QStringLiteral("COMMIT"));
-            if (!problems.isEmpty())
-                throw Failure(QStringLiteral("Il registro %1 non ha superato il controllo di "
-                                             "integrità: la copia non è stata fatta. %2")
-                                  .arg(sourcePath, problems.mid(0, 5).join(QStringLiteral("; "))));
-        }
-        // A drive without permissions (FAT) takes none: that is no failure of the copy.
-        QFile::setPermissions(targetPath, sourcePermissions);
-    } catch (...) {
-        QFile::remove(targetPath);
-        throw;
-    }
+        copyChecked(sourcePath, unfinished, sourcePermissions);
+    });
+    // A drive without permissions (FAT) takes none: that is no failure of the copy.
+    QFile::setPermissions(targetPath, sourcePermissions);
 }
 
 } // namespace brevandia

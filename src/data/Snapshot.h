@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicWrite.h"
+
 #include <QString>
 
 namespace brevandia {
@@ -8,8 +10,8 @@ namespace brevandia {
 // file's bytes, copied inside a read transaction, so that a copy taken while other connections
 // write holds only whole transactions. Under the same lock the register's bytes must pass PRAGMA
 // quick_check and the copy, flushed to disk and read back, must equal them. The copy has the
-// register's permissions. Throws Failure and leaves no file at `targetPath` when
-// any step fails.
+// register's permissions. It is written under a temporary name and renamed only once it passed:
+// a failure, a full disk or a cut-off run never leaves a file at `targetPath`.
 void writeSnapshot(const QString& sourcePath, const QString& targetPath);
 
 // Runs PRAGMA integrity_check on the file, opened read-only; throws Failure unless it is ok.
@@ -18,8 +20,5 @@ void checkIntegrity(const QString& path);
 // Runs PRAGMA quick_check (the structure of every page, without comparing indexes with their
 // tables) on the file, opened read-only; throws Failure unless it is ok.
 void quickCheck(const QString& path);
-
-// Forces the file's written data to the disk (a removable drive may cache it).
-void flushToDisk(const QString& path);
 
 } // namespace brevandia
