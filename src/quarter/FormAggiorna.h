@@ -67,6 +67,8 @@ private:
     void Com_Stampa_Click();
     void Cmd_Exit_Click();
     void resetMonthsFrame();
+    // A year added or moved to becomes one of the year box's entries.
+    void listYear(const QString& year);
 
     // Loading (FormAggiorna.cpp): the typed year and label become the loaded period, or none
     // when the register has no such period; then the lists and the boxes follow it.
@@ -144,6 +146,10 @@ private:
     std::optional<ExpenseRow> itemAsLoaded_;
     QPointer<FormDettagliRIA> details_;
 };
+
+// What a RIA button says when no RIA is selected.
+inline const QString kChooseRia =
+    QStringLiteral("Seleziona prima una RIA dall'elenco (un clic sulla riga, o le frecce).");
 
 // "1 Trimestre 2026", as messages name a period.
 QString periodName(const PeriodRow& period);

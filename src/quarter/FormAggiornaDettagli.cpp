@@ -30,8 +30,7 @@ bool closeNow(QWidget* window)
 void FormAggiorna::Com_DettagliRIA_Click()
 {
     if (!riaAsLoaded_) {
-        showOutcome(QStringLiteral(
-            "Seleziona prima una RIA dall'elenco (un clic sulla riga, o le frecce)."));
+        showOutcome(kChooseRia);
         return;
     }
     guarded([this] {

@@ -100,6 +100,12 @@ void FormAggiorna::Cmd_ExitFrame_Click()
     ui_->Frame1->hide();
 }
 
+void FormAggiorna::listYear(const QString& year)
+{
+    if (ui_->Combo1->findText(year) < 0)
+        ui_->Combo1->addItem(year);
+}
+
 void FormAggiorna::Com_AddTrim_Click()
 {
     if (periodLabel().trimmed().isEmpty() || yearText().trimmed().isEmpty()) {
@@ -121,8 +127,7 @@ void FormAggiorna::Com_AddTrim_Click()
             context_.dialogs.warning(kAlreadyInRegister);
             return;
         }
-        if (ui_->Combo1->findText(year) < 0)
-            ui_->Combo1->addItem(year);
+        listYear(year);
         setLoaded(PeriodTable::findById(db(), *id));
         showOutcome(QStringLiteral("Periodo aggiunto al registro: %1.").arg(periodName(*loaded_)));
     });
@@ -168,8 +173,7 @@ void FormAggiorna::Com_ModTrim_Click()
             return;
         }
         // The window stays on the period, wherever it moved: its RIAs and items moved with it.
-        if (ui_->Combo1->findText(year) < 0)
-            ui_->Combo1->addItem(year);
+        listYear(year);
         setLoaded(PeriodTable::findById(db(), stored.id.toLongLong()));
         context_.dialogs.message(QStringLiteral("Modifica effettuata e registrata con successo."),
                                  QStringLiteral("AVVISO"), Dialogs::Icon::Information,

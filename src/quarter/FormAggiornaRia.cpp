@@ -10,13 +10,6 @@
 
 namespace brevandia {
 
-namespace {
-
-const QString kChooseRia =
-    QStringLiteral("Seleziona prima una RIA dall'elenco (un clic sulla riga, o le frecce).");
-
-} // namespace
-
 void FormAggiorna::LoadRiaList()
 {
     clearRiaFields();

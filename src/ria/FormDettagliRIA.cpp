@@ -25,11 +25,6 @@ const QString kOther = QStringLiteral("ALTRO");
 const QString kStartField = QStringLiteral("Ora di inizio");
 const QString kEndField = QStringLiteral("Ora di fine");
 
-std::optional<QString> unlessEmpty(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 } // namespace
 
 FormDettagliRIA::FormDettagliRIA(AppContext& context, QWidget* quarterlyWindow,

@@ -72,6 +72,8 @@ private:
     // odometer is not a number. `kmTotali` gets the kilometres to show.
     std::optional<RiaHeader> readHeader(QString& kmTotali) const;
     RiaPerson readPerson() const;
+    // Nothing for an empty box: the stored value stays.
+    static std::optional<QString> unlessEmpty(const QString& text);
     void showHeader(const RiaHeader& header);
     // The volunteer box proposes the names on record; a name typed in another case or with
     // other blanks becomes the one on record, so that one person keeps one name.

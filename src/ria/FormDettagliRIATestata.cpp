@@ -18,11 +18,6 @@ QString numberOrEmpty(const std::optional<double>& value)
     return value ? NumberText::show(*value) : QString();
 }
 
-std::optional<QString> unlessEmpty(const QString& text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 QString notANumber(const QString& field, const QString& text)
 {
     return QStringLiteral("Il valore di \"%1\" non è un numero: \"%2\".\nCorreggere il valore "
@@ -31,6 +26,11 @@ QString notANumber(const QString& field, const QString& text)
 }
 
 } // namespace
+
+std::optional<QString> FormDettagliRIA::unlessEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
 
 void FormDettagliRIA::showHeader(const RiaHeader& header)
 {

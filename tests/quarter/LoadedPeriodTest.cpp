@@ -48,6 +48,15 @@ void typeYear(const Fixture& f, const QString& year)
     typeInto(f.combo("Combo1")->lineEdit(), year);
 }
 
+// The window opened and the first quarter of 2026 loaded as a person does: year typed, period
+// picked.
+void openOnFirstQuarter2026(Fixture& f)
+{
+    f.open();
+    typeYear(f, "2026");
+    f.pick("Combo2", "1 Trimestre");
+}
+
 // Numbers of the RIAs listed.
 QStringList listedRias(const Fixture& f)
 {
@@ -98,9 +107,7 @@ private slots:
         QFETCH(QString, action);
         Fixture f;
         const TwoYears seed(f);
-        f.open();
-        typeYear(f, "2026");
-        f.pick("Combo2", "1 Trimestre");
+        openOnFirstQuarter2026(f);
         typeInto(f.text("Text_NumRIA"), "throwaway");
         typeInto(f.text("Text_DataRIA"), "01/03/2026");
         f.click("Com_AddRIA");
@@ -139,9 +146,7 @@ private slots:
     {
         Fixture f;
         const TwoYears seed(f);
-        f.open();
-        typeYear(f, "2026");
-        f.pick("Combo2", "1 Trimestre");
+        openOnFirstQuarter2026(f);
         typeYear(f, "2025");
         QCOMPARE(listedRias(f), QStringList{"1/2026"});
         QTest::keyClick(f.combo("Combo1")->lineEdit(), Qt::Key_Return);
@@ -190,9 +195,7 @@ private slots:
     {
         Fixture f;
         const TwoYears seed(f);
-        f.open();
-        typeYear(f, "2026");
-        f.pick("Combo2", "1 Trimestre");
+        openOnFirstQuarter2026(f);
         f.clickRow("MSFlexGrid1", 0);
         typeInto(f.text("Text_NumRIA"), "2/2026");
         f.click("Com_AddRIA");
@@ -214,9 +217,7 @@ private slots:
     {
         Fixture f;
         const TwoYears seed(f);
-        f.open();
-        typeYear(f, "2026");
-        f.pick("Combo2", "1 Trimestre");
+        openOnFirstQuarter2026(f);
         f.combo("Combo2")->setCurrentIndex(1); // "2 Trimestre", typed over without loading
         f.folder.dialogs.answerOk(); // move it
         f.folder.dialogs.answerOk(); // done
@@ -243,9 +244,7 @@ private slots:
         Fixture f;
         const TwoYears seed(f);
         const qint64 second = f.seedRia("2026", 1, "2/2026", "2026-01-05", 2);
-        f.open();
-        typeYear(f, "2026");
-        f.pick("Combo2", "1 Trimestre");
+        openOnFirstQuarter2026(f);
         QPointer<FormDettagliRIA> first = openDetailsOf(f, int(listedRias(f).indexOf("2/2026")));
         QCOMPARE(first->riaId(), second);
         QVERIFY(!f.form->isEnabled());
@@ -256,9 +255,7 @@ private slots:
         if (closeBox) {
             QVERIFY(!first);
             QTRY_VERIFY(!f.form);
-            f.open();
-            typeYear(f, "2026");
-            f.pick("Combo2", "1 Trimestre");
+            openOnFirstQuarter2026(f);
         } else {
             QVERIFY(first);
             QTest::mouseClick(first->findChild<QToolButton*>("Cmd_Exit"), Qt::LeftButton);
@@ -282,9 +279,7 @@ private slots:
     {
         Fixture f;
         const TwoYears seed(f);
-        f.open();
-        typeYear(f, "2026");
-        f.pick("Combo2", "1 Trimestre");
+        openOnFirstQuarter2026(f);
         FormDettagliRIA* details = openDetailsOf(f, 0);
         details->activateWindow();
         typeInto(details->findChild<QLineEdit*>("Text_OraIniz"), "08:00");
@@ -316,9 +311,7 @@ private slots:
         QFETCH(QString, button);
         Fixture f;
         const TwoYears seed(f);
-        f.open();
-        typeYear(f, "2026");
-        f.pick("Combo2", "1 Trimestre");
+        openOnFirstQuarter2026(f);
         if (button == "Com_ModSpesa")
             f.clickRow("MSFlexGrid2", 0);
         else
