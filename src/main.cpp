@@ -1,49 +1,54 @@
 #include "config/AppContext.h"
-#include "config/ConnectionSettings.h"
-#include "shell/FormCopyraight.h"
-#include "data/RegisterLock.h"
 #include "data/ReportDataSource.h"
 #include "platform/ApplicationSetup.h"
 #include "platform/Clock.h"
-#include "platform/Failure.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtDialogs.h"
 #include "platform/WindowRegistry.h"
-#include "shell/FormPrimoAvvio.h"
+#include "shell/ProgramStart.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <memory>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
-// One program at a time on the register agg.ini names: false, after saying so, when another
-// has it open.
-bool takeRegister(const brevandia::AppContext& context,
-                  std::unique_ptr<brevandia::RegisterLock>& lock)
+const char* const kUsage =
+    "Uso: brevandia [--cartella CARTELLA]\n"
+    "Il registro dell'associazione di volontariato di protezione civile: periodi, RIA con i\n"
+    "volontari e i rimborsi, spese e rendiconto per il Comune.\n\n"
+    "  --cartella CARTELLA  usa la cartella del programma indicata (quella con agg.ini);\n"
+    "                       senza, la cartella del programma stesso se contiene agg.ini,\n"
+    "                       altrimenti ~/.local/share/Brevandia\n"
+    "  --help               mostra questo aiuto\n"
+    "  --version            mostra la versione\n\n"
+    "Le operazioni da terminale (copie, ripristino, esportazione, importazione) sono in\n"
+    "brevandia-admin; la guida è in /usr/share/doc/brevandia.\n";
+
+// Answers --help and --version on the terminal, before any window (or display) is needed.
+bool answeredOnTerminal(int argc, char* argv[])
 {
-    const auto settings = brevandia::ConnectionSettings::read(context.programFolder);
-    // A register on a server is shared by design: the server keeps the writers apart.
-    if (settings.isServer())
-        return true;
-    const QString path = settings.databasePath(context.programFolder);
-    if (!QFileInfo(path).isFile())
-        return true; // the windows say what is missing
-    try {
-        lock = brevandia::RegisterLock::take(path);
-        return true;
-    } catch (const brevandia::Failure& failure) {
-        context.dialogs.failure(failure.description());
-        return false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("brevandia %s\n", BREVANDIA_VERSION);
+            return true;
+        }
     }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (answeredOnTerminal(argc, argv))
+        return 0;
     QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(BREVANDIA_VERSION));
     brevandia::setUpApplication(application);
 
     brevandia::QtDialogs dialogs;
@@ -52,34 +57,10 @@ int main(int argc, char* argv[])
     brevandia::ReportDataSource reportData;
     brevandia::AppContext context{brevandia::programFolderFor(application.arguments()), dialogs,
                                   clock, windows, reportData};
-    std::unique_ptr<brevandia::RegisterLock> lock;
 
     QObject::connect(&application, &QApplication::aboutToQuit, [&windows] { windows.closeAll(); });
-    // The splash and the menu, once the register is this program's.
-    const auto start = [&context, &lock] {
-        if (!takeRegister(context, lock))
-            return false;
-        auto* splash = new brevandia::FormCopyraight(context);
-        splash->show();
-        splash->load();
-        return true;
-    };
-    if (QFileInfo::exists(brevandia::configurationPath(context.programFolder))) {
-        if (!start())
-            return 1;
-    } else {
-        QDir().mkpath(context.programFolder);
-        auto* firstRun = new brevandia::FormPrimoAvvio(context);
-        QObject::connect(firstRun, &brevandia::FormPrimoAvvio::ready, [&start] {
-            if (!start())
-                QCoreApplication::exit(1);
-        });
-        // Closed without a choice: nothing to start.
-        QObject::connect(firstRun, &QObject::destroyed, &application, [&context] {
-            if (!QFileInfo::exists(brevandia::configurationPath(context.programFolder)))
-                QCoreApplication::exit(0);
-        });
-        firstRun->show();
-    }
+    brevandia::ProgramStart program(context);
+    if (!program.begin())
+        return 1;
     return application.exec();
 }

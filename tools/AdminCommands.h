@@ -18,6 +18,7 @@ int restore(const QStringList& args);
 int statement(const QStringList& args);
 int importRegister(const QStringList& args);
 int dump(const QStringList& args);
+int readAccess(const QStringList& args);
 int exportYear(const QStringList& args);
 
 } // namespace admin

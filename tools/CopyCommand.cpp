@@ -27,7 +27,9 @@ int copy(const QStringList& args)
     const brevandia::RegisterAddress from = registerOf(options->value(QStringLiteral("--from")));
     const brevandia::RegisterAddress to = registerOf(options->value(QStringLiteral("--to")));
     const QList<brevandia::CopiedTable> copied = brevandia::copyRegister(from, to);
-    out() << "Registro copiato da " << from.describe() << " a " << to.describe() << Qt::endl;
+    // describe() begins with the article: "il file …", "il database …".
+    out() << "Registro copiato dal " << from.describe().mid(3) << " al " << to.describe().mid(3)
+          << Qt::endl;
     for (const brevandia::CopiedTable& table : copied)
         out() << "  " << table.table << ": " << table.rows << " righe" << Qt::endl;
     return 0;

@@ -4,8 +4,13 @@
 #include "config/OpenRegisterConnection.h"
 #include "data/PeriodTable.h"
 #include "export/ExportFiles.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace admin {
 
@@ -18,8 +23,13 @@ int exportYear(const QStringList& args)
     const QString programFolder = programFolderOf(options->value(QStringLiteral("--config")));
     const QString year = brevandia::PeriodTable::requireYear(options->value(QStringLiteral("--year")));
     const QString folder = options->value(QStringLiteral("--to"));
-    if (!QDir().mkpath(folder)) {
-        err() << "Impossibile creare la cartella " << folder << "." << Qt::endl;
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), made);
+    if (made || !QFileInfo(folder).isDir()) {
+        err() << "Impossibile creare la cartella " << folder << ": "
+              << (made ? brevandia::italianSystemError(made.value())
+                       : QStringLiteral("al suo posto c'è un file"))
+              << "." << Qt::endl;
         return 1;
     }
 
@@ -33,6 +43,7 @@ int exportYear(const QStringList& args)
             err() << "Nessun periodo del " << year
                   << " nel registro: i file hanno solo i titoli delle colonne e i totali a zero."
                   << Qt::endl;
+    // Throws, and nothing is reported written, unless every file is whole on the drive.
     const QStringList written =
         brevandia::writeExportFiles(tables, folder, QStringLiteral("Registro %1").arg(year));
     for (const QString& path : written)

@@ -1,12 +1,19 @@
 #include "AdminCommands.h"
 
+#include "config/AccessReader.h"
 #include "config/Cini.h"
+#include "data/import/AccessFrames.h"
 #include "data/import/AccessImport.h"
 #include "data/import/MdbSource.h"
 #include "platform/Failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace admin {
 
@@ -59,6 +66,15 @@ void pointConfigAt(const QString& config, const QString& registerPath)
     out() << "Configurazione aggiornata: " << iniPath << Qt::endl;
 }
 
+// This very program reads the Access file, as a child held to the reader's limits: a damaged
+// file that hangs or crashes libmdb ends the child, never the command.
+brevandia::AccessReadLimits ownReader()
+{
+    brevandia::AccessReadLimits limits;
+    limits.program = QCoreApplication::applicationFilePath();
+    return limits;
+}
+
 QString csvField(const brevandia::import::SourceValue& value)
 {
     if (value.null)
@@ -92,8 +108,8 @@ int importRegister(const QStringList& args)
     };
     brevandia::import::ImportReport report;
     try {
-        report = brevandia::import::importAccessFile(options->value(QStringLiteral("--mdb")),
-                                                     target, importOptions, progress);
+        report = brevandia::importAccessInChild(options->value(QStringLiteral("--mdb")), target,
+                                                importOptions, progress, {}, ownReader());
     } catch (const brevandia::Failure& failure) {
         if (!lastTable.isEmpty())
             out() << Qt::endl;
@@ -110,14 +126,17 @@ int importRegister(const QStringList& args)
 }
 
 // dump --mdb FILE [--table NAME]: the tables of any Access file with their columns, or one
-// table's rows as CSV, read through the importer's own reader.
+// table's rows as CSV, read through the importer's own reader in a child; a file that cannot
+// be read whole gives an error and no rows.
 int dump(const QStringList& args)
 {
     const auto options =
         readFlags(args, {QStringLiteral("--mdb"), QStringLiteral("--table")}, {});
     if (!options || !options->contains(QStringLiteral("--mdb")))
         return 2;
-    const brevandia::import::MdbSource source(options->value(QStringLiteral("--mdb")));
+    const auto read =
+        brevandia::readAccessInChild(options->value(QStringLiteral("--mdb")), ownReader());
+    const brevandia::import::TableSource& source = *read;
     if (!options->contains(QStringLiteral("--table"))) {
         for (const QString& table : source.tables()) {
             out() << table << " (" << source.rowCount(table) << " righe)" << Qt::endl;
@@ -139,6 +158,35 @@ int dump(const QStringList& args)
         out() << fields.join(QChar(',')) << Qt::endl;
     });
     return 0;
+}
+
+// read-access --mdb FILE: every table of an Access file on the output in the reader's framed
+// form, for the program that runs this command as a child with a time and memory limit. A
+// refusal is the last line of the answer, so the Italian text reaches the window apart from
+// libmdb's warnings on stderr.
+int readAccess(const QStringList& args)
+{
+    const auto options = readFlags(args, {QStringLiteral("--mdb")}, {});
+    if (!options || !options->contains(QStringLiteral("--mdb")))
+        return 2;
+    // libmdb prints on stdout over some damaged pages: the answer keeps a descriptor of its
+    // own, and stdout joins stderr, where the program keeps libmdb's warnings.
+    std::fflush(stdout);
+    const int answerHandle = ::dup(STDOUT_FILENO);
+    if (answerHandle < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        return 1;
+    QFile answer;
+    if (!answer.open(answerHandle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        return 1;
+    try {
+        const brevandia::import::MdbSource source(options->value(QStringLiteral("--mdb")));
+        brevandia::import::AccessFrames::write(source, answer);
+    } catch (const brevandia::Failure& failure) {
+        answer.write(brevandia::import::AccessFrames::failureLine(failure.description()));
+        answer.flush();
+        return 1;
+    }
+    return answer.flush() ? 0 : 1;
 }
 
 } // namespace admin

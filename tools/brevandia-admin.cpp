@@ -72,6 +72,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("statement"), admin::statement},
         {QStringLiteral("import"), admin::importRegister},
         {QStringLiteral("dump"), admin::dump},
+        {QStringLiteral("read-access"), admin::readAccess},
         {QStringLiteral("export"), admin::exportYear},
     };
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h") ||

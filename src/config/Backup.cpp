@@ -1,13 +1,19 @@
 #include "config/Backup.h"
 
 #include "data/RegisterSnapshot.h"
+#include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <system_error>
 
 namespace brevandia {
@@ -26,7 +32,7 @@ std::filesystem::path fsPath(const QString& path)
 
 QString explained(const std::error_code& error)
 {
-    return QString::fromLocal8Bit(error.message());
+    return italianSystemError(error.value());
 }
 
 // Replaces `target` with `source` in one step, so the target is never missing or half written.
@@ -39,27 +45,17 @@ void replaceFile(const QString& source, const QString& target)
             QStringLiteral("Impossibile sostituire %1: %2").arg(target, explained(error)));
 }
 
-void copyFileReplacing(const QString& source, const QString& target)
+// A picture an earlier backup copied and that has not changed since: same size, same time of
+// its last change (the copies keep the picture's own).
+bool sameCopy(const QString& picture, const QString& copy)
 {
-    const QString unfinished = target + kUnfinished;
-    QFile::remove(unfinished);
-    std::error_code error;
-    std::filesystem::copy_file(fsPath(source), fsPath(unfinished),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-        QFile::remove(unfinished);
-        throw Failure(QStringLiteral("Impossibile copiare %1 in %2: %3")
-                          .arg(source, target, explained(error)));
-    }
-    try {
-        replaceFile(unfinished, target);
-    } catch (...) {
-        QFile::remove(unfinished);
-        throw;
-    }
+    const QFileInfo source(picture), there(copy);
+    return there.isFile() && !there.isSymLink() && there.size() == source.size() &&
+           there.lastModified() == source.lastModified();
 }
 
-// The pictures tree, subfolders included; files only in the copy stay.
+// The pictures tree, subfolders included, unchanged pictures left as they are; files only in
+// the copy stay.
 void copyPictures(const QString& sourceFolder, const QString& targetFolder)
 {
     if (!QDir().mkpath(targetFolder))
@@ -67,14 +63,25 @@ void copyPictures(const QString& sourceFolder, const QString& targetFolder)
     const QDir source(sourceFolder);
     QDirIterator files(sourceFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);
+    // Each picture is whole under its name: the new one, or the one an earlier copy left. All
+    // are written first and flushed with one flush of the drive, then renamed.
+    std::vector<std::unique_ptr<AtomicFile>> copies;
+    QSet<QString> folders{QFileInfo(targetFolder).absolutePath(), targetFolder};
     while (files.hasNext()) {
         const QString file = files.next();
         const QString target = QDir(targetFolder).filePath(source.relativeFilePath(file));
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-            throw Failure(QStringLiteral("Impossibile creare la cartella %1.")
-                              .arg(QFileInfo(target).absolutePath()));
-        copyFileReplacing(file, target);
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw Failure(QStringLiteral("Impossibile creare la cartella %1.").arg(folder));
+        folders << folder << QFileInfo(folder).absolutePath();
+        if (!sameCopy(file, target))
+            copies.push_back(copyFileBatched(file, target));
     }
+    flushDriveOf(targetFolder);
+    for (const std::unique_ptr<AtomicFile>& copy : copies)
+        copy->commit();
+    for (const QString& folder : std::as_const(folders))
+        flushFolderOf(QDir(folder).filePath(QStringLiteral("."))); // the entries of `folder`
 }
 
 // The register copies this program made in the folder, other than `keep`.
@@ -89,6 +96,41 @@ QStringList olderCopies(const QString& folder, const QString& keep, const QStrin
         if (copyName.match(file.fileName()).hasMatch() && file.fileName() != keep)
             copies << file.absoluteFilePath();
     return copies;
+}
+
+// The bytes the copy adds to the drive: the register (its new copy lies beside the previous
+// one until it is complete) and the pictures the drive does not hold yet or holds changed.
+qint64 bytesNeeded(const BackupSource& source, const QString& picturesTarget)
+{
+    qint64 bytes = source.databasePath.isEmpty() ? 0 : QFileInfo(source.databasePath).size();
+    const QDir pictures(source.picturesFolder);
+    QDirIterator files(source.picturesFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        const QFileInfo there(QDir(picturesTarget).filePath(pictures.relativeFilePath(
+            file.absoluteFilePath())));
+        if (!there.exists() || there.size() != file.size())
+            bytes += file.size();
+    }
+    return bytes;
+}
+
+constexpr qint64 kMegabyte = 1024 * 1024;
+
+// Refuses, before anything is written, a drive that cannot hold the copy.
+void requireRoom(const QString& folder, qint64 needed)
+{
+    QStorageInfo drive(folder);
+    drive.refresh();
+    if (!drive.isValid() || drive.bytesAvailable() < 0 || drive.bytesAvailable() >= needed)
+        return;
+    throw Failure(QStringLiteral("La chiavetta è piena: servono %1 MB, liberi %2 MB. La copia "
+                                 "precedente resta sulla chiavetta finché la nuova non è "
+                                 "completa, quindi serve spazio per tutte e due: liberare "
+                                 "spazio o usare un'altra chiavetta.")
+                      .arg((needed + kMegabyte - 1) / kMegabyte)
+                      .arg(drive.bytesAvailable() / kMegabyte));
 }
 
 QString extensionOf(const QString& databasePath)
@@ -123,10 +165,14 @@ QString backupInto(const QString& folder, const BackupSource& source, QDate day)
                                      "salvataggio non è stata fatta. Creare la cartella (anche "
                                      "vuota) e ripetere l'operazione.")
                           .arg(QDir::toNativeSeparators(source.picturesFolder)));
-    if (!QDir().mkpath(folder))
+    std::error_code made;
+    std::filesystem::create_directories(fsPath(folder), made);
+    if (made || !QFileInfo(folder).isDir())
         throw Failure(QStringLiteral("Impossibile creare la cartella %1 sull'unità di "
-                                     "destinazione.")
-                          .arg(folder));
+                                     "destinazione: %2.")
+                          .arg(folder, made ? explained(made)
+                                            : QStringLiteral("al suo posto c'è un file")));
+    requireRoom(folder, bytesNeeded(source, QDir(folder).filePath(kPicturesName)));
     const QString name = backupFileName(day, source.databasePath);
     const QString copy = QDir(folder).filePath(name);
     const QString unfinished = copy + kUnfinished;
@@ -136,6 +182,7 @@ QString backupInto(const QString& folder, const BackupSource& source, QDate day)
     try {
         copyPictures(source.picturesFolder, QDir(folder).filePath(kPicturesName));
         replaceFile(unfinished, copy);
+        flushFolderOf(copy);
     } catch (...) {
         QFile::remove(unfinished);
         throw;

@@ -1,9 +1,10 @@
 #include "config/Cini.h"
 
-#include "platform/FileModes.h"
+#include "platform/AtomicWrite.h"
+#include "platform/Failure.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QDir>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -187,33 +188,46 @@ std::optional<QString> Cini::GetText(const QString& key) const
 
 bool Cini::SetValue(const QString& key, const QString& value)
 {
-    return writeValue(key, value, false);
+    try {
+        writeValues({{key, value}}, false);
+    } catch (const Failure&) {
+        return false;
+    }
+    return true;
 }
 
 bool Cini::SetText(const QString& key, const QString& value)
 {
-    return writeValue(key, value, true);
+    try {
+        SetTexts({{key, value}});
+    } catch (const Failure&) {
+        return false;
+    }
+    return true;
 }
 
-bool Cini::writeValue(const QString& key, const QString& value, bool utf8)
+void Cini::SetTexts(const QList<std::pair<QString, QString>>& values)
 {
-    const IniFile ini = readIni(fileName_);
-    if (ini.exists && ini.lines.isEmpty())
-        return false; // present but unreadable: never overwrite what we could not read
-    QList<QByteArray> lines = ini.lines;
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
+    writeValues(values, true);
+}
 
+namespace {
+
+// Puts `key=value` into the section `section` of `lines`: in place of the key's first line, or
+// after the section's last line that is not blank, or in a new section at the end.
+void putValue(QList<QByteArray>& lines, const QString& section, const QString& key,
+              const QString& value, bool utf8, bool wide)
+{
     const QString name = trimBlanks(key);
-    const QByteArray newLine = ini.wide || utf8 ? (name + QChar('=') + value).toUtf8()
-                                                : name.toLatin1() + '=' + value.toLatin1();
+    const QByteArray newLine = wide || utf8 ? (name + QChar('=') + value).toUtf8()
+                                            : name.toLatin1() + '=' + value.toLatin1();
     qsizetype sectionStart = -1;
     qsizetype insertAt = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (const std::optional<QByteArray> name = sectionName(lines[i])) {
+        if (const std::optional<QByteArray> found = sectionName(lines[i])) {
             if (sectionStart >= 0)
                 break;
-            if (sameName(*name, applicationKey_, ini.wide)) {
+            if (sameName(*found, section, wide)) {
                 sectionStart = i;
                 insertAt = i + 1;
             }
@@ -222,7 +236,7 @@ bool Cini::writeValue(const QString& key, const QString& value, bool utf8)
         if (sectionStart < 0)
             continue;
         const qsizetype equals = lines[i].indexOf('=');
-        if (equals >= 0 && sameName(trimBlanks(lines[i].left(equals)), key, ini.wide)) {
+        if (equals >= 0 && sameName(trimBlanks(lines[i].left(equals)), key, wide)) {
             lines[i] = newLine;
             insertAt = -1;
             break;
@@ -231,12 +245,27 @@ bool Cini::writeValue(const QString& key, const QString& value, bool utf8)
             insertAt = i + 1;
     }
     if (sectionStart < 0) {
-        lines.append(ini.wide ? ('[' + applicationKey_ + ']').toUtf8()
-                              : '[' + applicationKey_.toLatin1() + ']');
+        lines.append(wide ? ('[' + section + ']').toUtf8() : '[' + section.toLatin1() + ']');
         lines.append(newLine);
     } else if (insertAt >= 0) {
         lines.insert(insertAt, newLine);
     }
+}
+
+} // namespace
+
+void Cini::writeValues(const QList<std::pair<QString, QString>>& values, bool utf8)
+{
+    const IniFile ini = readIni(fileName_);
+    if (ini.exists && ini.lines.isEmpty())
+        throw Failure(QStringLiteral("Il file di configurazione %1 non si può leggere: non viene "
+                                     "riscritto.")
+                          .arg(QDir::toNativeSeparators(fileName_)));
+    QList<QByteArray> lines = ini.lines;
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    for (const auto& [key, value] : values)
+        putValue(lines, applicationKey_, key, value, utf8, ini.wide);
 
     QByteArray content;
     for (const QByteArray& line : std::as_const(lines))
@@ -249,15 +278,9 @@ bool Cini::writeValue(const QString& key, const QString& value, bool utf8)
         QStringEncoder encoder(QStringConverter::Utf16LE);
         content = kUtf16LeByteOrderMark + QByteArray(encoder.encode(QString::fromUtf8(content)));
     }
-
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     // A new file holds the register's whereabouts: its owner's only. A file that was there
     // keeps its permissions.
-    if (!ini.exists)
-        file.setPermissions(ownerOnlyPermissions());
-    return file.write(content) == content.size() && file.commit();
+    replaceFileAtomically(fileName_, content, FileAccess::AsBefore);
 }
 
 } // namespace brevandia

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace brevandia {
 
@@ -33,9 +35,12 @@ public:
     bool SetValue(const QString& key, const QString& value);
     // The same for a text that GetText reads back: written as UTF-8, accents kept.
     bool SetText(const QString& key, const QString& value);
+    // Several texts in one write, each as SetText writes it: the file holds all of them or,
+    // when the write fails, is left as it was. Throws Failure saying why (in Italian).
+    void SetTexts(const QList<std::pair<QString, QString>>& values);
 
 private:
-    bool writeValue(const QString& key, const QString& value, bool utf8);
+    void writeValues(const QList<std::pair<QString, QString>>& values, bool utf8);
     // The value's bytes; `wide` tells whether they come from a UTF-16 file (then UTF-8).
     std::optional<QByteArray> rawValue(const QString& key, bool* wide) const;
 

@@ -45,6 +45,12 @@ void requireConfigurationFile(const QString& programFolder)
     const QFileInfo file(configurationPath(programFolder));
     if (file.isFile())
         return;
+    if (file.isSymLink())
+        throw Failure(QStringLiteral("Il file di configurazione %1 è un collegamento che non porta "
+                                     "a un file (il file indicato manca, oppure il collegamento "
+                                     "rimanda a se stesso). Sostituirlo con il file agg.ini vero, "
+                                     "poi riavviare il programma.")
+                          .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
     throw Failure(QStringLiteral(
                       "Il file di configurazione agg.ini non è stato trovato nella cartella del "
                       "programma:\n%1\n\nSenza questo file il programma non sa dove si trova il "
@@ -59,6 +65,15 @@ std::unique_ptr<RegisterConnection> OpenRegisterConnection(const QString& progra
 {
     settings = ConnectionSettings::read(programFolder);
     requireConfigurationFile(programFolder);
+    // Every key reads "p" when the file holds none of them: an empty or binary agg.ini.
+    if (settings.prov_conn == QStringLiteral("p") && settings.db_conn == QStringLiteral("p"))
+        throw Failure(QStringLiteral("Il file di configurazione %1 è vuoto o non leggibile: non "
+                                     "dice dove si trova il registro (sezione [db_remoto], chiavi "
+                                     "prov_conn, ip_conn e db_conn).\nRiprenderlo da una copia di "
+                                     "salvataggio (cartella BackupRendicontazione), oppure "
+                                     "scegliere di nuovo il registro con \"Cambia registro…\" "
+                                     "nel menu.")
+                          .arg(QDir::toNativeSeparators(configurationPath(programFolder))));
     return openForProvider(settings, programFolder);
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/Cini.h"
 #include "config/ConnectionSettings.h"
+#include "data/DatabaseFailure.h"
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
 #include "platform/Failure.h"
@@ -55,6 +56,23 @@ std::pair<QString, QString> registerKeys(const QString& folder, const QString& r
 
 } // namespace
 
+void openChosenRegister(const QString& registerPath)
+{
+    const QString wrongFile = QStringLiteral("Questo file non è un registro di Brevandia: "
+                                             "sceglietene un altro. Il registro in uso non è "
+                                             "cambiato.\n(%1)")
+                                  .arg(QDir::toNativeSeparators(registerPath));
+    QFile file(registerPath);
+    if (file.open(QIODevice::ReadOnly) && file.read(16) != QByteArray("SQLite format 3", 16))
+        throw Failure(wrongFile);
+    file.close();
+    try {
+        RegisterConnection::open(registerPath);
+    } catch (const NotARegister&) {
+        throw Failure(wrongFile);
+    }
+}
+
 void writeConfiguration(const QString& folder, const QString& registerPath)
 {
     const auto [registerFolder, registerName] = registerKeys(folder, registerPath);
@@ -79,6 +97,12 @@ void writeConfiguration(const QString& folder, const QString& registerPath)
     // The backup copies the pictures folder beside the register: it must be there.
     QDir().mkpath(QFileInfo(registerPath).absoluteDir().filePath(QStringLiteral("images")));
     const QString path = configurationPath(folder);
+    // A link that leads nowhere (or back to itself) is not replaced behind the user's back.
+    if (QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
+        throw Failure(QStringLiteral("Il file di configurazione %1 è un collegamento che non porta "
+                                     "a un file: non viene sostituito. Toglierlo o correggerlo, poi "
+                                     "riprovare.")
+                          .arg(QDir::toNativeSeparators(path)));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyPermissions()) ||
         file.write(text) != text.size() || !file.commit())
@@ -99,7 +123,7 @@ QString createRegisterFolder(const QString& folder)
 
 void pointConfigurationAt(const QString& folder, const QString& registerPath)
 {
-    RegisterConnection::open(registerPath);
+    openChosenRegister(registerPath);
     const auto [registerFolder, registerName] = registerKeys(folder, registerPath);
     Cini ini;
     ini.setFileName(configurationPath(folder));
@@ -113,7 +137,7 @@ void pointConfigurationAt(const QString& folder, const QString& registerPath)
 void useExistingRegister(const QString& folder, const QString& registerPath)
 {
     // Opening it checks that it is a register this program reads (and upgrades an older one).
-    RegisterConnection::open(registerPath);
+    openChosenRegister(registerPath);
     if (!QDir().mkpath(folder))
         throw Failure(QStringLiteral("Impossibile creare la cartella %1.")
                           .arg(QDir::toNativeSeparators(folder)));

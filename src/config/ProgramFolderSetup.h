@@ -6,6 +6,11 @@ namespace brevandia {
 
 // What the first start writes in the program folder, so that the windows find a register.
 
+// Opens a file the user picked as a register (an older one is upgraded). Throws Failure saying
+// plainly that it is no register when it is none, advising nothing else: the register in use
+// is fine.
+void openChosenRegister(const QString& registerPath);
+
 // agg.ini for the register at `registerPath` (SQLite), the pictures in `folder`/images/.
 // Throws Failure when the file cannot be written or the path holds characters agg.ini cannot.
 void writeConfiguration(const QString& folder, const QString& registerPath);

@@ -4,11 +4,14 @@
 #include "data/RegisterReplace.h"
 #include "data/Snapshot.h"
 #include "platform/Failure.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +22,29 @@ namespace {
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Why the copy could not be brought beside the register, in the user's terms.
+QString stagingFailure(const QString& copyPath, const QString& registerPath, int errorNumber)
+{
+    if (errorNumber == ENOSPC || errorNumber == EDQUOT) {
+        // The private copy, then the register kept as it was.
+        const qint64 needed = QFileInfo(copyPath).size() + QFileInfo(registerPath).size();
+        const QStorageInfo disk(QFileInfo(registerPath).absolutePath());
+        return QStringLiteral("Sul disco del registro non c'è spazio per ripristinare la copia "
+                              "%1: servono %2 MB, liberi %3 MB. Liberare spazio e riprovare: il "
+                              "registro in uso non è cambiato.")
+            .arg(shown(copyPath))
+            .arg(needed / (1024 * 1024) + 1)
+            .arg(disk.bytesAvailable() / (1024 * 1024));
+    }
+    if (errorNumber == EACCES || errorNumber == EPERM)
+        return QStringLiteral("La copia %1 non si può leggere: mancano i permessi per aprirla. "
+                              "Copiarla prima nella propria cartella, poi riprovare.")
+            .arg(shown(copyPath));
+    return QStringLiteral("La copia %1 non si può leggere: %2. Il registro in uso non è "
+                          "cambiato.")
+        .arg(shown(copyPath), italianSystemError(errorNumber));
 }
 
 // A private copy of the backup beside the register, removed however the restore ends.
@@ -32,9 +58,10 @@ public:
         std::error_code error;
         std::filesystem::copy_file(std::filesystem::path(copyPath.toStdU16String()),
                                    std::filesystem::path(path_.toStdU16String()), error);
-        if (error)
-            throw Failure(QStringLiteral("Impossibile leggere la copia %1: %2")
-                              .arg(shown(copyPath), QString::fromLocal8Bit(error.message())));
+        if (error) {
+            QFile::remove(path_);
+            throw Failure(stagingFailure(copyPath, registerPath, error.value()));
+        }
         QFile::setPermissions(path_, QFile::permissions(path_) | QFileDevice::WriteOwner);
     }
     ~StagedCopy() { QFile::remove(path_); }
@@ -48,16 +75,34 @@ private:
 };
 
 // Sound, a register, of a version this program reads (an older one is brought up to date
-// in the private copy).
-void requireRestorable(const QString& stagedPath, const QString& copyPath)
+// in the private copy), with every table of the register in use. Said of the copy the user
+// chose, never of the private file, and with nothing about restoring another copy.
+void requireRestorable(const QString& stagedPath, const QString& copyPath,
+                       const QString& registerPath)
 {
+    const QString refused =
+        QStringLiteral("La copia %1 non si può ripristinare: non è un registro integro di "
+                       "Brevandia (è danneggiata, incompleta, oppure è il file di un altro "
+                       "programma).\nSceglietene un'altra: il registro in uso non è cambiato.")
+            .arg(shown(copyPath));
+    QFile header(stagedPath);
+    if (!header.open(QIODevice::ReadOnly) ||
+        header.read(16) != QByteArray("SQLite format 3", 16))
+        throw Failure(refused);
+    header.close();
     try {
         checkIntegrity(stagedPath);
         RegisterConnection::open(stagedPath);
+        const std::unique_ptr<RegisterConnection> current = RegisterConnection::open(registerPath);
+        requireReplaceable(current->database(), stagedPath);
     } catch (const Failure& failure) {
-        throw Failure(QStringLiteral("La copia %1 non si può ripristinare: non è un registro "
-                                     "integro di Brevandia.\n%2")
-                          .arg(shown(copyPath), failure.description()));
+        if (failure.description().contains(QStringLiteral("versione più recente")))
+            throw Failure(QStringLiteral("La copia %1 è stata scritta da una versione più recente "
+                                         "di Brevandia: installare la versione più recente del "
+                                         "programma, poi ripristinarla. Il registro in uso non è "
+                                         "cambiato.")
+                              .arg(shown(copyPath)));
+        throw Failure(refused);
     }
 }
 
@@ -121,7 +166,7 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
         throw Failure(QStringLiteral("Il registro %1 non esiste.").arg(shown(target.databasePath)));
 
     const StagedCopy staged(copyPath, target.databasePath);
-    requireRestorable(staged.path(), copyPath);
+    requireRestorable(staged.path(), copyPath, target.databasePath);
 
     RestoreOutcome outcome{copy.absoluteFilePath(), keptRegisterPath(target.databasePath, day), 0};
     writeSnapshot(target.databasePath, outcome.keptPath);

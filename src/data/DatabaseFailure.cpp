@@ -252,7 +252,7 @@ void requireRegister(const QSqlDatabase& db, const QString& registerPath, int kn
     const int found = version.next() ? version.value(0).toInt() : -1;
     // A fresh SQLite file reads version 0: some other program's database, or an empty file.
     if (found < 1)
-        throw Failure(QStringLiteral("Il file %1 non è un registro di Brevandia.\nControllare "
+        throw NotARegister(QStringLiteral("Il file %1 non è un registro di Brevandia.\nControllare "
                                      "in agg.ini il nome del file (chiave db_conn) e la sua "
                                      "cartella (chiave ip_conn).")
                           .arg(fileName(registerPath)));

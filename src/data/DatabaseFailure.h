@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/RegisterAddress.h"
+#include "platform/Failure.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -33,6 +34,13 @@ QString databaseFailureText(const QSqlError& error, const RegisterAddress& addre
 
 // The text for a register written by a newer version of the program.
 QString newerRegisterText(const QString& registerPath);
+
+// A readable SQLite file that holds no register (some other program's database, an empty file).
+class NotARegister final : public Failure
+{
+public:
+    using Failure::Failure;
+};
 
 // Checks that an open connection reaches a register this program can use: a readable SQLite
 // file with a register schema no newer than `knownVersion`. Throws Failure with the

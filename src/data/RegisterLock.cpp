@@ -28,14 +28,25 @@ std::unique_ptr<RegisterLock> RegisterLock::take(const QString& registerPath)
     std::unique_ptr<RegisterLock> lock(new RegisterLock(lockPath(registerPath)));
     // Only a dead program's lock is stale, never an old one: a register stays open for days.
     lock->file_.setStaleLockTime(0);
-    if (lock->file_.tryLock(0))
-        return lock;
-    if (lock->file_.error() != QLockFile::LockFailedError)
-        return nullptr;
     qint64 pid = 0;
     QString host;
     QString program;
-    lock->file_.getLockInfo(&pid, &host, &program);
+    // A lock naming another computer is never taken over here, whatever else it holds: its
+    // program cannot be looked at from this computer (Qt would judge it by the machine id).
+    const bool held = lock->file_.getLockInfo(&pid, &host, &program);
+    if (!(held && !host.isEmpty() && host != QSysInfo::machineHostName())) {
+        if (lock->file_.tryLock(0))
+            return lock;
+        if (lock->file_.error() != QLockFile::LockFailedError)
+            return nullptr;
+        lock->file_.getLockInfo(&pid, &host, &program);
+    }
+    if (host == QSysInfo::machineHostName())
+        throw HeldOnThisComputer(
+            QStringLiteral("Brevandia è già aperto su questo computer con il registro %1, ma non "
+                           "risponde.\nAttendere che finisca l'operazione in corso, oppure "
+                           "chiuderlo (o riavviare il computer), poi riprovare.")
+                .arg(QDir::toNativeSeparators(registerPath)));
     throw Failure(QStringLiteral("Il registro %1 è già aperto in Brevandia sul computer \"%2\".\n"
                                  "Chiudere il programma su quel computer e riprovare: due "
                                  "programmi che scrivono insieme lo stesso registro possono "

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QLockFile>
 #include <QString>
 #include <memory>
 
 namespace brevandia {
+
+// The register is held by another Brevandia on this very computer (a second start).
+class HeldOnThisComputer final : public Failure
+{
+public:
+    using Failure::Failure;
+};
 
 // One program at a time on a register: a lock file beside it, held while the program runs.
 // A lock left by a program that crashed on this computer is taken over; one held on another
@@ -12,7 +21,8 @@ namespace brevandia {
 class RegisterLock
 {
 public:
-    // Takes the register; Failure naming the computer that has it open. A folder where no
+    // Takes the register; HeldOnThisComputer when a running program of this computer has it,
+    // Failure naming the computer that has it open otherwise. A folder where no
     // lock file can be written is no reason to refuse: nothing is taken then.
     static std::unique_ptr<RegisterLock> take(const QString& registerPath);
 

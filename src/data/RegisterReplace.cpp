@@ -40,11 +40,16 @@ QStringList columnsOf(const QSqlDatabase& db, const QString& schema, const QStri
     return columns;
 }
 
+void requireSameColumns(const QSqlDatabase& db, const QString& table)
+{
+    if (columnsOf(db, kSource, table) != columnsOf(db, QStringLiteral("main"), table))
+        throw Failure(QStringLiteral("La copia non ha la tabella %1 come il registro.").arg(table));
+}
+
 void copyTable(const QSqlDatabase& db, const QString& table)
 {
+    requireSameColumns(db, table);
     const QStringList columns = columnsOf(db, QStringLiteral("main"), table);
-    if (columnsOf(db, kSource, table) != columns)
-        throw Failure(QStringLiteral("La copia non ha la tabella %1 come il registro.").arg(table));
     const QString list = columns.join(QStringLiteral(", "));
     exec(db, QStringLiteral("DELETE FROM main.%1").arg(quoted(table)));
     exec(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
@@ -73,6 +78,13 @@ private:
 };
 
 } // namespace
+
+void requireReplaceable(const QSqlDatabase& db, const QString& sourcePath)
+{
+    const Attached attached(db, sourcePath);
+    for (const QString& table : tablesOf(db))
+        requireSameColumns(db, table);
+}
 
 void replaceRegisterRows(const QSqlDatabase& db, const QString& sourcePath)
 {

@@ -11,4 +11,9 @@ namespace brevandia {
 // connections to the register stay valid and see the new rows. Throws Failure.
 void replaceRegisterRows(const QSqlDatabase& db, const QString& sourcePath);
 
+// Failure, writing nothing, unless the register file `sourcePath` holds every table of the
+// register open on `db` with the same columns: what replaceRegisterRows needs, checked before
+// anything is written.
+void requireReplaceable(const QSqlDatabase& db, const QString& sourcePath);
+
 } // namespace brevandia

@@ -8,8 +8,10 @@ namespace brevandia {
 
 // Writes a consistent copy of the register at `sourcePath` into the new file `targetPath`: the
 // file's bytes, copied inside a read transaction, so that a copy taken while other connections
-// write holds only whole transactions. Under the same lock the register's bytes must pass PRAGMA
-// quick_check and the copy, flushed to disk and read back, must equal them. The copy has the
+// or programs write holds only whole transactions. The bytes are read through the descriptor
+// SQLite holds: the register is never opened a second time, whose close would drop SQLite's
+// lock. Under the same lock the register must pass PRAGMA quick_check; the copy, flushed to
+// the drive and read back from it (not from the memory cache), must hold the bytes copied. The copy has the
 // register's permissions. It is written under a temporary name and renamed only once it passed:
 // a failure, a full disk or a cut-off run never leaves a file at `targetPath`.
 void writeSnapshot(const QString& sourcePath, const QString& targetPath);

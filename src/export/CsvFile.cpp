@@ -1,9 +1,8 @@
 #include "export/CsvFile.h"
 
 #include "data/NumberText.h"
-#include "platform/Failure.h"
+#include "platform/AtomicWrite.h"
 
-#include <QSaveFile>
 
 namespace brevandia {
 
@@ -84,10 +83,8 @@ QByteArray csvBytes(const SheetTable& table)
 
 void writeCsv(const SheetTable& table, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csvBytes(table)) < 0 || !file.commit())
-        throw Failure(QStringLiteral("Impossibile scrivere il file %1: %2")
-                          .arg(path, file.errorString()));
+    // The rows hold volunteers' names: the owner's only, as the register.
+    replaceFileAtomically(path, csvBytes(table), FileAccess::OwnerOnly);
 }
 
 } // namespace brevandia

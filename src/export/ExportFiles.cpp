@@ -4,9 +4,13 @@
 #include "export/OdsFile.h"
 #include "export/SummarySheets.h"
 #include "data/RegisterExport.h"
+#include "platform/AtomicWrite.h"
 
 #include <QDir>
 #include <QScopeGuard>
+
+#include <memory>
+#include <vector>
 
 namespace brevandia {
 
@@ -27,17 +31,26 @@ QStringList writeExportFiles(const QList<SheetTable>& tables, const QString& fol
                              const QString& baseName)
 {
     const QDir dir(folder);
-    QStringList written;
+    QStringList paths;
+    QList<QByteArray> contents;
     for (const SheetTable& table : tables) {
-        const QString path =
-            dir.filePath(QStringLiteral("%1 - %2.csv").arg(baseName, table.name));
-        writeCsv(table, path);
-        written << path;
+        paths << dir.filePath(QStringLiteral("%1 - %2.csv").arg(baseName, table.name));
+        contents << csvBytes(table);
     }
-    const QString ods = dir.filePath(baseName + QStringLiteral(".ods"));
-    writeOds(tables, ods);
-    written << ods;
-    return written;
+    paths << dir.filePath(baseName + QStringLiteral(".ods"));
+    contents << odsBytes(tables);
+    // Every file is written and flushed before any replaces an earlier export: a full disk
+    // leaves the earlier export whole, never half old and half new.
+    std::vector<std::unique_ptr<AtomicFile>> files;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        // The rows hold volunteers' names: the owner's only, as the register.
+        files.push_back(std::make_unique<AtomicFile>(paths[i], FileAccess::OwnerOnly));
+        files.back()->write(contents[i]);
+        files.back()->finish();
+    }
+    for (const std::unique_ptr<AtomicFile>& file : files)
+        file->commit();
+    return paths;
 }
 
 } // namespace brevandia

@@ -16,8 +16,9 @@ namespace brevandia {
 QList<SheetTable> readExportTables(const QSqlDatabase& db, const PeriodRange& range);
 
 // Writes each table as "BASE - TABLE.csv" and all of them as "BASE.ods" in `folder`; returns
-// the paths written. Each file is whole or absent; throws Failure naming the file that could
-// not be written.
+// the paths written, readable by their owner only. All files are written and flushed before
+// any replaces an earlier one: a failure (a full disk) leaves every earlier file as it was and
+// throws Failure naming the file and the reason.
 QStringList writeExportFiles(const QList<SheetTable>& tables, const QString& folder,
                              const QString& baseName);
 

@@ -1,10 +1,10 @@
 #include "export/OdsFile.h"
 
 #include "export/StoredZip.h"
+#include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamWriter>
 
@@ -212,11 +212,8 @@ QByteArray odsBytes(const QList<SheetTable>& tables)
 
 void writeOds(const QList<SheetTable>& tables, const QString& path)
 {
-    const QByteArray bytes = odsBytes(tables);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
-        throw Failure(QStringLiteral("Impossibile scrivere il file %1: %2")
-                          .arg(path, file.errorString()));
+    // The sheets hold volunteers' names: the owner's only, as the register.
+    replaceFileAtomically(path, odsBytes(tables), FileAccess::OwnerOnly);
 }
 
 } // namespace brevandia

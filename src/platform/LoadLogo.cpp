@@ -18,8 +18,13 @@ void loadLogo(QLabel& image, const QString& path)
     if (picture.isNull())
         throw Failure(QStringLiteral("Il file %1 non è un'immagine leggibile (%2).")
                           .arg(path, reader.errorString()));
-    image.setScaledContents(true);
-    image.setPixmap(QPixmap::fromImage(picture));
+    // The whole picture in its proportions, centred in the box: a logo is never stretched.
+    const QSize room = image.contentsRect().size();
+    image.setScaledContents(false);
+    image.setAlignment(Qt::AlignCenter);
+    image.setPixmap(QPixmap::fromImage(
+        room.isEmpty() ? picture
+                       : picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 } // namespace brevandia

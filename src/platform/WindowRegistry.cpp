@@ -31,6 +31,18 @@ void WindowRegistry::closeAll()
     open_.clear();
 }
 
+bool WindowRegistry::closeAllOrStop()
+{
+    const QStringList keys = open_.keys();
+    for (const QString& key : keys) {
+        const QPointer<QWidget> window = open_.value(key);
+        if (window && window->isVisible() && !window->close())
+            return false;
+        open_.remove(key);
+    }
+    return true;
+}
+
 void WindowRegistry::closeAllExcept(const QStringList& keep)
 {
     const QStringList keys = open_.keys();

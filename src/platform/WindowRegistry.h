@@ -33,6 +33,10 @@ public:
 
     void closeAll();
 
+    // Closes the open windows one by one; false as soon as one stays open (its user chose to
+    // keep it), the rest left as they are.
+    bool closeAllOrStop();
+
     // Closes every open window but those of the `keep` keys.
     void closeAllExcept(const QStringList& keep);
 

@@ -52,6 +52,12 @@ void FormAssociazioni::load()
     }
 }
 
+void FormAssociazioni::reloadLogo()
+{
+    loadLogo(*ui_->Image1, ConnectionSettings::read(context_.programFolder)
+                               .logoPath(context_.programFolder));
+}
+
 void FormAssociazioni::LoadAssociationRecord()
 {
     // The logo comes first: when it is missing no box is filled.

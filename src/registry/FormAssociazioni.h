@@ -28,6 +28,8 @@ public:
     // Opens the window's connection and loads the record; a failure is shown, the rest of
     // the load is skipped and the window stays open.
     void load();
+    // Shows the logo as it is now on disk (a new one was just chosen).
+    void reloadLogo();
 
 signals:
     // "Programma": the user asks for the program's settings (recipients, pictures, register).

@@ -28,6 +28,9 @@ struct ReportControl
     bool bold = false;
     TextAlignment alignment = TextAlignment::Left;
     bool border = false;
+    // A one-line text a little too wide is condensed to fit; a text that must keep the page's
+    // one font (a block whose lines go on below instead) is cut instead, and reported.
+    bool condensable = true;
     QImage picture;         // images
     Qt::Alignment pictureAlignment = Qt::AlignCenter;
     SizeMode sizeMode = SizeMode::Clip;

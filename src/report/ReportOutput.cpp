@@ -1,13 +1,14 @@
 #include "report/ReportOutput.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 #include "report/ReportPainter.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace brevandia::report {
 
@@ -52,12 +53,13 @@ bool printPages(QPrinter& printer, const QList<ReportLayout>& pages)
 
 void writePdf(const QList<ReportLayout>& pages, const QString& path, const QString& title)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("Impossibile scrivere il file PDF %1: %2")
-                          .arg(path, file.errorString()));
+    // The pages are drawn in memory (a statement is a few hundred kilobytes) and then written
+    // in checked writes: QPdfWriter does not report a write that failed.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Brevandia"));
         writer.setResolution(kTwipsPerInch);
@@ -68,9 +70,8 @@ void writePdf(const QList<ReportLayout>& pages, const QString& path, const QStri
         paintPages(painter, writer, pages);
         painter.end();
     }
-    if (!file.commit())
-        throw Failure(QStringLiteral("Impossibile scrivere il file PDF %1: %2")
-                          .arg(path, file.errorString()));
+    // The statement names volunteers: the owner's only, as the register.
+    replaceFileAtomically(path, pdf, FileAccess::OwnerOnly, QStringLiteral("file PDF"));
 }
 
 } // namespace brevandia::report

@@ -13,8 +13,9 @@ void preparePrinter(QPrinter& printer, const QSize& paper = kA4Twips);
 // Prints each layout on a sheet of its own; false when the printer cannot be opened.
 bool printPages(QPrinter& printer, const QList<ReportLayout>& pages);
 
-// Writes the layouts as one PDF, a sheet each, turned as the first one's paper. The file is replaced only once it is whole;
-// throws Failure naming the path when it cannot be written.
+// Writes the layouts as one PDF, a sheet each, turned as the first one's paper, readable by its
+// owner only. The file is replaced only once it is whole and flushed; a failure (a full disk)
+// leaves the earlier file as it was and throws Failure naming the path and the reason.
 void writePdf(const QList<ReportLayout>& pages, const QString& path, const QString& title);
 
 } // namespace brevandia::report

@@ -98,7 +98,7 @@ LabelSetting setLabel(const ReportLayout& layout, const ReportControl& label, co
         set.textBox.setRight(box.right());
     }
     // Arial runs a few points past some designed boxes: such a line is condensed a little.
-    if (advance > set.textBox.width()) {
+    if (advance > set.textBox.width() && label.condensable) {
         set.font.setStretch(qMax(kNarrowestStretch, int(100.0 * set.textBox.width() / advance)));
         advance = QFontMetrics(set.font).horizontalAdvance(label.caption);
     }
@@ -186,6 +186,23 @@ QStringList fieldsThatDoNotFit(const ReportLayout& layout)
                 !control.caption.isEmpty() && !setLabel(layout, control, control.box).fits)
                 names << control.name;
     return names;
+}
+
+int wrappedLineCount(const ReportLayout& layout, const ReportControl& label, int width)
+{
+    if (label.caption.isEmpty())
+        return 1;
+    const QFontMetrics metrics(labelFont(layout, label));
+    // A box two lines tall: setLabel wraps it the way the page will.
+    const QRect box(0, 0, width, 2 * metrics.lineSpacing());
+    const LabelSetting set = setLabel(layout, label, box);
+    const QRect needed = metrics.boundingRect(set.textBox, set.flags, label.caption);
+    return qMax(1, qRound(double(needed.height()) / metrics.lineSpacing()));
+}
+
+int lineHeight(const ReportLayout& layout, const ReportControl& label)
+{
+    return QFontMetrics(labelFont(layout, label)).lineSpacing();
 }
 
 void paintPage(QPainter& painter, const ReportLayout& layout)

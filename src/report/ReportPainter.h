@@ -21,4 +21,10 @@ void paintPage(QPainter& painter, const ReportLayout& layout);
 // one-line box) or in every line the box holds (a taller one): they print cut short.
 QStringList fieldsThatDoNotFit(const ReportLayout& layout);
 
+// How many lines the label's caption takes when wrapped at its words in a box `width` twips
+// wide (a word longer than the box is broken), and the height of one such line in twips: what
+// a layout needs to give a text that may run onto more lines a box of the right height.
+int wrappedLineCount(const ReportLayout& layout, const ReportControl& label, int width);
+int lineHeight(const ReportLayout& layout, const ReportControl& label);
+
 } // namespace brevandia::report

@@ -50,26 +50,46 @@ ReportPreviewWindow::ReportPreviewWindow(Dialogs& dialogs,
     setWindowTitle(layout().caption);
     preparePrinter(*previewPrinter_, layout().paper);
 
-    auto* tools = new QToolBar(this);
-    tools_ = tools;
-    tools->setObjectName(QStringLiteral("toolBar"));
+    // Two rows, the whole document's and this page's, so that every button shows whole in a
+    // window half as wide as a laptop's screen; none hides behind the tool bar's "»".
+    tools_ = new QWidget(this);
+    tools_->setObjectName(QStringLiteral("tools"));
+    auto* documentTools = new QToolBar(tools_);
+    documentTools->setObjectName(QStringLiteral("toolBar"));
+    auto* pageTools = new QToolBar(tools_);
+    pageTools->setObjectName(QStringLiteral("toolBarPagina"));
     const QString noun = document_->noun;
-    QAction* printAll = addTool(*tools, QStringLiteral("actionStampaDocumento"),
+    QAction* printAll = addTool(*documentTools, QStringLiteral("actionStampaDocumento"),
                                 QStringLiteral("Stampa %1").arg(noun),
                                 QStringLiteral("Stampa tutte le pagine del %1").arg(noun));
-    QAction* pdfAll = addTool(*tools, QStringLiteral("actionSalvaPdfDocumento"),
+    QAction* pdfAll = addTool(*documentTools, QStringLiteral("actionSalvaPdfDocumento"),
                               QStringLiteral("Salva PDF %1").arg(noun),
                               QStringLiteral("Salva tutte le pagine del %1 in un file PDF").arg(noun));
-    tools->addSeparator();
-    QAction* printPage = addTool(*tools, QStringLiteral("actionStampa"),
-                             QStringLiteral("Stampa pagina"), QStringLiteral("Stampa questa pagina"));
-    QAction* pdf = addTool(*tools, QStringLiteral("actionSalvaPdf"),
+    auto* gap = new QWidget(documentTools);
+    gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    documentTools->addWidget(gap);
+    QAction* closeWindow = addTool(*documentTools, QStringLiteral("actionChiudi"),
+                                   QStringLiteral("Chiudi"),
+                                   QStringLiteral("Chiude questa finestra di anteprima"));
+    QAction* printPage = addTool(*pageTools, QStringLiteral("actionStampa"),
+                                 QStringLiteral("Stampa pagina"),
+                                 QStringLiteral("Stampa questa pagina"));
+    QAction* pdf = addTool(*pageTools, QStringLiteral("actionSalvaPdf"),
                            QStringLiteral("Salva PDF pagina"),
                            QStringLiteral("Salva questa pagina in un file PDF"));
-    tools->addSeparator();
-    QAction* zoomOut = tools->addAction(QStringLiteral("Riduci"));
-    QAction* zoomIn = tools->addAction(QStringLiteral("Ingrandisci"));
-    QAction* fit = tools->addAction(QStringLiteral("Pagina intera"));
+    pageTools->addSeparator();
+    QAction* zoomOut = addTool(*pageTools, QStringLiteral("actionRiduci"),
+                               QStringLiteral("Riduci"), QStringLiteral("Rimpicciolisce la pagina"));
+    QAction* zoomIn = addTool(*pageTools, QStringLiteral("actionIngrandisci"),
+                              QStringLiteral("Ingrandisci"), QStringLiteral("Ingrandisce la pagina"));
+    QAction* fit = addTool(*pageTools, QStringLiteral("actionPaginaIntera"),
+                           QStringLiteral("Pagina intera"),
+                           QStringLiteral("Mostra la pagina intera nella finestra"));
+    auto* rows = new QVBoxLayout(tools_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(documentTools);
+    rows->addWidget(pageTools);
 
     preview_ = new QPrintPreviewWidget(previewPrinter_.get(), this);
     preview_->setObjectName(QStringLiteral("preview"));
@@ -83,10 +103,11 @@ ReportPreviewWindow::ReportPreviewWindow(Dialogs& dialogs,
     connect(zoomOut, &QAction::triggered, preview_, [this] { preview_->zoomOut(); });
     connect(zoomIn, &QAction::triggered, preview_, [this] { preview_->zoomIn(); });
     connect(fit, &QAction::triggered, preview_, &QPrintPreviewWidget::fitInView);
+    connect(closeWindow, &QAction::triggered, this, &QWidget::close);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(tools);
+    column->addWidget(tools_);
     column->addWidget(preview_);
 }
 

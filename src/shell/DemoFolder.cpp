@@ -5,14 +5,23 @@
 #include "config/ProgramFolderSetup.h"
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
+#include "data/ExpenseTable.h"
+#include "data/PeriodTable.h"
+#include "data/RiaDetailsTable.h"
+#include "data/RiaTable.h"
 #include "data/Sql.h"
+#include "ria/RefundRule.h"
 #include "platform/Failure.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <map>
 
 namespace brevandia {
 
@@ -89,6 +98,124 @@ QImage drawSignature()
     return signature;
 }
 
+// One volunteer's service on a demo RIA.
+struct DemoService
+{
+    const char* name;
+    const char* start;
+    const char* end;
+};
+
+struct DemoRia
+{
+    int quarter;
+    const char* number;
+    int month;
+    int day;
+    const char* type;
+    const char* place;
+    DemoService services[3];
+};
+
+// Two quarters of ordinary work: enough for the lists, the statement, the summaries and the
+// search to show something.
+const DemoRia kRias[] = {
+    {1, "1", 1, 14, "RICERCA PERSONA", "Valdisole",
+     {{"Bianchi Luca", "08:00", "16:30"}, {"Verdi Anna", "08:00", "12:15"}, {}}},
+    {1, "2", 2, 3, "ALLERTA IDROGEOLOGICA", "Borgo Alto",
+     {{"Bianchi Luca", "20:00", "02:00"}, {"Esposito Marco", "21:00", "23:40"},
+      {"Verdi Anna", "20:30", "01:00"}}},
+    {1, "3", 3, 21, "ESERCITAZIONE", "Valdisole",
+     {{"Esposito Marco", "09:00", "13:00"}, {"Russo Giulia", "09:00", "15:00"}, {}}},
+    {2, "4", 4, 11, "PRESIDIO POLO", "Monte Chiaro",
+     {{"Russo Giulia", "13:00", "21:00"}, {"Bianchi Luca", "14:00", "18:20"}, {}}},
+    {2, "5", 5, 30, "ALTRO", "Valdisole",
+     {{"Verdi Anna", "15:00", "19:00"}, {"Esposito Marco", "15:00", "23:00"}, {}}},
+};
+
+struct DemoItem
+{
+    int quarter;
+    int month;
+    int day;
+    const char* code;
+    const char* amount;
+    const char* documents;
+};
+
+const DemoItem kItems[] = {
+    {1, 1, 31, "CodiceA6", "245,80", "Fattura energia elettrica gennaio"},
+    {1, 2, 15, "CodiceA5", "389,00", "Fattura torce e dispositivi di protezione"},
+    {1, 3, 10, "CodiceA8", "620,00", "Polizza assicurativa volontari"},
+    {2, 4, 20, "CodiceA7", "58,90", "Bolletta telefono"},
+    {2, 6, 5, "CodiceB3", "132,40", "Ricevute pasti esercitazione"},
+};
+
+QString dateText(int year, int month, int day)
+{
+    return QDate(year, month, day).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void fillDemoHistory(const QSqlDatabase& db, int year)
+{
+    const QString yearText = QString::number(year);
+    std::map<int, qint64> periods;
+    for (int quarter : {1, 2})
+        periods[quarter] = *PeriodTable::add(
+            db, PeriodInput{yearText, PeriodTable::labels().at(quarter - 1),
+                            dateText(year, quarter * 3, 28),
+                            QStringLiteral("Esempio del registro dimostrativo"),
+                            QStringLiteral("3")});
+    for (const DemoRia& ria : kRias) {
+        const QDate date(year, ria.month, ria.day);
+        const QString number = QString::fromLatin1(ria.number);
+        RiaHeader header;
+        header.combo1 = QStringLiteral("ENTE LOCALE");
+        header.combo2 = QString::fromUtf8(ria.type);
+        header.attivazioneData = date.toString(QStringLiteral("dd/MM/yyyy"));
+        header.luogoInterventoComune = QStringLiteral("Valdisole");
+        header.localita = QString::fromUtf8(ria.place);
+        if (header.combo2 == QStringLiteral("ALTRO"))
+            header.tipoInterAltro = QStringLiteral("Assistenza alla festa patronale");
+        int minutes = 0;
+        QList<std::pair<RiaPerson, HoursRefund>> people;
+        for (const DemoService& service : ria.services) {
+            if (!service.name)
+                continue;
+            const HoursRefund refund =
+                ComputeHoursRefund(QString::fromLatin1(service.start),
+                                   QString::fromLatin1(service.end), HoursPattern::HoursMinutes);
+            minutes += refund.minutes;
+            people.push_back({RiaPerson{QString::fromUtf8(service.name), header.attivazioneData,
+                                        QString::fromLatin1(service.start),
+                                        header.attivazioneData, QString::fromLatin1(service.end)},
+                              refund});
+        }
+        const qint64 idRia = RiaTable::add(
+            db, RiaInput{PeriodKey{yearText, ria.quarter}, number,
+                         date.toString(QStringLiteral("dd/MM/yyyy")),
+                         QString::number(minutes / 60.0, 'f', 2).replace(QChar('.'), QChar(','))});
+        for (const auto& [person, refund] : people)
+            RiaDetailsTable::add(db, NewRiaDetail{idRia, periods[ria.quarter], date, number,
+                                                  header, person, refund.hoursText,
+                                                  refund.storedAmount()});
+    }
+    for (const DemoItem& item : kItems) {
+        const auto category = std::find_if(std::begin(kCategories), std::end(kCategories),
+                                           [&item](const DemoCategory& c) {
+                                               return qstrcmp(c.code, item.code) == 0;
+                                           });
+        ExpenseTable::add(
+            db, ExpenseInput{yearText, QString::number(periods[item.quarter]),
+                             QString::number(item.quarter), dateText(year, item.month, item.day),
+                             QString::fromLatin1(category->code),
+                             QString::fromUtf8(category->description),
+                             QString::fromLatin1(item.amount),
+                             Amount::fromCents(category->annualCents).text(),
+                             QString::fromUtf8(item.documents), QStringLiteral("3")});
+    }
+}
+
 void fillDemoRegister(const QString& path)
 {
     auto connection = RegisterConnection::open(path);
@@ -109,9 +236,15 @@ void fillDemoRegister(const QString& path)
              {QString::fromLatin1(category.code), QString::fromUtf8(category.description),
               category.annualCents, QString()});
     transaction.commit();
+    fillDemoHistory(db, QDate::currentDate().year());
 }
 
 } // namespace
+
+bool isDemoRegister(const QString& registerPath)
+{
+    return QFileInfo(registerPath).fileName() == QString::fromLatin1(kRegisterName);
+}
 
 void writeDemoFolder(const QString& folder)
 {
@@ -137,6 +270,8 @@ void writeDemoFolder(const QString& folder)
         if (!ini.SetText(QStringLiteral("destinatario%1").arg(line + 1),
                          QString::fromUtf8(kRecipients[line])))
             throw Failure(QStringLiteral("Impossibile scrivere %1.").arg(ini.FileName()));
+    if (!ini.SetText(QStringLiteral("luogo"), QStringLiteral("Valdisole")))
+        throw Failure(QStringLiteral("Impossibile scrivere %1.").arg(ini.FileName()));
 }
 
 } // namespace brevandia

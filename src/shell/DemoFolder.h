@@ -9,4 +9,7 @@ namespace brevandia {
 // signature picture drawn here. Throws Failure when the folder already holds a register.
 void writeDemoFolder(const QString& folder);
 
+// The register is a demo one (by its file name, which no other register gets).
+bool isDemoRegister(const QString& registerPath);
+
 } // namespace brevandia

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "shell/RestoreFlow.h"
+#include "statement/RecipientBlock.h"
 #include "statement/StatementInputs.h"
 #include "ui_FormConfigurazione.h"
 
@@ -29,6 +30,39 @@ QList<QLineEdit*> recipientBoxes(const Ui::FormConfigurazione& ui)
             ui.Text_Destinatario4, ui.Text_Destinatario5};
 }
 
+QList<QLabel*> roomLabels(const Ui::FormConfigurazione& ui)
+{
+    return {ui.Label_Spazio1, ui.Label_Spazio2, ui.Label_Spazio3, ui.Label_Spazio4,
+            ui.Label_Spazio5};
+}
+
+// Beside each recipient line, while it is typed: how much more the statement's page prints
+// of it, measured as the page measures it, with the other lines as they stand.
+void showRecipientRoom(const Ui::FormConfigurazione& ui)
+{
+    QStringList texts;
+    for (const QLineEdit* box : recipientBoxes(ui))
+        texts << box->text().trimmed();
+    const QList<RecipientLineRoom> room = recipientRoom(texts);
+    const QList<QLabel*> labels = roomLabels(ui);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const RecipientLineRoom& line = room.at(i);
+        QString hint;
+        if (!line.fits)
+            hint = QStringLiteral("troppo lunga: verrebbe tagliata");
+        else if (line.charactersLeft == 0)
+            hint = QStringLiteral("riga piena");
+        else
+            hint = line.charactersLeft == 1
+                       ? QStringLiteral("ancora circa 1 carattere")
+                       : QStringLiteral("ancora circa %1 caratteri").arg(line.charactersLeft);
+        if (line.fits && line.lines > 1)
+            hint = QStringLiteral("su %1 righe, %2").arg(line.lines).arg(hint);
+        labels[i]->setText(hint);
+        labels[i]->setStyleSheet(line.fits ? QString() : QStringLiteral("color: #b00000;"));
+    }
+}
+
 } // namespace
 
 FormConfigurazione::FormConfigurazione(AppContext& context, QWidget* parent)
@@ -48,6 +82,9 @@ FormConfigurazione::FormConfigurazione(AppContext& context, QWidget* parent)
     connect(ui_->Cmd_Ripristina, &QPushButton::clicked, this,
             &FormConfigurazione::Cmd_Ripristina_Click);
     connect(ui_->Cmd_Exit, &QPushButton::clicked, this, &QWidget::close);
+    for (QLineEdit* box : recipientBoxes(*ui_))
+        connect(box, &QLineEdit::textChanged, this, [this] { showRecipientRoom(*ui_); });
+    showRecipientRoom(*ui_);
 }
 
 FormConfigurazione::~FormConfigurazione() = default;
@@ -87,17 +124,18 @@ bool FormConfigurazione::save()
     Cini ini;
     ini.setFileName(configurationPath(context_.programFolder));
     ini.setApplicationKey(QStringLiteral("rendiconto"));
+    // One write for all the keys: a cut-off save leaves the file as it was, never half new.
+    QList<std::pair<QString, QString>> values;
     const QList<QLineEdit*> boxes = recipientBoxes(*ui_);
-    bool written = true;
     for (qsizetype i = 0; i < boxes.size(); ++i)
-        written = written && ini.SetText(QStringLiteral("destinatario%1").arg(i + 1),
-                                         boxes[i]->text().trimmed());
-    written = written && ini.SetText(QStringLiteral("luogo"), ui_->Text_Luogo->text().trimmed());
-    if (!written) {
+        values.append({QStringLiteral("destinatario%1").arg(i + 1), boxes[i]->text().trimmed()});
+    values.append({QStringLiteral("luogo"), ui_->Text_Luogo->text().trimmed()});
+    try {
+        ini.SetTexts(values);
+    } catch (const Failure& failure) {
         showOutcome(QString());
-        context_.dialogs.failure(QStringLiteral("Impossibile scrivere il file di configurazione %1: "
-                                                "controllare che la cartella sia scrivibile.")
-                                     .arg(QDir::toNativeSeparators(ini.FileName())));
+        context_.dialogs.failure(QStringLiteral("Destinatari e luogo non sono stati salvati. %1")
+                                     .arg(failure.description()));
         return false;
     }
     textsAsSaved_ = typedTexts();
@@ -143,6 +181,7 @@ void FormConfigurazione::choosePicture(const QString& title, const QString& targ
         return;
     }
     showOutcome(QStringLiteral("Immagine copiata in %1.").arg(QDir::toNativeSeparators(targetPath)));
+    emit picturesChanged();
 }
 
 void FormConfigurazione::Cmd_Logo_Click()

@@ -25,6 +25,10 @@ public:
 
     void load();
 
+signals:
+    // A new logo or signature was copied in: the windows that show them load them again.
+    void picturesChanged();
+
 protected:
     // Typing not saved is never lost without a question.
     void closeEvent(QCloseEvent* event) override;

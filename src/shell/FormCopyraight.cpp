@@ -44,6 +44,7 @@ void FormCopyraight::showMainMenu()
 {
     Timer1_->stop();
     auto* menu = new FormStart(context_);
+    emit menuOpened(menu);
     menu->show();
     menu->load();
     close();

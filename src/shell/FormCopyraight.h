@@ -14,6 +14,8 @@ class FormCopyraight;
 
 namespace brevandia {
 
+class FormStart;
+
 // The splash: logo and title while the register is checked, then the main menu.
 class FormCopyraight final : public QWidget
 {
@@ -29,6 +31,9 @@ public:
     void load();
     // What the timer does: shows the main menu and closes the splash.
     void showMainMenu();
+
+signals:
+    void menuOpened(FormStart* menu);
 
 private:
     AppContext& context_;

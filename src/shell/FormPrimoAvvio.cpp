@@ -1,6 +1,9 @@
 #include "shell/FormPrimoAvvio.h"
 
 #include "shell/DemoFolder.h"
+#include "shell/RegisterChange.h"
+#include "data/RegisterFile.h"
+#include "config/AccessReader.h"
 #include "config/ProgramFolderSetup.h"
 #include "data/import/AccessImport.h"
 #include "platform/BusyCursor.h"
@@ -11,6 +14,7 @@
 #include "ui_FormPrimoAvvio.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProgressDialog>
@@ -19,32 +23,26 @@
 
 namespace brevandia {
 
-namespace {
 
-// A new register starts with the program's own picture as its logo, so the splash and the
-// association window have one until the association's is chosen.
-void writeStartingLogo(const QString& folder)
-{
-    QImage logo(400, 400, QImage::Format_RGB32);
-    logo.fill(Qt::white);
-    QPainter painter(&logo);
-    QSvgRenderer(QStringLiteral(":/brevandia/icons/brevandia.svg")).render(&painter);
-    painter.end();
-    logo.save(QDir(folder).filePath(QStringLiteral("images/Logo.jpg")), "JPG", 90);
-}
-
-} // namespace
-
-FormPrimoAvvio::FormPrimoAvvio(AppContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context),
+FormPrimoAvvio::FormPrimoAvvio(AppContext& context, Purpose purpose, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context), purpose_(purpose),
       ui_((initGuiResources(), std::make_unique<Ui::FormPrimoAvvio>()))
 {
     ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui_->Label_Cartella->setText(
-        QStringLiteral("In questa cartella non c'è ancora un registro (manca il file agg.ini):\n%1\n"
-                       "Scegliete come cominciare.")
-            .arg(QDir::toNativeSeparators(context_.programFolder)));
+    if (changing()) {
+        setWindowTitle(QStringLiteral("Brevandia - cambia registro"));
+        ui_->Label_Benvenuto->setText(QStringLiteral("Cambia registro"));
+        ui_->Label_Cartella->setText(
+            QStringLiteral("Registro in uso: %1\nScegliete un altro registro. Quello in uso resta "
+                           "com'è e torna disponibile con \"Apri un registro esistente\".")
+                .arg(registerInUseText(context_.programFolder)));
+    } else {
+        ui_->Label_Cartella->setText(
+            QStringLiteral("In questa cartella non c'è ancora un registro (manca il file "
+                           "agg.ini):\n%1\nScegliete come cominciare.")
+                .arg(QDir::toNativeSeparators(context_.programFolder)));
+    }
     ui_->Label_ImportaAccess->setText(QStringLiteral(
         "Per portare qui un registro del vecchio programma per Windows (file .mdb): periodi, "
         "RIA, volontari e spese vengono copiati in un registro nuovo; il file .mdb non cambia."));
@@ -75,8 +73,31 @@ void FormPrimoAvvio::setUp(const std::function<void()>& work)
     close();
 }
 
+QString FormPrimoAvvio::newRegisterPath() const
+{
+    const QDir folder(context_.programFolder);
+    QString path = folder.filePath(QStringLiteral("registro.sqlite"));
+    for (int n = 2; changing() && QFileInfo::exists(path); ++n)
+        path = folder.filePath(QStringLiteral("registro-%1.sqlite").arg(n));
+    return path;
+}
+
 void FormPrimoAvvio::Cmd_NuovoRegistro_Click()
 {
+    if (changing()) {
+        const std::optional<QString> chosen = context_.dialogs.saveFileName(
+            QStringLiteral("Nuovo registro"), newRegisterPath(),
+            QStringLiteral("Registri di Brevandia (*.sqlite)"));
+        if (!chosen)
+            return;
+        setUp([this, &chosen] {
+            createRegister(*chosen);
+            switchToRegister(context_.programFolder, *chosen);
+            context_.dialogs.information(
+                QStringLiteral("Il nuovo registro è pronto:\n%1").arg(QDir::toNativeSeparators(*chosen)));
+        });
+        return;
+    }
     setUp([this] {
         const QString path = createRegisterFolder(context_.programFolder);
         writeStartingLogo(context_.programFolder);
@@ -96,7 +117,12 @@ void FormPrimoAvvio::Cmd_ApriRegistro_Click()
         QStringLiteral("Registri di Brevandia (*.sqlite *.db);;Tutti i file (*)"));
     if (!chosen)
         return;
-    setUp([this, &chosen] { useExistingRegister(context_.programFolder, *chosen); });
+    setUp([this, &chosen] {
+        if (changing())
+            switchToRegister(context_.programFolder, *chosen);
+        else
+            useExistingRegister(context_.programFolder, *chosen);
+    });
 }
 
 void FormPrimoAvvio::Cmd_ImportaAccess_Click()
@@ -108,24 +134,33 @@ void FormPrimoAvvio::Cmd_ImportaAccess_Click()
     if (!chosen)
         return;
     setUp([this, &chosen] {
-        const QString target = QDir(context_.programFolder).filePath(QStringLiteral("registro.sqlite"));
+        const QString target = newRegisterPath();
         QDir().mkpath(context_.programFolder);
         // Years of a register take a while: the user sees which table and how far.
-        QProgressDialog progress(QStringLiteral("Importazione del registro Access…"), QString(), 0,
-                                 100, this);
+        QProgressDialog progress(QStringLiteral("Importazione del registro Access…"),
+                                 QStringLiteral("Annulla"), 0, 100, this);
         progress.setWindowTitle(QStringLiteral("Importa un registro Access"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(300);
-        const import::ImportReport report = import::importAccessFile(
+        progress.setAutoReset(false);
+        progress.setValue(0);
+        // The file is read by a child process with time and memory limits: a damaged file
+        // is refused in seconds, and Annulla stops it.
+        const import::ImportReport report = importAccessInChild(
             *chosen, target, {},
             [&progress](const QString& table, qint64 done, qint64 total) {
                 progress.setLabelText(
                     QStringLiteral("Tabella %1: %2 righe di %3").arg(table).arg(done).arg(total));
                 progress.setValue(total > 0 ? int(done * 100 / total) : 100);
-            });
+            },
+            [&progress] { return progress.wasCanceled(); });
         progress.close();
-        writeConfiguration(context_.programFolder, target);
-        writeStartingLogo(context_.programFolder);
+        if (changing()) {
+            switchToRegister(context_.programFolder, target);
+        } else {
+            writeConfiguration(context_.programFolder, target);
+            writeStartingLogo(context_.programFolder);
+        }
         context_.dialogs.information(QStringLiteral("Registro importato in %1.\n\n%2")
                                          .arg(QDir::toNativeSeparators(target), report.text()));
     });
@@ -133,7 +168,12 @@ void FormPrimoAvvio::Cmd_ImportaAccess_Click()
 
 void FormPrimoAvvio::Cmd_Dimostrativo_Click()
 {
-    setUp([this] { writeDemoFolder(context_.programFolder); });
+    setUp([this] {
+        if (changing())
+            switchToDemo(context_.programFolder);
+        else
+            writeDemoFolder(context_.programFolder);
+    });
 }
 
 } // namespace brevandia

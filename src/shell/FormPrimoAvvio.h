@@ -11,15 +11,20 @@ class FormPrimoAvvio;
 
 namespace brevandia {
 
-// The first start in a program folder without agg.ini: a new register, an existing one, an
-// Access register imported, or the demo register. When one is set up the window closes and says so with ready(), and
-// the program goes on with the splash and the menu as on every start.
+// The four ways to a register: a new one, an existing one, an Access register imported, or the
+// demo register. On the first start (no agg.ini) they set up the program folder; from the menu
+// they change the register in use, and the old one stays in use until the new one is ready.
+// When one is set up the window closes and says so with ready(), and the program goes on
+// with the splash and the menu as on every start.
 class FormPrimoAvvio final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit FormPrimoAvvio(AppContext& context, QWidget* parent = nullptr);
+    enum class Purpose { FirstStart, ChangeRegister };
+
+    explicit FormPrimoAvvio(AppContext& context, Purpose purpose = Purpose::FirstStart,
+                            QWidget* parent = nullptr);
     ~FormPrimoAvvio() override;
 
 signals:
@@ -32,8 +37,13 @@ private:
     void Cmd_Dimostrativo_Click();
     // Runs one way of setting up; a failure is shown and the window stays for another try.
     void setUp(const std::function<void()>& work);
+    bool changing() const { return purpose_ == Purpose::ChangeRegister; }
+    // Where a new or imported register goes: registro.sqlite in the program folder, or the
+    // first free "registro-N.sqlite" beside it when changing the register.
+    QString newRegisterPath() const;
 
     AppContext& context_;
+    Purpose purpose_;
     std::unique_ptr<Ui::FormPrimoAvvio> ui_;
 };
 

@@ -14,6 +14,9 @@
 #include "quarter/FormAggiorna.h"
 #include "registry/FormAssociazioni.h"
 #include "shell/FormConfigurazione.h"
+#include "shell/FormInformazioni.h"
+#include "shell/FormPrimoAvvio.h"
+#include "shell/RegisterChange.h"
 #include "ui_FormStart.h"
 
 #include <QCloseEvent>
@@ -35,12 +38,31 @@ FormStart::FormStart(AppContext& context, QWidget* parent)
             &FormStart::Cmd_Aggiornamenti_Click);
     connect(ui_->Cmd_Backup, &QToolButton::clicked, this, &FormStart::Cmd_Backup_Click);
     connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormStart::Cmd_Exit_Click);
+    connect(ui_->Cmd_Registro, &QPushButton::clicked, this, &FormStart::Cmd_Registro_Click);
+    connect(ui_->Cmd_Informazioni, &QPushButton::clicked, this,
+            &FormStart::Cmd_Informazioni_Click);
 }
 
 FormStart::~FormStart() = default;
 
+void FormStart::showRegisterInUse()
+{
+    const RegisterInUse inUse = registerInUse(context_.programFolder);
+    ui_->Label_Registro->setToolTip(QStringLiteral("Registro in uso: %1").arg(inUse.text()));
+    if (inUse.demo) {
+        ui_->Label_Registro->setText(QStringLiteral("REGISTRO DIMOSTRATIVO\ndati di prova"));
+        ui_->Label_Registro->setStyleSheet(QStringLiteral(
+            "QLabel { background-color: rgb(255, 220, 0); color: black; font-weight: bold; "
+            "padding-left: 4px; }"));
+    } else {
+        ui_->Label_Registro->setText(QStringLiteral("Registro: %1").arg(inUse.name));
+        ui_->Label_Registro->setStyleSheet(QString());
+    }
+}
+
 void FormStart::load()
 {
+    showRegisterInUse();
     try {
         BusyCursor busy; // opening waits for a register that another program holds
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
@@ -59,6 +81,8 @@ void FormStart::Cmd_Associazioni_Click()
         connect(window, &FormAssociazioni::programSettingsRequested, this, [this] {
             context_.windows.showOrRaise<FormConfigurazione>([this] {
                 auto* settings = new FormConfigurazione(context_);
+                connect(settings, &FormConfigurazione::picturesChanged, this,
+                        &FormStart::reloadLogos);
                 settings->load();
                 return settings;
             });
@@ -67,6 +91,14 @@ void FormStart::Cmd_Associazioni_Click()
         window->load();
         return window;
     });
+}
+
+void FormStart::reloadLogos()
+{
+    loadLogo(*ui_->Image1, ConnectionSettings::read(context_.programFolder)
+                               .logoPath(context_.programFolder));
+    if (auto* association = context_.windows.find<FormAssociazioni>())
+        association->reloadLogo();
 }
 
 void FormStart::Cmd_Aggiornamenti_Click()
@@ -82,6 +114,28 @@ void FormStart::Cmd_Aggiornamenti_Click()
 void FormStart::Cmd_Backup_Click()
 {
     runBackupFromMenu(context_, settings_);
+}
+
+void FormStart::Cmd_Registro_Click()
+{
+    // The windows of the register in use close first (each asks about unsaved typing); the
+    // register changes only when all of them did.
+    if (!context_.windows.closeAllOrStop())
+        return;
+    auto* choice = new FormPrimoAvvio(context_, FormPrimoAvvio::Purpose::ChangeRegister);
+    choice->setWindowModality(Qt::ApplicationModal);
+    connect(choice, &FormPrimoAvvio::ready, this, [this] {
+        exiting_ = true;
+        emit registerChanged();
+        close();
+    });
+    choice->show();
+}
+
+void FormStart::Cmd_Informazioni_Click()
+{
+    context_.windows.showOrRaise<FormInformazioni>(
+        [this] { return new FormInformazioni(context_); });
 }
 
 bool FormStart::confirmExit()

@@ -29,6 +29,9 @@ public:
 signals:
     // The user confirmed the exit; every window is already closed.
     void exitConfirmed();
+    // agg.ini points at another register now; the menu closes, and the program starts again
+    // on the new register.
+    void registerChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -38,6 +41,12 @@ private:
     void Cmd_Aggiornamenti_Click();
     void Cmd_Backup_Click();
     void Cmd_Exit_Click();
+    void Cmd_Registro_Click();
+    void Cmd_Informazioni_Click();
+    // The register in use, named under the buttons; the demo stands out.
+    void showRegisterInUse();
+    // The logo of the menu and of the association window, after a new one was chosen.
+    void reloadLogos();
     bool confirmExit();
     // Closes every other window and ends the event loop.
     void endProgram();

@@ -28,13 +28,14 @@ QString fieldsCutShort(const QList<report::ReportLayout>& pages)
     QStringList lines;
     for (qsizetype page = 0; page < pages.size(); ++page)
         for (const QString& field : report::fieldsThatDoNotFit(pages.at(page)))
-            lines << QStringLiteral("- Pag. %1: %2").arg(page + 1).arg(statementFieldDescription(field));
+            lines << QStringLiteral("- Pag. %1: %2, %3")
+                         .arg(page + 1)
+                         .arg(statementFieldDescription(field), statementFieldWhere(field));
     if (lines.isEmpty())
         return QString();
     return QStringLiteral("Questi dati sono più lunghi del loro riquadro e nel rendiconto "
                           "vengono stampati tagliati:\n%1\n\nPer stamparli interi, accorciarli "
-                          "dove sono stati scritti (ad esempio nella finestra Associazioni) e "
-                          "stampare di nuovo il rendiconto.")
+                          "nella finestra indicata e stampare di nuovo il rendiconto.")
         .arg(lines.join(QChar('\n')));
 }
 
@@ -42,23 +43,22 @@ QString fieldsCutShort(const QList<report::ReportLayout>& pages)
 // when nothing is missing. A request for money names who asks, from where, and of whom.
 QString missingTexts(const StatementInputs& inputs)
 {
-    const QString settings = QStringLiteral(
-        "\"Anagrafica Associazioni e Impostazioni\", pulsante \"Programma\"");
+    const QString settings = statementFieldWhere(QStringLiteral("Label_Destinatario1"));
     QStringList lines;
     if (!inputs.association || inputs.association->RagioneSociale.trimmed().isEmpty())
-        lines << QStringLiteral("- Nome dell'associazione non impostato: si scrive nella finestra "
-                                "\"Anagrafica Associazioni e Impostazioni\", casella \"Ragione "
-                                "Sociale\".");
+        lines << QStringLiteral("- Nome dell'associazione non impostato: si scrive %1, casella "
+                                "\"Ragione Sociale\".")
+                     .arg(statementFieldWhere(QStringLiteral("Label_RagioneSociale")));
     bool anyRecipient = false;
     for (const QString& line : inputs.recipients)
         anyRecipient = anyRecipient || !line.trimmed().isEmpty();
     if (!anyRecipient)
-        lines << QStringLiteral("- Destinatario non impostato: si scrive in %1, righe del "
+        lines << QStringLiteral("- Destinatario non impostato: si scrive %1, righe del "
                                 "destinatario.")
                      .arg(settings);
     if (inputs.town.trimmed().isEmpty())
         lines << QStringLiteral("- Luogo non impostato: a pagina 2 resta uno spazio da "
-                                "completare a mano prima della data. Si scrive in %1, casella "
+                                "completare a mano prima della data. Si scrive %1, casella "
                                 "\"Luogo prima della data\".")
                      .arg(settings);
     if (lines.isEmpty())

@@ -108,11 +108,13 @@ ReportLayout statementPage1Layout()
         text(60, 75, 1755, 300, "Ragione Sociale", L),
         field("Label_RagioneSociale", 60, 375, 3300, 720, L),
         text(5280, 540, 840, 300, "Spett.le", R),
-        // The addressee's lines: municipality, office, street, postcode and city, PEC.
-        field("Label_Destinatario1", 6240, 540, 2610, 270, L),
-        field("Label_Destinatario2", 6240, 840, 2625, 300, L),
-        field("Label_Destinatario3", 6240, 1155, 2610, 300, L),
-        field("Label_Destinatario4", 6240, 1455, 1755, 300, L),
+        // The addressee's lines: municipality, office, street, postcode and city, PEC. Each
+        // runs to the page's right edge, so that an ordinary address (about 45 letters) needs
+        // one line or two in the same font; placeRecipients stacks them as filled.
+        field("Label_Destinatario1", 6240, 540, 3255, 270, L),
+        field("Label_Destinatario2", 6240, 840, 3255, 300, L),
+        field("Label_Destinatario3", 6240, 1155, 3255, 300, L),
+        field("Label_Destinatario4", 6240, 1455, 3255, 300, L),
         field("Label_Destinatario5", 6240, 1755, 3255, 300, L),
         frame(75, 2790, 9390, 975),
         text(75, 2835, 9375, 300, "CONVENZIONE PER L’INTEGRAZIONE NEL SISTEMA COMUNALE DI "
@@ -256,6 +258,24 @@ QString statementFieldDescription(const QString& controlName)
     if (controlName.startsWith(QStringLiteral("Label_Destinatario")))
         return QStringLiteral("Destinatario, riga %1").arg(controlName.right(1));
     return descriptions.value(controlName, controlName);
+}
+
+QString statementFieldWhere(const QString& controlName)
+{
+    if (controlName.startsWith(QStringLiteral("Label_Destinatario")) ||
+        controlName == QLatin1String("Label_LuogoData"))
+        return QStringLiteral("nella finestra \"Impostazioni del programma\" (dal menu, "
+                              "\"Anagrafica Associazioni e Impostazioni\", poi il pulsante "
+                              "\"Programma\")");
+    static const QStringList fromTheAssociation{
+        QStringLiteral("Label_RagioneSociale"), QStringLiteral("Label_RagioneSociale2"),
+        QStringLiteral("Label_Nominativo"),     QStringLiteral("Label_CodFiscale"),
+        QStringLiteral("Label_Qualifica"),      QStringLiteral("Label_CFassociazione"),
+        QStringLiteral("Label_RUNTS")};
+    if (!fromTheAssociation.contains(controlName))
+        return QStringLiteral("nella finestra \"Aggiorna\", nel periodo stampato");
+    return QStringLiteral("nella finestra \"Associazioni\" (dal menu, \"Anagrafica "
+                          "Associazioni e Impostazioni\")");
 }
 
 } // namespace brevandia

@@ -13,4 +13,8 @@ report::ReportLayout statementPage2Layout(); // StampaPag2Trimestre, costs and r
 // responsabile"); the control name for a field without one.
 QString statementFieldDescription(const QString& controlName);
 
+// Where the user types what a field prints, in words that can follow "si scrive": the window
+// by its title, and how to reach it from the main menu.
+QString statementFieldWhere(const QString& controlName);
+
 } // namespace brevandia

@@ -1,5 +1,6 @@
 #include "statement/StatementPages.h"
 
+#include "statement/RecipientBlock.h"
 #include "statement/StatementLayouts.h"
 #include "statement/StatementRows.h"
 
@@ -21,6 +22,7 @@ void fillPage1(report::ReportLayout& page, const StatementInputs& inputs)
     for (int i = 0; i < inputs.recipients.size(); ++i)
         page.setCaption(kReportHeader, QStringLiteral("Label_Destinatario%1").arg(i + 1),
                         inputs.recipients[i]);
+    placeRecipients(page);
     page.setCaption(kPageHeader, QStringLiteral("Label_CFassociazione"), association.CFAss);
     if (inputs.association)
         page.setCaption(kPageHeader, QStringLiteral("Label_Nominativo"),

@@ -12,6 +12,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -437,6 +440,48 @@ private slots:
                  qPrintable(shown[0].text));
         QVERIFY(shown.last().text.contains("inesistente"));
         QCOMPARE(filesUnder(fixture.drives.path()), QStringList());
+        VERIFY_DIALOGS(fixture.folder.dialogs);
+    }
+
+    // A stick without room for the new copy beside the previous one: refused before anything
+    // is written, saying how much is needed and that the previous copy stays until the new one
+    // is complete; the previous copy and pictures are left as they were.
+    void fullStickIsRefusedBeforeWriting()
+    {
+        Fixture fixture;
+        const QString stick = fixture.drives.path() + "/E";
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", stick}) != 0)
+            QSKIP("no permission to mount a small drive");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {stick}); });
+        addRia(fixture.folder.db(), "RIA-1");
+        fixture.runBackup("E");
+        QVERIFY(reportsDone(fixture.folder.dialogs.last().text));
+        const QStringList before = filesUnder(fixture.backupFolder());
+
+        // The register grows past what the stick has left beside its copy.
+        {
+            QSqlDatabase db = fixture.folder.db();
+            QVERIFY(db.transaction());
+            for (int i = 0; i < 3000; ++i)
+                addRia(db, QString(400, QChar('r')) + QString::number(i));
+            QVERIFY(db.commit());
+        }
+        fixture.folder.clock.setToday(QDate(2027, 1, 5));
+        fixture.runBackup("E");
+
+        const QString text = fixture.folder.dialogs.last().text;
+        const qint64 needed = (QFileInfo(fixture.folder.registerPath()).size() + 1048575) / 1048576;
+        QVERIFY2(QRegularExpression(QStringLiteral("^La chiavetta è piena: servono %1 MB, liberi "
+                                                   "0 MB\\.")
+                                        .arg(needed))
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(text));
+        QVERIFY2(text.contains("La copia precedente resta sulla chiavetta finché la nuova non è "
+                               "completa"),
+                 qPrintable(text));
+        QCOMPARE(filesUnder(fixture.backupFolder()), before);
+        QCOMPARE(riaNumbers(fixture.copyOf("16-12-2026")), QStringList{"RIA-1"});
         VERIFY_DIALOGS(fixture.folder.dialogs);
     }
 

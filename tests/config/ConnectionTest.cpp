@@ -70,6 +70,41 @@ private slots:
         QVERIFY2(!failure.contains(QStringLiteral("Fornitore")), qPrintable(failure));
     }
 
+    // agg.ini there but of no use: said as such, naming the file, never "Fornitore … \"p\"".
+    void unusableIniIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: a link that points to itself
+        QTest::addColumn<QString>("start");
+        QTest::newRow("empty file") << QByteArray(" ") << "è vuoto o non leggibile";
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                << "è vuoto o non leggibile";
+        QTest::newRow("link to itself") << QByteArray() << "è un collegamento che non porta";
+    }
+
+    void unusableIniIsNamed()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, start);
+        test::TestFolder folder;
+        const QString ini = folder.file(QStringLiteral("agg.ini"));
+        QFile::remove(ini);
+        if (content.isEmpty())
+            QVERIFY(QFile::link(ini, ini));
+        else
+            folder.writeIni(content.trimmed());
+        ConnectionSettings settings;
+        QString failure;
+        try {
+            OpenRegisterConnection(folder.path(), settings);
+        } catch (const Failure& caught) {
+            failure = caught.description();
+        }
+        QVERIFY2(failure.startsWith(QStringLiteral("Il file di configurazione %1 %2")
+                                        .arg(QDir::toNativeSeparators(ini), start)),
+                 qPrintable(failure));
+        QVERIFY2(!failure.contains(QStringLiteral("Fornitore")), qPrintable(failure));
+    }
+
     void providers_data()
     {
         QTest::addColumn<QByteArray>("ini");
@@ -91,7 +126,7 @@ private slots:
                           "db_conn=registro\r\nuid_conn=u\r\npwd_conn=Segreto#42\r\n")
             << "Il server del registro (socket locale) non risponde";
         QTest::newRow("no agg.ini keys") << QByteArray("[altro]\r\n")
-                                         << "Fornitore di database sconosciuto: \"p\"";
+                                         << "non dice dove si trova il registro";
         QTest::newRow("missing register")
             << QByteArray("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\ndb_conn=manca.sqlite\r\n"
                           "pwd_conn=Segreto#42\r\n")

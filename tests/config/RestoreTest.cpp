@@ -166,7 +166,9 @@ private slots:
         QTest::newRow("empty file") << "empty" << "non è un registro integro";
         QTest::newRow("damaged pages") << "pages" << "non è un registro integro";
         QTest::newRow("cut short") << "truncated" << "non è un registro integro";
-        QTest::newRow("newer program's register") << "newer" << "non è un registro integro";
+        QTest::newRow("newer program's register") << "newer" << "versione più recente";
+        QTest::newRow("a table missing") << "table" << "non è un registro integro";
+        QTest::newRow("another program's database") << "foreign" << "non è un registro integro";
         QTest::newRow("the register itself") << "itself" << "è il registro stesso";
         QTest::newRow("no such file") << "missing" << "non esiste";
     }
@@ -187,11 +189,22 @@ private slots:
             bytes.replace(bytes.size() / 2, 8192, QByteArray(8192, '\x5a'));
         else if (damage == "truncated")
             bytes.truncate(bytes.size() / 2 + 100);
-        if (damage == "newer") {
+        if (damage == "newer" || damage == "table") {
             {
                 auto connection = RegisterConnection::open(copy);
-                QSqlQuery(connection->database()).exec("PRAGMA user_version = 99");
+                QSqlQuery(connection->database())
+                    .exec(damage == "newer" ? "PRAGMA user_version = 99" : "DROP TABLE TabellaSpese");
             }
+            bytes = readFile(copy);
+        } else if (damage == "foreign") {
+            QFile::remove(copy);
+            {
+                auto db = QSqlDatabase::addDatabase("QSQLITE", "altro");
+                db.setDatabaseName(copy);
+                db.open();
+                QSqlQuery(db).exec("CREATE TABLE Clienti (Nome TEXT)");
+            }
+            QSqlDatabase::removeDatabase("altro");
             bytes = readFile(copy);
         } else if (damage == "itself") {
             copy = fixture.folder.registerPath();
@@ -207,6 +220,10 @@ private slots:
             QFAIL("restored");
         } catch (const Failure& failure) {
             QVERIFY2(failure.description().contains(said), qPrintable(failure.description()));
+            // The copy the user chose is named; no private file, no advice to restore a copy.
+            QVERIFY2(!failure.description().contains(".ripristino") &&
+                         !failure.description().contains("ripristinare l'ultima copia"),
+                     qPrintable(failure.description()));
         }
         QCOMPARE(readFile(fixture.folder.registerPath()), registerBefore);
         QCOMPARE(leftBeside(fixture.folder.path()), QStringList());

@@ -4,15 +4,23 @@
 #include "data/RegisterFile.h"
 #include "data/Snapshot.h"
 #include "data/Sql.h"
+#include "config/Cini.h"
+#include "export/ExportFiles.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
+#include "report/ReportOutput.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brevandia;
 
@@ -44,6 +52,95 @@ QString bigRegister(const QString& folder)
         transaction.commit();
     });
     return path;
+}
+
+// A real drive of `size` mounted for the test's life; unmounted at the end.
+struct SmallDrive
+{
+    explicit SmallDrive(const QString& size)
+    {
+        mounted = QProcess::execute(QStringLiteral("mount"),
+                                    {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", dir.path()}) == 0;
+    }
+    ~SmallDrive()
+    {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {dir.path()});
+    }
+    QString file(const QString& name) const { return dir.filePath(name); }
+    bool remount(const QString& options) const
+    {
+        return QProcess::execute(QStringLiteral("mount"), {"-o", "remount," + options, dir.path()}) ==
+               0;
+    }
+    // Fills what is left of the drive with one file.
+    void fill() const
+    {
+        const int filler = ::open(QFile::encodeName(file("riempitivo")).constData(),
+                                  O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const QByteArray block(4096, 'r');
+        while (::write(filler, block.constData(), size_t(block.size())) > 0) {
+        }
+        ::close(filler);
+    }
+
+    QTemporaryDir dir;
+    bool mounted = false;
+};
+
+void writeOld(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// The export's tables: rows enough to need more than a few pages of the drive.
+QList<SheetTable> exportTables()
+{
+    SheetTable periods{QStringLiteral("Periodi"), {QStringLiteral("Anno"), QStringLiteral("Note")}, {}};
+    for (int i = 0; i < 200; ++i)
+        periods.rows << QList<SheetCell>{SheetCell::whole(2026), SheetCell::of(QString(80, 'n'))};
+    SheetTable volunteers{QStringLiteral("Volontari"), {QStringLiteral("Cognome e nome")}, {}};
+    volunteers.rows << QList<SheetCell>{SheetCell::of(QStringLiteral("Rossi Mario"))};
+    return {periods, volunteers};
+}
+
+// What each writer of the program leaves: its files as name and old content, before it runs.
+QMap<QString, QByteArray> oldFilesOf(const QString& writer)
+{
+    if (writer == "export")
+        return {{"Registro 2026 - Periodi.csv", "vecchio Periodi"},
+                {"Registro 2026 - Volontari.csv", "vecchio Volontari"},
+                {"Registro 2026.ods", "vecchio ods"}};
+    if (writer == "pdf")
+        return {{"Rendiconto.pdf", "vecchio pdf"}};
+    return {{"agg.ini", "[db_remoto]\r\nip_conn=./\r\n[rendiconto]\r\nluogo=Pianura\r\n"}};
+}
+
+void runWriter(const QString& writer, const QString& folder)
+{
+    if (writer == "export") {
+        writeExportFiles(exportTables(), folder, QStringLiteral("Registro 2026"));
+    } else if (writer == "pdf") {
+        report::writePdf({report::ReportLayout{}}, QDir(folder).filePath("Rendiconto.pdf"),
+                         QStringLiteral("Rendiconto"));
+    } else {
+        Cini ini;
+        ini.setFileName(QDir(folder).filePath("agg.ini"));
+        ini.setApplicationKey(QStringLiteral("rendiconto"));
+        QList<std::pair<QString, QString>> values;
+        for (int i = 1; i <= 5; ++i)
+            values.append({QStringLiteral("destinatario%1").arg(i), QString(300, 'd')});
+        values.append({QStringLiteral("luogo"), QStringLiteral("Città di Pianura")});
+        ini.SetTexts(values);
+    }
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
 } // namespace
@@ -116,6 +213,87 @@ private slots:
         writeSnapshot(source, copy);
         checkIntegrity(copy);
         QCOMPARE(filesIn(drive.path()), QStringList{"copia.sqlite"});
+    }
+
+    // Every file the program writes over an earlier one, on a full drive and on one that went
+    // read-only: the failure says why in Italian, the earlier files are as they were and no
+    // temporary file is left.
+    void failedWriteKeepsTheOldFiles_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("trouble");
+        QTest::addColumn<QString>("reason");
+        for (const char* writer : {"export", "pdf", "agg.ini"}) {
+            QTest::addRow("%s, full drive", writer)
+                << writer << "full" << "spazio esaurito sull'unità";
+            QTest::addRow("%s, read-only drive", writer)
+                << writer << "read-only" << "l'unità è in sola lettura";
+        }
+    }
+    void failedWriteKeepsTheOldFiles()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, trouble);
+        QFETCH(QString, reason);
+        SmallDrive drive(QStringLiteral("64k"));
+        if (!drive.mounted)
+            QSKIP("no permission to mount a small drive");
+        const QMap<QString, QByteArray> old = oldFilesOf(writer);
+        for (auto file = old.begin(); file != old.end(); ++file)
+            writeOld(drive.file(file.key()), file.value());
+        if (trouble == "full")
+            drive.fill();
+        else
+            QVERIFY(drive.remount(QStringLiteral("ro")));
+        const QStringList before = filesIn(drive.dir.path());
+
+        QString message;
+        try {
+            runWriter(writer, drive.dir.path());
+        } catch (const Failure& failure) {
+            message = failure.description();
+        }
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(message.contains(drive.dir.path()), qPrintable(message));
+        QCOMPARE(filesIn(drive.dir.path()), before);
+        for (auto file = old.begin(); file != old.end(); ++file)
+            QCOMPARE(contentOf(drive.file(file.key())), file.value());
+    }
+
+    // Written whole over the earlier files: exports and statements are the owner's only, as the
+    // register; agg.ini keeps the permissions it had.
+    void writtenFilesReplaceTheOldOnes_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("export") << "export" << 0600;
+        QTest::newRow("pdf") << "pdf" << 0600;
+        QTest::newRow("agg.ini") << "agg.ini" << 0640;
+    }
+    void writtenFilesReplaceTheOldOnes()
+    {
+        QFETCH(QString, writer);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QMap<QString, QByteArray> old = oldFilesOf(writer);
+        for (auto file = old.begin(); file != old.end(); ++file) {
+            writeOld(dir.filePath(file.key()), file.value());
+            QCOMPARE(::chmod(QFile::encodeName(dir.filePath(file.key())).constData(), 0640), 0);
+        }
+        runWriter(writer, dir.path());
+        QCOMPARE(filesIn(dir.path()), QStringList(old.keys()));
+        for (auto file = old.begin(); file != old.end(); ++file) {
+            QVERIFY(contentOf(dir.filePath(file.key())).size() > file.value().size());
+            QCOMPARE(modeOf(dir.filePath(file.key())), mode);
+        }
+        if (writer == "agg.ini") {
+            Cini ini;
+            ini.setFileName(dir.filePath("agg.ini"));
+            ini.setApplicationKey(QStringLiteral("rendiconto"));
+            QCOMPARE(ini.GetText(QStringLiteral("luogo")), QStringLiteral("Città di Pianura"));
+            ini.setApplicationKey(QStringLiteral("db_remoto"));
+            QCOMPARE(ini.GetText(QStringLiteral("ip_conn")), QStringLiteral("./"));
+        }
     }
 };
 

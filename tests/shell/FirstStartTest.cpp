@@ -208,12 +208,32 @@ private slots:
             try {
                 RegisterLock::take(path);
                 QFAIL("taken twice");
-            } catch (const Failure& failure) {
-                QVERIFY2(failure.description().contains(QStringLiteral("è già aperto in Brevandia "
-                                                                       "sul computer \"%1\"")
-                                                            .arg(QSysInfo::machineHostName())),
+            } catch (const HeldOnThisComputer& failure) {
+                QVERIFY2(failure.description().startsWith(
+                             QStringLiteral("Brevandia è già aperto su questo computer")),
                          qPrintable(failure.description()));
             }
+        }
+        // Held on another computer (its process cannot be looked at from here): named, even
+        // with a dead process number and this computer's machine id in it.
+        for (const QByteArray& content :
+             {QByteArray("4242\nbrevandia\naltro-pc\n"),
+              QByteArray("999999999\nbrevandia\naltro-pc\n") + QSysInfo::machineUniqueId() + "\n"}) {
+            QFile other(RegisterLock::lockPath(path));
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write(content);
+            other.close();
+            try {
+                RegisterLock::take(path);
+                QFAIL("taken from another computer");
+            } catch (const HeldOnThisComputer&) {
+                QFAIL("another computer's lock taken as this computer's");
+            } catch (const Failure& failure) {
+                QVERIFY2(failure.description().contains(
+                             QStringLiteral("è già aperto in Brevandia sul computer \"altro-pc\"")),
+                         qPrintable(failure.description()));
+            }
+            QFile::remove(RegisterLock::lockPath(path));
         }
         // Released at the end: taken again.
         QVERIFY(RegisterLock::take(path));

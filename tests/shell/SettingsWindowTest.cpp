@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 
@@ -139,6 +141,44 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(!text.find(1, QStringLiteral("Sant’Elpidio")).isEmpty());
         QVERIFY(!text.find(2, QStringLiteral("Forlì, data")).isEmpty());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // Saved onto a drive that went read-only: the box says why, in Italian, and agg.ini is
+    // exactly as it was (one write for every key, or none).
+    void saveThatFailsKeepsAggIni()
+    {
+        test::TestFolder folder;
+        Window window(folder);
+        const QString ini = configurationPath(folder.path());
+        QFile before(ini);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray content = before.readAll();
+        before.close();
+        if (QProcess::execute("mount", {"--bind", folder.path(), folder.path()}) != 0)
+            QSKIP("no permission to mount");
+        const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {folder.path()}); });
+        QCOMPARE(QProcess::execute("mount", {"-o", "remount,bind,ro", folder.path()}), 0);
+
+        QLineEdit* town = window.box("Text_Luogo");
+        town->setFocus();
+        town->selectAll();
+        QTest::keyClicks(town, "Pianura");
+        window.box("Text_Destinatario1")->setFocus();
+        QTest::keyClicks(window.box("Text_Destinatario1"), " e Uffici");
+        folder.dialogs.answerOk();
+        window.click("Cmd_Salva");
+
+        const QString text = folder.dialogs.last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Destinatari e luogo non sono stati salvati. ")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("l'unità è in sola lettura")), qPrintable(text));
+        QCOMPARE(window.outcome(), QString());
+        QFile after(ini);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), content);
+        QCOMPARE(QDir(folder.path()).entryList({"agg.ini*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"agg.ini"});
         VERIFY_DIALOGS(folder.dialogs);
     }
 

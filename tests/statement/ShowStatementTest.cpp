@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace brevandia;
 using report::ReportPreviewWindow;
@@ -133,14 +135,19 @@ private slots:
     {
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("message");
-        QTest::newRow("town") << "luogo" << "Luogo non impostato";
-        QTest::newRow("association") << "association" << "Nome dell'associazione non impostato";
-        QTest::newRow("recipients") << "recipients" << "Destinatario non impostato";
+        QTest::addColumn<QString>("window"); // the title of the window where it is typed
+        QTest::newRow("town") << "luogo" << "Luogo non impostato"
+                              << "\"Impostazioni del programma\"";
+        QTest::newRow("association") << "association" << "Nome dell'associazione non impostato"
+                                     << "\"Associazioni\"";
+        QTest::newRow("recipients") << "recipients" << "Destinatario non impostato"
+                                    << "\"Impostazioni del programma\"";
     }
     void missingTextsAreSaidBeforeThePages()
     {
         QFETCH(QString, missing);
         QFETCH(QString, message);
+        QFETCH(QString, window);
         test::TestFolder folder;
         test::seedStatementRegister(folder.db());
         const QByteArray connection =
@@ -160,6 +167,7 @@ private slots:
         const QString said = folder.dialogs.shown().first().text;
         QVERIFY2(said.contains(message) && said.count(QStringLiteral("non impostato")) == 1,
                  qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("scrive nella finestra ") + window), qPrintable(said));
         QVERIFY(said.contains(QStringLiteral("Anagrafica Associazioni e Impostazioni")));
         QCOMPARE(previews().size(), 2);
         QCOMPARE(caption(QStringLiteral("StampaPag2Trimestre"), "Section2", "Label_LuogoData"),
@@ -248,10 +256,62 @@ private slots:
                      QStringLiteral("Stampa rendiconto"));
             QCOMPARE(page->findChild<QAction*>("actionSalvaPdfDocumento")->text(),
                      QStringLiteral("Salva PDF rendiconto"));
+            // Every button shows whole; none waits behind the tool bar's "»".
+            const QList<QToolBar*> bars = page->findChildren<QToolBar*>();
+            QVERIFY(!bars.isEmpty());
+            QStringList shown;
+            for (QToolBar* bar : bars) {
+                for (QAction* action : bar->actions()) {
+                    if (action->isSeparator() || action->text().isEmpty())
+                        continue;
+                    QWidget* button = bar->widgetForAction(action);
+                    QVERIFY2(button && button->isVisible() &&
+                                 bar->rect().contains(button->geometry()),
+                             qPrintable(action->text()));
+                    shown << action->text();
+                }
+                for (QToolButton* more : bar->findChildren<QToolButton*>(
+                         QStringLiteral("qt_toolbar_ext_button")))
+                    QVERIFY(!more->isVisible());
+            }
+            for (const char* name : {"Pagina intera", "Riduci", "Ingrandisci", "Stampa pagina",
+                                     "Salva PDF pagina", "Chiudi"})
+                QVERIFY2(shown.contains(QString::fromUtf8(name)), name);
         }
         QVERIFY(!page1->frameGeometry().intersects(page2->frameGeometry()));
         QVERIFY(page1->x() < page2->x());
         QTRY_COMPARE(QApplication::activeWindow(), page2);
+
+        // "Chiudi" closes its own page only.
+        trigger(page2, "actionChiudi");
+        QTRY_VERIFY(!preview(QStringLiteral("StampaPag2Trimestre")));
+        QVERIFY(preview(QStringLiteral("StampaPag1Trimestre")));
+    }
+
+    // A text cut short on the page is named with the window where it is typed.
+    void cutFieldNamesTheWindowItIsTypedIn()
+    {
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        const QByteArray line = "Al Sig. Sindaco del Comune di Sant'Ilario d'Enza e dell'Unione "
+                                "dei Comuni della Val d'Enza";
+        QByteArray ini = "[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./\r\n"
+                         "db_conn=registro.sqlite\r\nlogo_conn=./\r\nimage_conn=./\r\n"
+                         "[rendiconto]\r\nluogo=Prova\r\n";
+        for (int i = 1; i <= 5; ++i)
+            ini += "destinatario" + QByteArray::number(i) + "=" + line + "\r\n";
+        folder.writeIni(ini);
+        folder.dialogs.answerOk(); // the first quarter holds items whose code feeds no row
+        folder.dialogs.answerOk();
+        showStatement(folder.context, ConnectionSettings::read(folder.path()), folder.db(),
+                      firstQuarter());
+        VERIFY_DIALOGS(folder.dialogs);
+        const QString said = folder.dialogs.last().text;
+        QVERIFY2(said.contains(QStringLiteral("- Pag. 1: Destinatario, riga 5, nella finestra "
+                                              "\"Impostazioni del programma\"")),
+                 qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("riga 1")), qPrintable(said));
+        QCOMPARE(previews().size(), 2);
     }
 
     // "Salva PDF rendiconto" from either page: both pages in one file named with the year and
@@ -352,7 +412,8 @@ private slots:
         QCOMPARE(folder.dialogs.shown().size(), 2);
         QCOMPARE(folder.dialogs.last().title, QStringLiteral("ATTENZIONE"));
         QVERIFY2(folder.dialogs.last().text.contains(
-                     QStringLiteral("\n- Pag. 1: Numero di iscrizione al RUNTS\n")),
+                     QStringLiteral("\n- Pag. 1: Numero di iscrizione al RUNTS, nella finestra "
+                                    "\"Associazioni\"")),
                  qPrintable(folder.dialogs.last().text));
         QVERIFY(!folder.dialogs.last().text.contains(QStringLiteral("Qualifica")));
         QCOMPARE(previews().size(), 2);

@@ -231,13 +231,13 @@ private slots:
                                << alignment << border << text;
         };
         row("1 Label_RagioneSociale", 1, "Section4", 60, 375, 3300, 'L', false, name);
-        row("1 recipient 1", 1, "Section4", 6240, 540, 2610, 'L', false,
+        row("1 recipient 1", 1, "Section4", 6240, 540, 3255, 'L', false,
             QStringLiteral("Comune di Sant’Agata"));
-        row("1 recipient 2", 1, "Section4", 6240, 840, 2625, 'L', false,
+        row("1 recipient 2", 1, "Section4", 6240, 840, 3255, 'L', false,
             QStringLiteral("Ufficio Protezione Civile"));
-        row("1 recipient 3", 1, "Section4", 6240, 1155, 2610, 'L', false,
+        row("1 recipient 3", 1, "Section4", 6240, 1155, 3255, 'L', false,
             QStringLiteral("Via Roma 3, 2° piano"));
-        row("1 recipient 4", 1, "Section4", 6240, 1455, 1755, 'L', false,
+        row("1 recipient 4", 1, "Section4", 6240, 1455, 3255, 'L', false,
             QStringLiteral("00100 Città"));
         row("1 recipient 5", 1, "Section4", 6240, 1755, 3255, 'L', false,
             QStringLiteral("protezione.civile@pec.it"));

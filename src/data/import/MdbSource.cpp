@@ -73,8 +73,8 @@ struct MdbSource::Handle
     {
         auto table = std::make_unique<TableDef>(mdb_read_table(entry(name)));
         if (!table->def || !mdb_read_columns(table->def))
-            throw Failure(QStringLiteral("La tabella %1 del file Access non si può leggere: il "
-                                         "file può essere danneggiato.")
+            throw Failure(QStringLiteral("Il file Access è danneggiato o non leggibile: la tabella "
+                                         "%1 non si può leggere.")
                               .arg(name));
         return table;
     }
@@ -92,8 +92,8 @@ MdbSource::MdbSource(const QString& path) : handle_(std::make_unique<Handle>()),
 
     handle_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!handle_->mdb || !mdb_read_catalog(handle_->mdb, MDB_TABLE))
-        throw Failure(QStringLiteral("Il file Access %1 non si può leggere: può essere "
-                                     "danneggiato.")
+        throw Failure(QStringLiteral("Il file Access è danneggiato o non leggibile: l'elenco "
+                                     "delle tabelle di %1 non si può leggere.")
                           .arg(path));
     mdb_set_bind_size(handle_->mdb, kBindSize);
     for (unsigned int i = 0; i < handle_->mdb->num_catalog; ++i) {
@@ -101,6 +101,12 @@ MdbSource::MdbSource(const QString& path) : handle_(std::make_unique<Handle>()),
         if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
             handle_->tables.append(entry);
     }
+    // libmdb gives a damaged catalog as an empty one: a file with no table holds nothing to
+    // bring over, and an empty answer would pass for a sound one.
+    if (handle_->tables.isEmpty())
+        throw Failure(QStringLiteral("Il file Access è danneggiato o non leggibile: in %1 non si "
+                                     "trova nessuna tabella.")
+                          .arg(path));
 }
 
 MdbSource::~MdbSource() = default;
@@ -156,19 +162,21 @@ void MdbSource::readRows(const QString& name,
     std::vector<MdbField> fields(count);
 
     mdb_rewind_table(def);
+    qint64 read = 0;
     while (mdb_fetch_row(def)) {
+        ++read;
         // The row just read is still on the current page: crack it again for its null flags
         // and the place of each value.
         int start = 0;
         size_t size = 0;
         if (mdb_find_row(mdb, int(def->cur_row) - 1, &start, &size) != 0)
-            throw Failure(QStringLiteral("Una riga della tabella %1 non si può leggere: il file "
-                                         "Access può essere danneggiato.")
+            throw Failure(QStringLiteral("Il file Access è danneggiato o non leggibile: una riga "
+                                         "della tabella %1 non si può leggere.")
                               .arg(name));
         const int cracked = mdb_crack_row(def, start & 0x1fff, size, fields.data());
         if (cracked < int(count))
-            throw Failure(QStringLiteral("Una riga della tabella %1 non si può leggere: il file "
-                                         "Access può essere danneggiato.")
+            throw Failure(QStringLiteral("Il file Access è danneggiato o non leggibile: una riga "
+                                         "della tabella %1 non si può leggere.")
                               .arg(name));
         SourceRow values(count);
         for (unsigned int f = 0; f < count; ++f) {
@@ -212,13 +220,22 @@ void MdbSource::readRows(const QString& name,
             default: text = QStringLiteral("(%1 byte)").arg(length); break;
             }
             if (!text)
-                throw Failure(QStringLiteral("Un valore della tabella %1 non si può leggere: il "
-                                             "file Access può essere danneggiato.")
+                throw Failure(QStringLiteral("Il file Access è danneggiato o non leggibile: un "
+                                             "valore della tabella %1 non si può leggere.")
                                   .arg(name));
             value = SourceValue::of(*text);
         }
         row(values);
     }
+    // libmdb ends a table at the first page it cannot read, as if the rows were all there: a
+    // count short of the table's own is a damaged file, never a shorter answer.
+    if (read != qint64(def->num_rows))
+        throw Failure(QStringLiteral("Il file Access è danneggiato o non leggibile: la tabella %1 "
+                                     "dichiara %2 righe, ma se ne leggono %3 (provare \"Compatta "
+                                     "e ripristina\" in Access).")
+                          .arg(name)
+                          .arg(qint64(def->num_rows))
+                          .arg(read));
 }
 
 } // namespace brevandia::import
