@@ -109,7 +109,7 @@ void FormDettagliRIA::LoadRiaDetails()
             ui_->MSFlexGrid1->addRow(
                 QStringList{QString::number(row.id), row.person.cognomeNome, row.person.dataIniz,
                             row.person.oraIniz, row.person.dataFine, row.person.oraFine,
-                            row.totaleOre, row.rimborso ? row.rimborso->text() : QString()});
+                            shownHoursText(row.totaleOre), row.rimborso ? row.rimborso->text() : QString()});
             refunds << row.rimborso.value_or(Amount());
             rememberName(row.person.cognomeNome);
             // Every row carries the RIA's header; the last one read stays shown.
@@ -146,7 +146,7 @@ void FormDettagliRIA::MSFlexGrid1_Click(int row)
         ui_->Text_OraIniz->setText(detail->person.oraIniz);
         ui_->Text_DataFine->setText(detail->person.dataFine);
         ui_->Text_OraFine->setText(detail->person.oraFine);
-        ui_->Text_TotaleOre->setText(detail->totaleOre);
+        ui_->Text_TotaleOre->setText(shownHoursText(detail->totaleOre));
         ui_->Text_Rimborso->setText(detail->rimborso ? detail->rimborso->text() : QString());
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());
@@ -196,7 +196,7 @@ void FormDettagliRIA::Cmd_Add_Click()
                              {ria_.riaId, ria_.periodId, riaDate, ui_->Text_NumeroRIA->text(), *header, person,
                               refund.hoursText, refund.storedAmount()});
         ui_->Text_KmTotali->setText(kmTotali);
-        ui_->Text_TotaleOre->setText(refund.hoursText);
+        ui_->Text_TotaleOre->setText(shownHoursText(refund.hoursText));
         // Shown as stored and as the statement counts it: euros and cents.
         ui_->Text_Rimborso->setText(refund.storedAmount().text());
         LoadRiaDetails();
@@ -243,7 +243,7 @@ void FormDettagliRIA::Cmd_Mod_Click()
         detailAsLoaded_ = RiaDetailsTable::readOne(db, personId);
         ui_->Text_KmTotali->setText(kmTotali);
         if (personFound) {
-            ui_->Text_TotaleOre->setText(refund.hoursText);
+            ui_->Text_TotaleOre->setText(shownHoursText(refund.hoursText));
             ui_->Text_Rimborso->setText(refund.storedAmount().text());
         }
         LoadRiaDetails();

@@ -3,6 +3,7 @@
 #include "data/DateText.h"
 #include "data/NumberText.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 namespace brevandia {
@@ -72,6 +73,15 @@ std::optional<QString> ComputeKmTotal(const QString& departure, const QString& r
 QString plainAmountText(double amount)
 {
     return NumberText::show(amount);
+}
+
+QString shownHoursText(const QString& stored)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{2})(\\.\\d{2})?$"));
+    const QRegularExpressionMatch match = pattern.match(stored.trimmed());
+    if (!match.hasMatch())
+        return stored;
+    return match.captured(1) + QChar(':') + match.captured(2);
 }
 
 } // namespace brevandia

@@ -39,6 +39,10 @@ struct HoursRefund
 // a date) gives 0 minutes and no amount; this never fails.
 HoursRefund ComputeHoursRefund(const QString& start, const QString& end, HoursPattern pattern);
 
+// A stored hours text as a person reads it: hours and minutes, "05:45" ("05.45.00", "05.45"
+// are how rows are stored); any other text as it is.
+QString shownHoursText(const QString& stored);
+
 // The total of one RIA's stored reimbursements, each already rounded to the cent.
 Amount SumRefunds(const QList<Amount>& refunds);
 

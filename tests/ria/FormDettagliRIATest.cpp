@@ -1,5 +1,6 @@
 #include "data/RegisterConnection.h"
 #include "ria/FormDettagliRIA.h"
+#include "ria/RefundRule.h"
 #include "data/DateText.h"
 #include "data/Sql.h"
 #include "platform/ReadOnlyGrid.h"
@@ -262,14 +263,15 @@ private slots:
             QCOMPARE(ria.stored(id, "KmTotali").toDouble(), kmTotali.toDouble());
 
         // What the window shows: the person's result, the grid line, the total.
-        QCOMPARE(ria.text("Text_TotaleOre"), hours);
+        QCOMPARE(ria.text("Text_TotaleOre"), shownHoursText(hours));
         QCOMPARE(ria.text("Text_Rimborso"), shownRefund);
         QCOMPARE(ria.text("Text_KmTotali"), shownKm);
         QCOMPARE(ria.text("Text_CognomeNome"), QStringLiteral("ROSSI MARIO"));
         QCOMPARE(ria.grid()->rowCount(), 1);
         const QString amount = Amount::fromCents(cents).text();
         QCOMPARE(ria.gridRow(0), (QStringList{QString::number(id), "ROSSI MARIO", "05/03/2026",
-                                              start, "05/03/2026", end, hours, amount}));
+                                              start, "05/03/2026", end, shownHoursText(hours),
+                                              amount}));
         QCOMPARE(ria.text("Text_TotRimborso"), amount);
         VERIFY_DIALOGS(ria.folder.dialogs);
     }
@@ -460,7 +462,7 @@ private slots:
         QCOMPARE(ria.text("Text_CognomeNome"), QStringLiteral("ROSSI MARIO"));
         QCOMPARE(ria.text("Text_OraIniz"), QStringLiteral("08:00"));
         QCOMPARE(ria.text("Text_OraFine"), QStringLiteral("13:00"));
-        QCOMPARE(ria.text("Text_TotaleOre"), QStringLiteral("05.00.00"));
+        QCOMPARE(ria.text("Text_TotaleOre"), QStringLiteral("05:00"));
         QCOMPARE(ria.text("Text_Rimborso"), QStringLiteral("33,33"));
         // The header boxes are not touched by a click.
         QCOMPARE(ria.text("Text_Localita"), QStringLiteral("non ancora salvata"));
@@ -495,10 +497,10 @@ private slots:
         // Only the selected person's hours change, written without seconds.
         QCOMPARE(ria.storedColumn("TotaleOre"), (QVariantList{"05.45.00", "05.45", "02.00.00"}));
         QCOMPARE(ria.storedColumn("Rimborso"), (QVariantList{4000, 4000, 1333}));
-        QCOMPARE(ria.text("Text_TotaleOre"), QStringLiteral("05.45"));
+        QCOMPARE(ria.text("Text_TotaleOre"), QStringLiteral("05:45"));
         QCOMPARE(ria.text("Text_Rimborso"), QStringLiteral("40,00"));
         QCOMPARE(ria.text("Text_KmTotali"), QStringLiteral("120"));
-        QCOMPARE(ria.gridRow(1)[6], QStringLiteral("05.45"));
+        QCOMPARE(ria.gridRow(1)[6], QStringLiteral("05:45"));
         QCOMPARE(ria.text("Text_TotRimborso"), QStringLiteral("93,33"));
         VERIFY_DIALOGS(ria.folder.dialogs);
     }

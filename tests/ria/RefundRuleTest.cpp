@@ -108,6 +108,25 @@ private slots:
                  5 * (40.0 / 6.0));
     }
 
+    // Stored forms shown as hours and minutes; anything else left as it is.
+    void shownHours_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("first added, with seconds") << "05.45.00" << "05:45";
+        QTest::newRow("modified, no seconds") << "05.45" << "05:45";
+        QTest::newRow("imported with a colon") << "5:45" << "5:45";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("not a time") << "n.d." << "n.d.";
+    }
+
+    void shownHours()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(shownHoursText(stored), shown);
+    }
+
     void sumRefunds_data()
     {
         // clang-format off
