@@ -5,6 +5,7 @@
 #include "export/SummarySheets.h"
 #include "data/RegisterExport.h"
 #include "platform/AtomicWrite.h"
+#include "platform/Failure.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -28,13 +29,17 @@ QList<SheetTable> readExportTables(const QSqlDatabase& db, const PeriodRange& ra
 }
 
 QStringList writeExportFiles(const QList<SheetTable>& tables, const QString& folder,
-                             const QString& baseName)
+                             const QString& baseName, const QString& csvFolder)
 {
     const QDir dir(folder);
+    const QDir csvDir(csvFolder.isEmpty() ? folder : csvFolder);
+    if (!csvDir.exists() && !QDir().mkpath(csvDir.path()))
+        throw Failure(QStringLiteral("Impossibile creare la cartella %1.")
+                          .arg(QDir::toNativeSeparators(csvDir.path())));
     QStringList paths;
     QList<QByteArray> contents;
     for (const SheetTable& table : tables) {
-        paths << dir.filePath(QStringLiteral("%1 - %2.csv").arg(baseName, table.name));
+        paths << csvDir.filePath(QStringLiteral("%1 - %2.csv").arg(baseName, table.name));
         contents << csvBytes(table);
     }
     paths << dir.filePath(baseName + QStringLiteral(".ods"));

@@ -15,11 +15,12 @@ namespace brevandia {
 // rows add up to the summaries. Throws Failure.
 QList<SheetTable> readExportTables(const QSqlDatabase& db, const PeriodRange& range);
 
-// Writes each table as "BASE - TABLE.csv" and all of them as "BASE.ods" in `folder`; returns
-// the paths written, readable by their owner only. All files are written and flushed before
+// Writes all tables as "BASE.ods" in `folder` and each table as "BASE - TABLE.csv" in
+// `csvFolder` (made when missing; `folder` when empty); returns the paths written, readable
+// by their owner only. All files are written and flushed before
 // any replaces an earlier one: a failure (a full disk) leaves every earlier file as it was and
 // throws Failure naming the file and the reason.
 QStringList writeExportFiles(const QList<SheetTable>& tables, const QString& folder,
-                             const QString& baseName);
+                             const QString& baseName, const QString& csvFolder = {});
 
 } // namespace brevandia

@@ -255,14 +255,15 @@ void FormRiepiloghi::Com_Esporta_Click()
         QString base = file.fileName();
         if (base.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive))
             base.chop(4);
-        const QStringList written =
-            writeExportFiles(readExportTables(db(), range), file.absolutePath(), base);
-        QStringList names;
-        for (const QString& path : written)
-            names << QFileInfo(path).fileName();
-        context_.dialogs.information(QStringLiteral("File scritti nella cartella %1:\n%2")
-                                         .arg(QDir::toNativeSeparators(file.absolutePath()),
-                                              names.join(QChar('\n'))));
+        // The file named is the one written there; the tables one by one go into a folder
+        // named after it, rather than beside it.
+        const QString csvFolder = file.dir().filePath(base + QStringLiteral(" - CSV"));
+        writeExportFiles(readExportTables(db(), range), file.absolutePath(), base, csvFolder);
+        context_.dialogs.information(
+            QStringLiteral("Foglio di calcolo salvato:\n%1\n\nLe stesse tabelle, una per file "
+                           "CSV, sono nella cartella:\n%2")
+                .arg(QDir::toNativeSeparators(file.absoluteFilePath()),
+                     QDir::toNativeSeparators(csvFolder)));
     });
 }
 

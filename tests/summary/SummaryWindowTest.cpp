@@ -175,16 +175,23 @@ private slots:
         press("Com_Stampa");
     }
 
-    void exportWritesEveryTableBesideTheNameChosen()
+    // The one file named is written where named; the CSVs go into a folder named after it,
+    // not scattered beside it.
+    void exportWritesTheNamedFileAndACsvFolder()
     {
         openFromQuarterlyWindow(QStringLiteral("2025"));
-        const QString path = fixture_->folder.file(QStringLiteral("Anno 2025.ods"));
+        const QString folder = fixture_->folder.file(QStringLiteral("esportazioni"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("Anno 2025.ods"));
         dialogs().chooseFile(path);
         dialogs().answerOk();
         press("Com_Esporta");
         QVERIFY(QFile::exists(path));
-        QVERIFY(QFile::exists(fixture_->folder.file(QStringLiteral("Anno 2025 - Volontari.csv"))));
-        QVERIFY2(dialogs().last().text.contains(QStringLiteral("Anno 2025 - Spese.csv")),
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Anno 2025.ods"});
+        const QDir csv(QDir(folder).filePath(QStringLiteral("Anno 2025 - CSV")));
+        QVERIFY(csv.exists(QStringLiteral("Anno 2025 - Volontari.csv")));
+        QVERIFY(csv.exists(QStringLiteral("Anno 2025 - Spese.csv")));
+        QVERIFY2(dialogs().last().text.contains(QDir::toNativeSeparators(csv.path())),
                  qPrintable(dialogs().last().text));
     }
 
