@@ -105,7 +105,7 @@ std::unique_ptr<import::TableSource> readAccessInChild(const QString& mdbPath,
     const rlim_t memory = rlim_t(limits.memoryBytes);
 #endif
     const rlim_t cpuSeconds = rlim_t(limits.seconds) + 2;
-    child.setChildProcessModifier([memory, cpuSeconds] { limitChild(memory, cpuSeconds); });
+    child.setChildProcessModifier([=] { limitChild(memory, cpuSeconds); });
 
     QEventLoop loop;
     QByteArray errors;
