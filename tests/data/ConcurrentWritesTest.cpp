@@ -147,7 +147,10 @@ private slots:
                        {now->number.toInt()}));
         QCOMPARE(count(db, "SELECT COUNT(*) FROM TabellaSpese WHERE TrimID <> ?", {now->number.toInt()}),
                  qint64(0));
-        QVERIFY(count(db, "SELECT COUNT(*) FROM TabellaRIA") > 0);
+        // Every round either filed its RIA or was refused as above; on a loaded machine the
+        // mover may win every round, so no count of successes is required.
+        QCOMPARE(filer.done + int(filer.refused.size()), kRounds);
+        QVERIFY(count(db, "SELECT COUNT(*) FROM TabellaRIA") >= filer.done);
         QCOMPARE(registerProblems(db), QStringList());
     }
 
