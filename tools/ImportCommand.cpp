@@ -1,7 +1,7 @@
 #include "AdminCommands.h"
 
 #include "config/AccessReader.h"
-#include "config/Cini.h"
+#include "config/ProgramFolderSetup.h"
 #include "data/import/AccessFrames.h"
 #include "data/import/AccessImport.h"
 #include "data/import/MdbSource.h"
@@ -39,30 +39,20 @@ std::optional<QHash<QString, QString>> readFlags(const QStringList& args, const 
     return options;
 }
 
-// Points agg.ini at the new register: the folder relative to the program folder when the
-// register lies inside it, as the demo folder does.
+// Points agg.ini at the new register, in one write, as the settings window does.
 void pointConfigAt(const QString& config, const QString& registerPath)
 {
     const QFileInfo configInfo(config);
     const QString iniPath = configInfo.isDir() ? QDir(config).filePath(QStringLiteral("agg.ini"))
                                                : configInfo.absoluteFilePath();
-    const QDir programFolder = QFileInfo(iniPath).absoluteDir();
-    const QFileInfo registerInfo(registerPath);
-    QString folder = programFolder.relativeFilePath(registerInfo.absolutePath());
-    if (folder.startsWith(QStringLiteral("..")))
-        folder = registerInfo.absolutePath();
-    folder = folder == QStringLiteral(".") ? QString() : QDir::toNativeSeparators(folder + QChar('/'));
-
-    brevandia::Cini ini;
-    ini.setFileName(iniPath);
-    ini.setApplicationKey(QStringLiteral("db_remoto"));
-    if (!ini.SetValue(QStringLiteral("prov_conn"), QStringLiteral("SQLite")) ||
-        !ini.SetValue(QStringLiteral("ip_conn"), folder) ||
-        !ini.SetValue(QStringLiteral("db_conn"), registerInfo.fileName()))
+    try {
+        brevandia::pointConfigurationFileAt(iniPath, registerPath);
+    } catch (const brevandia::Failure& failure) {
         throw brevandia::Failure(
             QStringLiteral("Il registro è stato importato, ma il file %1 non si può scrivere: "
-                           "indicarvi a mano il nuovo registro (prov_conn=SQLite, db_conn=%2).")
-                .arg(iniPath, registerInfo.fileName()));
+                           "indicarvi a mano il nuovo registro (prov_conn=SQLite, db_conn=%2).\n%3")
+                .arg(iniPath, QFileInfo(registerPath).fileName(), failure.description()));
+    }
     out() << "Configurazione aggiornata: " << iniPath << Qt::endl;
 }
 

@@ -189,7 +189,7 @@ std::optional<QString> Cini::GetText(const QString& key) const
 bool Cini::SetValue(const QString& key, const QString& value)
 {
     try {
-        writeValues({{key, value}}, false);
+        SetValues({{key, value}});
     } catch (const Failure&) {
         return false;
     }
@@ -209,6 +209,11 @@ bool Cini::SetText(const QString& key, const QString& value)
 void Cini::SetTexts(const QList<std::pair<QString, QString>>& values)
 {
     writeValues(values, true);
+}
+
+void Cini::SetValues(const QList<std::pair<QString, QString>>& values)
+{
+    writeValues(values, false);
 }
 
 namespace {

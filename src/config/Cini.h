@@ -38,6 +38,8 @@ public:
     // Several texts in one write, each as SetText writes it: the file holds all of them or,
     // when the write fails, is left as it was. Throws Failure saying why (in Italian).
     void SetTexts(const QList<std::pair<QString, QString>>& values);
+    // Several values in one write, each as SetValue writes it; throws Failure as SetTexts does.
+    void SetValues(const QList<std::pair<QString, QString>>& values);
 
 private:
     void writeValues(const QList<std::pair<QString, QString>>& values, bool utf8);

@@ -5,12 +5,11 @@
 #include "data/DatabaseFailure.h"
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
+#include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
-#include "platform/FileModes.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace brevandia {
 
@@ -103,11 +102,8 @@ void writeConfiguration(const QString& folder, const QString& registerPath)
                                      "a un file: non viene sostituito. Toglierlo o correggerlo, poi "
                                      "riprovare.")
                           .arg(QDir::toNativeSeparators(path)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyPermissions()) ||
-        file.write(text) != text.size() || !file.commit())
-        throw Failure(QStringLiteral("Impossibile scrivere il file di configurazione %1: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    replaceFileAtomically(path, text, FileAccess::OwnerOnly,
+                          QStringLiteral("file di configurazione"));
 }
 
 QString createRegisterFolder(const QString& folder)
@@ -123,15 +119,21 @@ QString createRegisterFolder(const QString& folder)
 
 void pointConfigurationAt(const QString& folder, const QString& registerPath)
 {
+    pointConfigurationFileAt(configurationPath(folder), registerPath);
+}
+
+void pointConfigurationFileAt(const QString& iniPath, const QString& registerPath)
+{
     openChosenRegister(registerPath);
-    const auto [registerFolder, registerName] = registerKeys(folder, registerPath);
+    const auto [registerFolder, registerName] =
+        registerKeys(QFileInfo(iniPath).absolutePath(), registerPath);
     Cini ini;
-    ini.setFileName(configurationPath(folder));
+    ini.setFileName(iniPath);
     ini.setApplicationKey(QStringLiteral("db_remoto"));
-    if (!ini.SetValue(QStringLiteral("ip_conn"), registerFolder) ||
-        !ini.SetValue(QStringLiteral("db_conn"), registerName))
-        throw Failure(QStringLiteral("Impossibile scrivere il file di configurazione %1.")
-                          .arg(QDir::toNativeSeparators(configurationPath(folder))));
+    // One write: a register file is always an SQLite register, whatever agg.ini named before.
+    ini.SetValues({{QStringLiteral("prov_conn"), QStringLiteral("SQLite")},
+                   {QStringLiteral("ip_conn"), registerFolder},
+                   {QStringLiteral("db_conn"), registerName}});
 }
 
 void useExistingRegister(const QString& folder, const QString& registerPath)

@@ -27,5 +27,7 @@ void useExistingRegister(const QString& folder, const QString& registerPath);
 // Points the program folder's agg.ini at another register, once it opened as one; every
 // other line of agg.ini stays. Throws Failure naming the file otherwise.
 void pointConfigurationAt(const QString& folder, const QString& registerPath);
+// The same for an agg.ini of any name (`iniPath`), folders taken relative to its own folder.
+void pointConfigurationFileAt(const QString& iniPath, const QString& registerPath);
 
 } // namespace brevandia

@@ -81,9 +81,15 @@ void createRegister(const QString& path, const std::function<void(const QString&
     // Written to the disk before it takes the register's name: a cut-off run leaves at most the
     // unfinished file, never a register that is empty or half made.
     writeNewFileAtomically(path, [&fill](const QString& unfinished) {
-        createOwnerOnly(unfinished);
-        writeSchema(unfinished);
-        fill(unfinished);
+        try {
+            createOwnerOnly(unfinished);
+            writeSchema(unfinished);
+            fill(unfinished);
+        } catch (...) {
+            // A fill that failed half way may leave SQLite's rollback journal beside it.
+            QFile::remove(unfinished + QStringLiteral("-journal"));
+            throw;
+        }
     });
 }
 

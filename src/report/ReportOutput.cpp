@@ -74,4 +74,15 @@ void writePdf(const QList<ReportLayout>& pages, const QString& path, const QStri
     replaceFileAtomically(path, pdf, FileAccess::OwnerOnly, QStringLiteral("file PDF"));
 }
 
+bool printDocument(QPrinter& printer, const QList<ReportLayout>& pages)
+{
+    // "Print to file" in the print box: the PDF goes through the same checked, atomic write as
+    // "Salva PDF", never straight over an earlier file.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdf(pages, printer.outputFileName(), printer.docName());
+        return true;
+    }
+    return printPages(printer, pages);
+}
+
 } // namespace brevandia::report

@@ -18,4 +18,9 @@ bool printPages(QPrinter& printer, const QList<ReportLayout>& pages);
 // leaves the earlier file as it was and throws Failure naming the path and the reason.
 void writePdf(const QList<ReportLayout>& pages, const QString& path, const QString& title);
 
+// What the print buttons do with the printer the print box set up: prints, or, when the box
+// chose "print to file", writes the PDF as writePdf does (named by the printer's document
+// name). False when the printer cannot be opened; Failure when the PDF cannot be written.
+bool printDocument(QPrinter& printer, const QList<ReportLayout>& pages);
+
 } // namespace brevandia::report

@@ -167,9 +167,12 @@ void ReportPreviewWindow::print(bool wholeDocument)
         return;
     preparePrinter(printer, layout().paper); // the sheet stays whole A4 whatever the box proposed
     bool printed = false;
-    {
+    try {
         BusyCursor busy;
-        printed = printPages(printer, pages(wholeDocument));
+        printed = printDocument(printer, pages(wholeDocument));
+    } catch (const Failure& failure) {
+        dialogs_.failure(failure.description());
+        return;
     }
     if (!printed)
         dialogs_.failure(QStringLiteral("Impossibile stampare: la stampante non risponde. "

@@ -12,6 +12,7 @@
 #include "data/Sql.h"
 #include "ria/RefundRule.h"
 #include "platform/Failure.h"
+#include "platform/SavePicture.h"
 
 #include <QDate>
 #include <QDir>
@@ -56,12 +57,6 @@ const DemoCategory kCategories[] = {
     {"CodiceD", "Informazione, pubblicità e diffusione dei risultati", 36000},
     {"CodiceF", "IVA ed altre imposte e tasse", 24000},
 };
-
-void savePicture(const QImage& picture, const QString& path)
-{
-    if (!picture.save(path, "JPG", 90))
-        throw Failure(QStringLiteral("Impossibile scrivere l'immagine %1.").arg(path));
-}
 
 QImage drawLogo()
 {
@@ -266,12 +261,12 @@ void writeDemoFolder(const QString& folder)
     Cini ini;
     ini.setFileName(configurationPath(folder));
     ini.setApplicationKey(QStringLiteral("rendiconto"));
+    QList<std::pair<QString, QString>> texts;
     for (int line = 0; line < 5; ++line)
-        if (!ini.SetText(QStringLiteral("destinatario%1").arg(line + 1),
-                         QString::fromUtf8(kRecipients[line])))
-            throw Failure(QStringLiteral("Impossibile scrivere %1.").arg(ini.FileName()));
-    if (!ini.SetText(QStringLiteral("luogo"), QStringLiteral("Valdisole")))
-        throw Failure(QStringLiteral("Impossibile scrivere %1.").arg(ini.FileName()));
+        texts.push_back({QStringLiteral("destinatario%1").arg(line + 1),
+                         QString::fromUtf8(kRecipients[line])});
+    texts.push_back({QStringLiteral("luogo"), QStringLiteral("Valdisole")});
+    ini.SetTexts(texts);
 }
 
 } // namespace brevandia

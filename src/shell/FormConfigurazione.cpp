@@ -6,6 +6,7 @@
 #include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
+#include "platform/SavePicture.h"
 #include "shell/RestoreFlow.h"
 #include "statement/RecipientBlock.h"
 #include "statement/StatementInputs.h"
@@ -174,10 +175,10 @@ void FormConfigurazione::choosePicture(const QString& title, const QString& targ
                                      .arg(QDir::toNativeSeparators(*chosen), reader.errorString()));
         return;
     }
-    QDir().mkpath(QFileInfo(targetPath).absolutePath());
-    if (!picture.save(targetPath, "JPG", 92)) {
-        context_.dialogs.failure(QStringLiteral("Impossibile scrivere l'immagine %1.")
-                                     .arg(QDir::toNativeSeparators(targetPath)));
+    try {
+        savePicture(picture, targetPath, 92);
+    } catch (const Failure& failure) {
+        context_.dialogs.failure(failure.description());
         return;
     }
     showOutcome(QStringLiteral("Immagine copiata in %1.").arg(QDir::toNativeSeparators(targetPath)));

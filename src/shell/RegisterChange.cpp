@@ -4,7 +4,8 @@
 #include "config/ConnectionSettings.h"
 #include "config/ProgramFolderSetup.h"
 #include "platform/Failure.h"
-#include "platform/FileModes.h"
+#include "platform/SavePicture.h"
+#include "platform/AtomicWrite.h"
 #include "shell/DemoFolder.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 namespace brevandia {
@@ -39,29 +39,14 @@ QByteArray readWhole(const QString& path)
 
 void writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyPermissions()) ||
-        file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(QStringLiteral("Impossibile scrivere il file %1: %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+    replaceFileAtomically(path, bytes, FileAccess::OwnerOnly,
+                          QStringLiteral("file di configurazione"));
 }
 
 bool demoInUse(const QString& programFolder)
 {
     const auto settings = ConnectionSettings::read(programFolder);
     return !settings.isServer() && isDemoRegister(settings.databasePath(programFolder));
-}
-
-void setKeys(const QString& programFolder, const QString& section,
-             const QList<std::pair<QString, QString>>& values)
-{
-    Cini ini;
-    ini.setFileName(configurationPath(programFolder));
-    ini.setApplicationKey(section);
-    for (const auto& [key, value] : values)
-        if (!ini.SetText(key, value))
-            throw Failure(QStringLiteral("Impossibile scrivere il file di configurazione %1.")
-                              .arg(QDir::toNativeSeparators(ini.FileName())));
 }
 
 } // namespace
@@ -100,8 +85,7 @@ void writeStartingLogo(const QString& programFolder)
     QPainter painter(&logo);
     QSvgRenderer(QStringLiteral(":/brevandia/icons/brevandia.svg")).render(&painter);
     painter.end();
-    QDir().mkpath(QDir(programFolder).filePath(QStringLiteral("images")));
-    logo.save(QDir(programFolder).filePath(QStringLiteral("images/Logo.jpg")), "JPG", 90);
+    savePicture(logo, QDir(programFolder).filePath(QStringLiteral("images/Logo.jpg")));
 }
 
 void switchToRegister(const QString& programFolder, const QString& registerPath)
@@ -136,10 +120,12 @@ void switchToDemo(const QString& programFolder)
     // The demo's own agg.ini, with its paths seen from the program folder.
     writeWhole(configurationPath(programFolder), readWhole(configurationPath(folder)));
     const QString pictures = QStringLiteral("./%1/images/").arg(kDemoFolderName);
-    setKeys(programFolder, QStringLiteral("db_remoto"),
-            {{QStringLiteral("ip_conn"), QStringLiteral("./%1/").arg(kDemoFolderName)},
-             {QStringLiteral("logo_conn"), pictures},
-             {QStringLiteral("image_conn"), pictures}});
+    Cini ini;
+    ini.setFileName(configurationPath(programFolder));
+    ini.setApplicationKey(QStringLiteral("db_remoto"));
+    ini.SetValues({{QStringLiteral("ip_conn"), QStringLiteral("./%1/").arg(kDemoFolderName)},
+                   {QStringLiteral("logo_conn"), pictures},
+                   {QStringLiteral("image_conn"), pictures}});
 }
 
 } // namespace brevandia

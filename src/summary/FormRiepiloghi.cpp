@@ -214,7 +214,7 @@ void FormRiepiloghi::Com_Stampa_Click()
         const QList<report::ReportLayout> pages =
             summaryPages(summarySheets(summary), loadAssociationRecord(db()), range.text(),
                          context_.clock.today());
-        if (!report::printPages(printer, pages))
+        if (!report::printDocument(printer, pages))
             throw Failure(QStringLiteral("Impossibile stampare: la stampante non risponde. "
                                          "Controllare che sia accesa e collegata, poi "
                                          "riprovare."));

@@ -8,11 +8,14 @@
 #include "export/ExportFiles.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
+#include "platform/SavePicture.h"
 #include "report/ReportOutput.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
+#include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -113,8 +116,10 @@ QMap<QString, QByteArray> oldFilesOf(const QString& writer)
         return {{"Registro 2026 - Periodi.csv", "vecchio Periodi"},
                 {"Registro 2026 - Volontari.csv", "vecchio Volontari"},
                 {"Registro 2026.ods", "vecchio ods"}};
-    if (writer == "pdf")
+    if (writer == "pdf" || writer == "printed pdf")
         return {{"Rendiconto.pdf", "vecchio pdf"}};
+    if (writer == "picture")
+        return {{"Logo.jpg", "vecchio logo"}};
     return {{"agg.ini", "[db_remoto]\r\nip_conn=./\r\n[rendiconto]\r\nluogo=Pianura\r\n"}};
 }
 
@@ -125,6 +130,17 @@ void runWriter(const QString& writer, const QString& folder)
     } else if (writer == "pdf") {
         report::writePdf({report::ReportLayout{}}, QDir(folder).filePath("Rendiconto.pdf"),
                          QStringLiteral("Rendiconto"));
+    } else if (writer == "printed pdf") {
+        // "Print to file" chosen in the print box.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(folder).filePath("Rendiconto.pdf"));
+        printer.setDocName(QStringLiteral("Rendiconto"));
+        QVERIFY(report::printDocument(printer, {report::ReportLayout{}}));
+    } else if (writer == "picture") {
+        QImage logo(400, 400, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        savePicture(logo, QDir(folder).filePath("Logo.jpg"));
     } else {
         Cini ini;
         ini.setFileName(QDir(folder).filePath("agg.ini"));
@@ -223,7 +239,7 @@ private slots:
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("reason");
-        for (const char* writer : {"export", "pdf", "agg.ini"}) {
+        for (const char* writer : {"export", "pdf", "printed pdf", "picture", "agg.ini"}) {
             QTest::addRow("%s, full drive", writer)
                 << writer << "full" << "spazio esaurito sull'unità";
             QTest::addRow("%s, read-only drive", writer)
@@ -268,6 +284,8 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::newRow("export") << "export" << 0600;
         QTest::newRow("pdf") << "pdf" << 0600;
+        QTest::newRow("printed pdf") << "printed pdf" << 0600;
+        QTest::newRow("picture") << "picture" << 0640;
         QTest::newRow("agg.ini") << "agg.ini" << 0640;
     }
     void writtenFilesReplaceTheOldOnes()

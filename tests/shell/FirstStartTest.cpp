@@ -195,6 +195,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(configurationPath(folder)));
     }
 
+    // agg.ini of any name pointed at a register file (brevandia-admin import --config): a
+    // server register becomes a file register, the folder is taken relative to the file's
+    // own, and every other line stays.
+    void pointingAnAggIniOfAnyName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dati/registro 2027.sqlite"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        createRegister(path);
+        const QString ini = dir.filePath(QStringLiteral("ufficio.ini"));
+        touch(ini, "[db_remoto]\r\nprov_conn=PostgreSQL\r\nip_conn=server\r\ndb_conn=brevandia\r\n"
+                   "uid_conn=Admin\r\n[rendiconto]\r\nluogo=Prova\r\n");
+        pointConfigurationFileAt(ini, path);
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 QByteArray("[db_remoto]\r\nprov_conn=SQLite\r\nip_conn=./dati/\r\n"
+                            "db_conn=registro 2027.sqlite\r\nuid_conn=Admin\r\n"
+                            "[rendiconto]\r\nluogo=Prova\r\n"));
+    }
+
     // One program at a time on a register; a lock left by a program that is gone is taken
     // over.
     void oneProgramPerRegister()

@@ -7,13 +7,10 @@
 #include "data/import/RegisterColumns.h"
 #include "platform/Failure.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
-#include <QUuid>
 
 namespace brevandia::import {
 
@@ -308,23 +305,11 @@ ImportReport importAccessRegister(const TableSource& source, const QString& targ
         if (!known.contains(table.toLower()))
             report.unknownTables << table;
 
-    const QFileInfo info(target);
-    const QString temporary = info.absoluteDir().filePath(
-        QStringLiteral(".%1.importazione-%2").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));
-    createRegister(temporary);
-    try {
-        writeInto(temporary, source, sourceNames, options, progress, report);
-        // rename() never replaces an existing file: a target that appeared meanwhile stays.
-        if (!QFile::rename(temporary, target))
-            throw Failure(QStringLiteral("Il registro importato non ha potuto prendere il nome "
-                                         "%1 (il file esiste già, o la cartella non è "
-                                         "scrivibile): nulla è stato importato.")
-                              .arg(target));
-    } catch (...) {
-        QFile::remove(temporary);
-        QFile::remove(temporary + QStringLiteral("-journal"));
-        throw;
-    }
+    // Written under a temporary name, flushed and only then named: a cut-off or failed import
+    // leaves no register under `target`.
+    createRegister(target, [&](const QString& unfinished) {
+        writeInto(unfinished, source, sourceNames, options, progress, report);
+    });
     return report;
 }
 
