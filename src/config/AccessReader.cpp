@@ -221,21 +221,24 @@ std::unique_ptr<import::TableSource> readAccessInChild(const QString& mdbPath,
     return source;
 }
 
-import::ImportReport
-importAccessInChild(const QString& mdbPath, const QString& target,
-                    const import::ImportOptions& options, const import::ImportProgress& progress,
-                    const CancelQuery& cancelled,
-                    const AccessReadLimits& limits){if (QFileInfo::exists(target)) throw Failure(
-    QStringLiteral("Il file %1 esiste già: non viene sovrascritto.").arg(target));
-const auto source = readAccessInChild(mdbPath, limits, progress, cancelled);
-// Annulla still holds while the rows are written: the importer leaves no file behind.
-return import::importAccessRegister(*source, target, options,
-                                    [&](const QString& table, qint64 done, qint64 total) {
-                                        if (progress)
-                                            progress(table, done, total);
-                                        if (cancelled && cancelled())
-                                            throw cancelledFailure();
-                                    });
-} // namespace brevandia
+import::ImportReport importAccessInChild(const QString& mdbPath, const QString& target,
+                                         const import::ImportOptions& options,
+                                         const import::ImportProgress& progress,
+                                         const CancelQuery& cancelled,
+                                         const AccessReadLimits& limits)
+{
+    if (QFileInfo::exists(target))
+        throw Failure(
+            QStringLiteral("Il file %1 esiste già: non viene sovrascritto.").arg(target));
+    const auto source = readAccessInChild(mdbPath, limits, progress, cancelled);
+    // Annulla still holds while the rows are written: the importer leaves no file behind.
+    return import::importAccessRegister(*source, target, options,
+                                        [&](const QString& table, qint64 done, qint64 total) {
+                                            if (progress)
+                                                progress(table, done, total);
+                                            if (cancelled && cancelled())
+                                                throw cancelledFailure();
+                                        });
+}
 
 } // namespace brevandia
