@@ -3,6 +3,7 @@
 #include "data/RegisterConnection.h"
 #include "data/RegisterReplace.h"
 #include "data/Snapshot.h"
+#include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 #include "platform/SystemError.h"
 
@@ -119,10 +120,15 @@ int addMissingPictures(const QString& copyFolder, const QString& picturesFolder)
         const QString target = QDir(picturesFolder).filePath(QDir(source).relativeFilePath(file));
         if (QFileInfo::exists(target))
             continue; // the folder's own picture is the same or newer
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
+        try {
+            if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+                throw Failure(QStringLiteral("la cartella non si può creare"));
+            copyFileAtomically(file, target); // a full disk leaves no cut-off picture
+        } catch (const Failure& failure) {
             throw Failure(QStringLiteral("Il registro è stato ripristinato, ma l'immagine %1 "
-                                         "non si può copiare in %2.")
-                              .arg(shown(file), shown(target)));
+                                         "non si può copiare in %2: %3")
+                              .arg(shown(file), shown(target), failure.description()));
+        }
         ++added;
     }
     return added;
