@@ -8,6 +8,7 @@
 #include "platform/TileWindows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -41,7 +42,7 @@ QAction* addTool(QToolBar& tools, const QString& objectName, const QString& text
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(Dialogs& dialogs,
-                                         std::shared_ptr<const ReportDocument> document,
+                                         std::shared_ptr<ReportDocument> document,
                                          qsizetype page)
     : dialogs_(dialogs), document_(std::move(document)), page_(page),
       previewPrinter_(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -114,7 +115,7 @@ ReportPreviewWindow::ReportPreviewWindow(Dialogs& dialogs,
 ReportPreviewWindow::~ReportPreviewWindow() = default;
 
 QList<ReportPreviewWindow*> ReportPreviewWindow::openAll(
-    WindowRegistry& windows, Dialogs& dialogs, std::shared_ptr<const ReportDocument> document)
+    WindowRegistry& windows, Dialogs& dialogs, std::shared_ptr<ReportDocument> document)
 {
     QList<ReportPreviewWindow*> opened;
     for (qsizetype page = 0; page < document->pages.size(); ++page) {
@@ -136,6 +137,22 @@ int ReportPreviewWindow::widthForHeight(int height) const
     const QSizeF paper = layout().paper;
     const int pageHeight = height - tools_->sizeHint().height() - kPreviewMargin;
     return qRound(pageHeight * paper.width() / paper.height()) + kPreviewMargin;
+}
+
+void ReportPreviewWindow::rereadDocument()
+{
+    if (!document_->reread)
+        return;
+    QList<ReportLayout> fresh = document_->reread();
+    if (fresh.size() != document_->pages.size())
+        throw Failure(QStringLiteral("Il %1 è cambiato da quando è stato mostrato: chiudere "
+                                     "l'anteprima e mostrarlo di nuovo.")
+                          .arg(document_->noun));
+    document_->pages = std::move(fresh);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<ReportPreviewWindow*>(widget);
+            window && window->document_ == document_)
+            window->preview_->updatePreview();
 }
 
 QList<ReportLayout> ReportPreviewWindow::pages(bool wholeDocument) const
@@ -169,6 +186,7 @@ void ReportPreviewWindow::print(bool wholeDocument)
     bool printed = false;
     try {
         BusyCursor busy;
+        rereadDocument(); // what the register holds now, not when the preview was shown
         printed = printDocument(printer, pages(wholeDocument));
     } catch (const Failure& failure) {
         dialogs_.failure(failure.description());
@@ -192,6 +210,7 @@ void ReportPreviewWindow::savePdf(bool wholeDocument)
         path += QStringLiteral(".pdf");
     try {
         BusyCursor busy;
+        rereadDocument();
         writePdf(pages(wholeDocument), path,
                  wholeDocument ? document_->title : layout().caption);
     } catch (const Failure& failure) {

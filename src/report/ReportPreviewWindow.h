@@ -22,7 +22,7 @@ class ReportPreviewWindow final : public QWidget
     Q_OBJECT
 
 public:
-    ReportPreviewWindow(Dialogs& dialogs, std::shared_ptr<const ReportDocument> document,
+    ReportPreviewWindow(Dialogs& dialogs, std::shared_ptr<ReportDocument> document,
                         qsizetype page);
     ~ReportPreviewWindow() override;
 
@@ -31,7 +31,7 @@ public:
     // front. Earlier windows of the same pages are closed first, so that no window shows a
     // page filled for another period.
     static QList<ReportPreviewWindow*> openAll(WindowRegistry& windows, Dialogs& dialogs,
-                                               std::shared_ptr<const ReportDocument> document);
+                                               std::shared_ptr<ReportDocument> document);
 
     const ReportLayout& layout() const { return document_->pages.at(page_); }
     const ReportDocument& document() const { return *document_; }
@@ -46,9 +46,12 @@ private:
     void print(bool wholeDocument);
     void savePdf(bool wholeDocument);
     QList<ReportLayout> pages(bool wholeDocument) const;
+    // Reads the document again when it can be (its reread), and shows the new pages in every
+    // preview window of the document. Throws Failure.
+    void rereadDocument();
 
     Dialogs& dialogs_;
-    std::shared_ptr<const ReportDocument> document_;
+    std::shared_ptr<ReportDocument> document_;
     qsizetype page_ = 0;
     std::unique_ptr<QPrinter> previewPrinter_;
     QPrintPreviewWidget* preview_ = nullptr;

@@ -1,5 +1,6 @@
 #include "statement/ShowStatement.h"
 
+#include "data/RegisterConnection.h"
 #include "data/ReportDataSource.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
@@ -85,6 +86,17 @@ void showStatement(AppContext& context, const ConnectionSettings& settings,
     document->title = statementTitle(request);
     document->noun = QStringLiteral("rendiconto");
     document->pages = {std::move(pages.page1), std::move(pages.page2)};
+    // Printed or saved later from the preview, the pages are filled again: the window that
+    // asked may be closed by then, so a connection of their own reads the register.
+    document->reread = [&context, settings, request] {
+        const auto connection =
+            RegisterConnection::open(settings.registerAddress(context.programFolder));
+        const StatementInputs now =
+            readStatementInputs(context.programFolder, settings, connection->database(), request);
+        QString unused;
+        StatementPages fresh = fillStatementPages(now, readSignature(now.signaturePath, unused));
+        return QList<report::ReportLayout>{std::move(fresh.page1), std::move(fresh.page2)};
+    };
     const QString cut = fieldsCutShort(document->pages);
     busy.reset();
 

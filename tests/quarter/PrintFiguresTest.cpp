@@ -8,7 +8,9 @@
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementInputs.h"
 #include "statement/StatementRows.h"
+#include "statement/PdfText.h"
 
+#include <QAction>
 #include <QApplication>
 
 using namespace brevandia;
@@ -190,6 +192,54 @@ private slots:
         f.click("Com_Stampa");
         QCOMPARE(page1("Label_CostiSostenuti"), QStringLiteral("123,45"));
         QCOMPARE(page2("Label_TotRimborso"), QStringLiteral("123,45"));
+        VERIFY_DIALOGS(f.folder.dialogs);
+    }
+
+    // The preview stays open while an item is typed in the quarterly window (closed after, or
+    // not): "Stampa rendiconto" in the preview prints what the register holds then, and the
+    // preview shows it too.
+    void printFromAnOpenPreviewAfterAnItemAdded_data()
+    {
+        QTest::addColumn<bool>("closeQuarterlyWindow");
+        QTest::newRow("quarterly window open") << false;
+        QTest::newRow("quarterly window closed") << true;
+    }
+
+    void printFromAnOpenPreviewAfterAnItemAdded()
+    {
+        QFETCH(bool, closeQuarterlyWindow);
+        Fixture f;
+        f.seedCategory("CodiceA2", "Affitto sede", 120000);
+        f.seedPeriod("2026", "4 Trimestre", "2026-12-16", "Quarto");
+        f.open();
+        f.pick("Combo2", "4 Trimestre");
+        f.click("Com_Stampa");
+        const QString before = page1("Label_CostiSostenuti");
+        QVERIFY(!before.contains(QStringLiteral("123,45")));
+
+        f.setText("Text_DataSpesa", "02/11/2026");
+        f.pick("Combo3", "Affitto sede");
+        QLineEdit* amount = f.text("Text_ImpSpesa");
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("123,45"));
+        f.click("Com_AddSpesa");
+        QCOMPARE(f.count("TabellaSpese"), 1);
+        if (closeQuarterlyWindow)
+            f.form->close();
+
+        const QString printed = f.folder.file(QStringLiteral("stampa.pdf"));
+        f.folder.dialogs.printToFile(printed);
+        QAction* print = preview(QStringLiteral("StampaPag1Trimestre"))
+                             ->findChild<QAction*>(QStringLiteral("actionStampaDocumento"));
+        QVERIFY(print);
+        print->trigger();
+        QCOMPARE(page1("Label_CostiSostenuti"), QStringLiteral("123,45"));
+        QCOMPARE(page2("Label_TotRimborso"), QStringLiteral("123,45"));
+        QString error;
+        const test::PdfText text = test::readPdfText(printed, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!text.find(1, QStringLiteral("123,45")).isEmpty());
         VERIFY_DIALOGS(f.folder.dialogs);
     }
 
