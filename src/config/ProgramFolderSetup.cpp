@@ -61,10 +61,9 @@ void openChosenRegister(const QString& registerPath)
                                              "sceglietene un altro. Il registro in uso non è "
                                              "cambiato.\n(%1)")
                                   .arg(QDir::toNativeSeparators(registerPath));
-    QFile file(registerPath);
-    if (file.open(QIODevice::ReadOnly) && file.read(16) != QByteArray("SQLite format 3", 16))
+    // One that cannot be read at all is left to the opening, which says why.
+    if (QFileInfo(registerPath).isReadable() && !hasSqliteHeader(registerPath))
         throw Failure(wrongFile);
-    file.close();
     try {
         RegisterConnection::open(registerPath);
     } catch (const NotARegister&) {

@@ -1,6 +1,8 @@
 #include "config/Restore.h"
 
+#include "data/DatabaseFailure.h"
 #include "data/RegisterConnection.h"
+#include "data/RegisterFile.h"
 #include "data/RegisterReplace.h"
 #include "data/Snapshot.h"
 #include "platform/AtomicWrite.h"
@@ -86,23 +88,20 @@ void requireRestorable(const QString& stagedPath, const QString& copyPath,
                        "Brevandia (è danneggiata, incompleta, oppure è il file di un altro "
                        "programma).\nSceglietene un'altra: il registro in uso non è cambiato.")
             .arg(shown(copyPath));
-    QFile header(stagedPath);
-    if (!header.open(QIODevice::ReadOnly) ||
-        header.read(16) != QByteArray("SQLite format 3", 16))
+    if (!hasSqliteHeader(stagedPath))
         throw Failure(refused);
-    header.close();
     try {
         checkIntegrity(stagedPath);
         RegisterConnection::open(stagedPath);
         const std::unique_ptr<RegisterConnection> current = RegisterConnection::open(registerPath);
         requireReplaceable(current->database(), stagedPath);
-    } catch (const Failure& failure) {
-        if (failure.description().contains(QStringLiteral("versione più recente")))
-            throw Failure(QStringLiteral("La copia %1 è stata scritta da una versione più recente "
-                                         "di Brevandia: installare la versione più recente del "
-                                         "programma, poi ripristinarla. Il registro in uso non è "
-                                         "cambiato.")
-                              .arg(shown(copyPath)));
+    } catch (const NewerRegister&) {
+        throw Failure(QStringLiteral("La copia %1 è stata scritta da una versione più recente "
+                                     "di Brevandia: installare la versione più recente del "
+                                     "programma, poi ripristinarla. Il registro in uso non è "
+                                     "cambiato.")
+                          .arg(shown(copyPath)));
+    } catch (const Failure&) {
         throw Failure(refused);
     }
 }

@@ -257,7 +257,7 @@ void requireRegister(const QSqlDatabase& db, const QString& registerPath, int kn
                                      "cartella (chiave ip_conn).")
                           .arg(fileName(registerPath)));
     if (found > knownVersion)
-        throw Failure(newerRegisterText(registerPath));
+        throw NewerRegister(newerRegisterText(registerPath));
 }
 
 } // namespace brevandia

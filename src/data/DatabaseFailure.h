@@ -42,6 +42,13 @@ public:
     using Failure::Failure;
 };
 
+// A register written by a newer version of the program, which this one must not touch.
+class NewerRegister final : public Failure
+{
+public:
+    using Failure::Failure;
+};
+
 // Checks that an open connection reaches a register this program can use: a readable SQLite
 // file with a register schema no newer than `knownVersion`. Throws Failure with the
 // Italian text otherwise (a busy file, a damaged file, a file that is no register).

@@ -73,7 +73,7 @@ std::unique_ptr<RegisterConnection> RegisterConnection::open(const RegisterAddre
                                      "con brevandia-admin create --config agg.ini.")
                           .arg(address.describe()));
     if (found > kSchemaVersion)
-        throw Failure(newerRegisterText(address.describe()));
+        throw NewerRegister(newerRegisterText(address.describe()));
     upgradeRegister(db, found, address.describe());
     return connection;
 }

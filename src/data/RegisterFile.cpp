@@ -93,4 +93,10 @@ void createRegister(const QString& path, const std::function<void(const QString&
     });
 }
 
+bool hasSqliteHeader(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
 } // namespace brevandia

@@ -27,4 +27,7 @@ void createRegister(const RegisterAddress& address);
 void createServerRegister(const RegisterAddress& address,
                           const std::function<void(const QSqlDatabase&)>& fill);
 
+// The file begins as every SQLite database does; false when it does not or cannot be read.
+bool hasSqliteHeader(const QString& path);
+
 } // namespace brevandia

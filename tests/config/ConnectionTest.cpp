@@ -13,17 +13,24 @@ class ConnectionTest : public QObject
 {
     Q_OBJECT
 
-    // What opening with this agg.ini tells the user, or an empty text when it opens.
-    static QString openFailure(test::TestFolder& folder, const QByteArray& ini)
+    // What opening the register of the program folder tells the user, or an empty text when
+    // it opens.
+    static QString openingFailure(const QString& programFolder)
     {
-        folder.writeIni(ini);
         ConnectionSettings settings;
         try {
-            auto connection = OpenRegisterConnection(folder.path(), settings);
+            auto connection = OpenRegisterConnection(programFolder, settings);
             return connection->database().isOpen() ? QString() : QStringLiteral("not open");
         } catch (const Failure& failure) {
             return failure.description();
         }
+    }
+
+    // The same with this agg.ini.
+    static QString openFailure(test::TestFolder& folder, const QByteArray& ini)
+    {
+        folder.writeIni(ini);
+        return openingFailure(folder.path());
     }
 
 private slots:
@@ -56,13 +63,7 @@ private slots:
     {
         test::TestFolder folder;
         QFile::remove(folder.file(QStringLiteral("agg.ini")));
-        ConnectionSettings settings;
-        QString failure;
-        try {
-            OpenRegisterConnection(folder.path(), settings);
-        } catch (const Failure& caught) {
-            failure = caught.description();
-        }
+        const QString failure = openingFailure(folder.path());
         QVERIFY2(failure.startsWith(QStringLiteral("Il file di configurazione agg.ini non è stato "
                                                    "trovato nella cartella del programma:\n") +
                                     QDir::toNativeSeparators(folder.path()) + "\n"),
@@ -92,13 +93,7 @@ private slots:
             QVERIFY(QFile::link(ini, ini));
         else
             folder.writeIni(content.trimmed());
-        ConnectionSettings settings;
-        QString failure;
-        try {
-            OpenRegisterConnection(folder.path(), settings);
-        } catch (const Failure& caught) {
-            failure = caught.description();
-        }
+        const QString failure = openingFailure(folder.path());
         QVERIFY2(failure.startsWith(QStringLiteral("Il file di configurazione %1 %2")
                                         .arg(QDir::toNativeSeparators(ini), start)),
                  qPrintable(failure));

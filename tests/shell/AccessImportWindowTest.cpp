@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/WindowRegistry.h"
 #include "shell/FormPrimoAvvio.h"
+#include "support/EmptyFolder.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -23,20 +24,7 @@ using namespace brevandia;
 
 namespace {
 
-struct EmptyFolder
-{
-    EmptyFolder()
-        : context{dir.filePath(QStringLiteral("cartella")), dialogs, clock, windows, reportData}
-    {
-    }
-
-    QTemporaryDir dir;
-    test::ScriptedDialogs dialogs;
-    Clock clock;
-    WindowRegistry windows;
-    ReportDataSource reportData;
-    AppContext context;
-};
+using test::EmptyFolder;
 
 QString damagedCopy(const EmptyFolder& folder, const QString& sample, qsizetype keep)
 {

@@ -12,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WindowRegistry.h"
 #include "shell/FormPrimoAvvio.h"
+#include "support/EmptyFolder.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -28,18 +29,7 @@ using namespace brevandia;
 
 namespace {
 
-// An empty program folder and the context the first-run window is handed.
-struct EmptyFolder
-{
-    EmptyFolder() : context{dir.filePath(QStringLiteral("cartella")), dialogs, clock, windows, reportData} {}
-
-    QTemporaryDir dir;
-    test::ScriptedDialogs dialogs;
-    Clock clock;
-    WindowRegistry windows;
-    ReportDataSource reportData;
-    AppContext context;
-};
+using test::EmptyFolder;
 
 void touch(const QString& path, const QByteArray& content = QByteArray())
 {

@@ -54,6 +54,13 @@ FormStart* menuAfterSplash()
     return shown ? menu : nullptr;
 }
 
+// The program started on its folder, and its menu once the splash gave way; null when it did
+// not start.
+FormStart* startAndShowMenu(ProgramStart& program)
+{
+    return program.begin() ? menuAfterSplash() : nullptr;
+}
+
 QString registerLabel(FormStart* menu)
 {
     return menu->findChild<QLabel*>(QStringLiteral("Label_Registro"))->text();
@@ -114,8 +121,7 @@ private slots:
     {
         test::TestFolder folder;
         ProgramStart first(folder.context);
-        QVERIFY(first.begin());
-        FormStart* menu = menuAfterSplash();
+        FormStart* menu = startAndShowMenu(first);
         QVERIFY(menu);
         menu->showMinimized();
 
@@ -137,8 +143,7 @@ private slots:
         test::TestFolder folder;
         QCoreApplication::setApplicationVersion(QStringLiteral("20.11.26"));
         ProgramStart program(folder.context);
-        QVERIFY(program.begin());
-        FormStart* menu = menuAfterSplash();
+        FormStart* menu = startAndShowMenu(program);
         QVERIFY(menu);
         press(menu, "Cmd_Informazioni");
         auto* about = folder.windows.find<FormInformazioni>();
@@ -170,8 +175,7 @@ private slots:
         const QString folderPath = folder.path();
         const auto before = ConnectionSettings::read(folderPath);
         ProgramStart program(folder.context);
-        QVERIFY(program.begin());
-        FormStart* menu = menuAfterSplash();
+        FormStart* menu = startAndShowMenu(program);
         QVERIFY(menu);
         QCOMPARE(registerLabel(menu),
                  QStringLiteral("Registro: %1").arg(QFileInfo(folder.registerPath()).fileName()));
@@ -221,8 +225,7 @@ private slots:
         writeDemoFolder(programFolder);
         folder.context.programFolder = programFolder;
         ProgramStart program(folder.context);
-        QVERIFY(program.begin());
-        FormStart* menu = menuAfterSplash();
+        FormStart* menu = startAndShowMenu(program);
         QVERIFY(menu);
         QVERIFY(registerLabel(menu).startsWith(QStringLiteral("REGISTRO DIMOSTRATIVO")));
 
@@ -278,8 +281,7 @@ private slots:
         ini.close();
 
         ProgramStart program(folder.context);
-        QVERIFY(program.begin());
-        FormStart* menu = menuAfterSplash();
+        FormStart* menu = startAndShowMenu(program);
         QVERIFY(menu);
         QPointer<FormPrimoAvvio> choice = openChoice(menu);
         QVERIFY(choice);
@@ -302,8 +304,7 @@ private slots:
     {
         test::TestFolder folder;
         ProgramStart program(folder.context);
-        QVERIFY(program.begin());
-        FormStart* menu = menuAfterSplash();
+        FormStart* menu = startAndShowMenu(program);
         QVERIFY(menu);
         QTest::mouseClick(menu->findChild<QToolButton*>(QStringLiteral("Cmd_Associazioni")),
                           Qt::LeftButton);

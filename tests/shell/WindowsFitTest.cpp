@@ -12,6 +12,7 @@
 #include "statement/ShowStatement.h"
 #include "statement/StatementFixture.h"
 #include "summary/FormRiepiloghi.h"
+#include "support/LaptopScreen.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
 
@@ -29,18 +30,6 @@ namespace {
 constexpr int kWorkAreaHeight = 738;
 // The title bar and borders a desktop's window manager adds; the offscreen platform draws none.
 constexpr int kUsualFrameHeight = 30;
-
-// One screen as tall as the work area, so that windows that size themselves to the screen
-// (the statement's pages) do so as on the laptop.
-void useWorkAreaScreen()
-{
-    const QString path = QDir::temp().filePath(QStringLiteral("brevandia-work-area.json"));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366,
-                      "height": 738, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
-}
 
 // The windows that a name opens, shown and loaded as the program does.
 QList<QWidget*> open(const QString& name, test::TestFolder& folder, QWidget& quarterly)
@@ -132,7 +121,9 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    useWorkAreaScreen();
+    // One screen as tall as the work area, so that windows that size themselves to the screen
+    // (the statement's pages) do so as on the laptop.
+    test::useOffscreenScreen(1366, kWorkAreaHeight);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     WindowsFitTest test;

@@ -111,6 +111,19 @@ int lettersLeft(const QString& hint)
 
 } // namespace
 
+namespace {
+
+// Page 1 written as a PDF and read back as the words printed; `error` says what went wrong.
+test::PdfText printed(const report::ReportLayout& page, QString* error)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("pagina1.pdf"));
+    report::writePdf({page}, pdf, QStringLiteral("prova"));
+    return test::readPdfText(pdf, error);
+}
+
+} // namespace
+
 class RecipientBlockTest : public QObject
 {
     Q_OBJECT
@@ -141,11 +154,8 @@ private slots:
         const report::ReportLayout page = filledPage1(recipients);
         QCOMPARE(cutRecipients(page), QStringList());
 
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("pagina1.pdf"));
-        report::writePdf({page}, pdf, QStringLiteral("prova"));
         QString error;
-        const test::PdfText text = test::readPdfText(pdf, &error);
+        const test::PdfText text = printed(page, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         const QList<test::PdfText::Word> words = blockWords(text);
 
@@ -181,11 +191,8 @@ private slots:
         QVERIFY(cutRecipients(page).contains(QStringLiteral("Label_Destinatario5")));
         QVERIFY(!cutRecipients(page).contains(QStringLiteral("Label_Destinatario1")));
 
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("pagina1.pdf"));
-        report::writePdf({page}, pdf, QStringLiteral("prova"));
         QString error;
-        const test::PdfText text = test::readPdfText(pdf, &error);
+        const test::PdfText text = printed(page, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         for (const test::PdfText::Word& word : text.words)
             if (word.page == 1 && word.box.left() >= kBlockLeft - 0.5 && word.box.top() >= kBlockTop)

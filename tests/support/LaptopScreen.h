@@ -6,16 +6,26 @@
 
 namespace brevandia::test {
 
-// Runs the offscreen platform on one screen of the size a volunteer's laptop has (1366 by
-// 768 at 96 dpi) instead of its default 800 by 600. Call before the application is created.
-inline void useLaptopScreen()
+// Runs the offscreen platform on one screen of `width` by `height` at 96 dpi, instead of its
+// default 800 by 600. Call before the application is created.
+inline void useOffscreenScreen(int width, int height)
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("brevandia-laptop-screen.json"));
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("brevandia-screen-%1x%2.json").arg(width).arg(height));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366,
-                      "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.write(QStringLiteral(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1,
+                      "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(width)
+                       .arg(height)
+                       .toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+}
+
+// The screen a volunteer's laptop has: 1366 by 768.
+inline void useLaptopScreen()
+{
+    useOffscreenScreen(1366, 768);
 }
 
 } // namespace brevandia::test

@@ -237,18 +237,19 @@ void FramedSource::line(QByteArrayView text)
         const std::optional<QString> name = unescaped(rest.sliced(tab + 1));
         if (!name || name->isEmpty())
             throw brokenAnswer();
-        tables_.append({*name, countOf(rest.first(tab)), {}, {}});
+        current_ = Arriving{*name, countOf(rest.first(tab)), 0, {}, false};
+        ++tableCount_;
         return;
     }
-    if (tables_.isEmpty())
+    if (!current_)
         throw brokenAnswer();
-    Table& current = tables_.last();
+    Arriving& current = *current_;
     if (tag == 'C') {
         const qsizetype tab = rest.indexOf('\t');
         const std::optional<ColumnKind> kind = tab < 0 ? std::nullopt : kindOf(rest.first(tab));
         const std::optional<QString> name =
             tab < 0 ? std::nullopt : unescaped(rest.sliced(tab + 1));
-        if (!kind || !name || !current.rows.isEmpty())
+        if (!kind || !name || current.rows > 0)
             throw brokenAnswer();
         current.columns.append({*name, *kind});
         return;
@@ -265,14 +266,16 @@ void FramedSource::line(QByteArrayView text)
         } else if (!rest.isEmpty()) {
             throw brokenAnswer();
         }
-        if (row.size() != current.columns.size() || current.rows.size() >= current.declared)
+        if (row.size() != current.columns.size() || current.rows >= current.declared)
             throw brokenAnswer();
-        current.rows.append(row);
+        storeTable();
+        read_.addRow(current.name, row);
+        ++current.rows;
         return;
     }
     if (tag == 'E') {
         closeTable();
-        if (countOf(rest) != tables_.size())
+        if (countOf(rest) != tableCount_)
             throw brokenAnswer();
         complete_ = true;
         return;
@@ -280,58 +283,66 @@ void FramedSource::line(QByteArrayView text)
     throw brokenAnswer();
 }
 
+void FramedSource::storeTable()
+{
+    if (current_ && !current_->stored) {
+        read_.addTable(current_->name, current_->columns);
+        current_->stored = true;
+    }
+}
+
 void FramedSource::closeTable()
 {
-    if (!tables_.isEmpty() && tables_.last().rows.size() != tables_.last().declared)
+    if (!current_)
+        return;
+    if (current_->rows != current_->declared)
         throw brokenAnswer();
+    storeTable(); // a table without rows is a table still
 }
 
 QString FramedSource::currentTable() const
 {
-    return tables_.isEmpty() ? QString() : tables_.last().name;
+    return current_ ? current_->name : QString();
 }
 
 qint64 FramedSource::currentRows() const
 {
-    return tables_.isEmpty() ? 0 : tables_.last().rows.size();
+    return current_ ? current_->rows : 0;
 }
 
 qint64 FramedSource::currentDeclared() const
 {
-    return tables_.isEmpty() ? 0 : tables_.last().declared;
+    return current_ ? current_->declared : 0;
 }
 
 QStringList FramedSource::tables() const
 {
-    QStringList names;
-    for (const Table& table : tables_)
-        names << table.name;
-    return names;
+    return read_.tables();
 }
 
-const FramedSource::Table& FramedSource::table(const QString& name) const
+void FramedSource::requireTable(const QString& name) const
 {
-    for (const Table& table : tables_)
-        if (table.name == name)
-            return table;
-    throw Failure(QStringLiteral("Nel file Access non c'è la tabella %1.").arg(name));
+    if (!read_.tables().contains(name))
+        throw Failure(QStringLiteral("Nel file Access non c'è la tabella %1.").arg(name));
 }
 
 QList<SourceColumn> FramedSource::columns(const QString& name) const
 {
-    return table(name).columns;
+    requireTable(name);
+    return read_.columns(name);
 }
 
 qint64 FramedSource::rowCount(const QString& name) const
 {
-    return table(name).rows.size();
+    requireTable(name);
+    return read_.rowCount(name);
 }
 
 void FramedSource::readRows(const QString& name,
                             const std::function<void(const SourceRow&)>& row) const
 {
-    for (const SourceRow& values : table(name).rows)
-        row(values);
+    requireTable(name);
+    read_.readRows(name, row);
 }
 
 } // namespace brevandia::import

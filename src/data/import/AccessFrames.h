@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/import/MemorySource.h"
 #include "data/import/TableSource.h"
 
 #include <QByteArray>
 #include <QIODevice>
+#include <optional>
 
 namespace brevandia::import {
 
@@ -49,19 +51,24 @@ public:
                   const std::function<void(const SourceRow&)>& row) const override;
 
 private:
-    struct Table
+    // The table whose lines are arriving: what its T line declared and how far it has come.
+    struct Arriving
     {
         QString name;
         qint64 declared = 0;
+        qint64 rows = 0;
         QList<SourceColumn> columns;
-        QList<SourceRow> rows;
+        bool stored = false; // its columns are in read_, rows go there as they come
     };
     void line(QByteArrayView text);
+    void storeTable();
     void closeTable();
-    const Table& table(const QString& name) const;
+    void requireTable(const QString& name) const;
 
     QByteArray pending_;
-    QList<Table> tables_;
+    MemorySource read_; // the tables as they arrive
+    std::optional<Arriving> current_;
+    qsizetype tableCount_ = 0;
     bool started_ = false;
     bool complete_ = false;
 };
