@@ -1,5 +1,6 @@
 #include "data/Dialect.h"
 
+#include "data/SearchTables.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
 
@@ -103,6 +104,9 @@ QStringList schemaStatements(RegisterEngine engine)
     if (engine == RegisterEngine::PostgreSQL)
         for (QString& statement : statements)
             statement = postgresStatement(statement);
+    // The triggers are written per engine; they go before the version, which comes last.
+    statements = statements.mid(0, statements.size() - 1) +
+                 SearchTables::triggerStatements(engine) + statements.mid(statements.size() - 1);
     return statements;
 }
 
@@ -150,6 +154,12 @@ QStringList storageProblems(const QSqlDatabase& db)
         if (integrity.value(0).toString() != QStringLiteral("ok"))
             problems << integrity.value(0).toString();
     return problems;
+}
+
+QString textsOfJsonArray(const QSqlDatabase& db)
+{
+    return isPostgres(db) ? QStringLiteral("SELECT json_array_elements_text(CAST(? AS json))")
+                          : QStringLiteral("SELECT value FROM json_each(?)");
 }
 
 void continueKeys(const QSqlDatabase& db, const QString& table, const QString& key)

@@ -40,6 +40,10 @@ QStringList tablesOf(const QSqlDatabase& db);
 // pages itself. Lines describing problems, empty when there is none.
 QStringList storageProblems(const QSqlDatabase& db);
 
+// A subquery whose rows are the texts of one bound value, a JSON array of strings: a list of
+// any length that takes one placeholder.
+QString textsOfJsonArray(const QSqlDatabase& db);
+
 // After rows were written with their keys given, new rows continue after the largest key.
 void continueKeys(const QSqlDatabase& db, const QString& table, const QString& key);
 

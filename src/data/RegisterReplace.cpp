@@ -1,5 +1,6 @@
 #include "data/RegisterReplace.h"
 
+#include "data/SearchTables.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
 
@@ -18,6 +19,8 @@ QString quoted(QString name)
 }
 
 // The register's own tables; the key counters (sqlite_sequence) are copied last, as they are.
+// The search's tables are not copied but filled again from the rows: a copy written before
+// they existed replaces a register as well.
 QStringList tablesOf(const QSqlDatabase& db)
 {
     QSqlQuery query = exec(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = "
@@ -25,7 +28,8 @@ QStringList tablesOf(const QSqlDatabase& db)
                                               "ORDER BY name"));
     QStringList tables;
     while (query.next())
-        tables << query.value(0).toString();
+        if (!SearchTables::names().contains(query.value(0).toString(), Qt::CaseInsensitive))
+            tables << query.value(0).toString();
     return tables;
 }
 
@@ -91,8 +95,11 @@ void replaceRegisterRows(const QSqlDatabase& db, const QString& sourcePath)
     const Attached attached(db, sourcePath);
     {
         Transaction transaction(db);
+        // Rows go in bulk, the search's tables filled once at the end rather than a row at a time.
+        SearchTables::dropTriggers(db);
         for (const QString& table : tablesOf(db))
             copyTable(db, table);
+        SearchTables::rebuild(db);
         exec(db, QStringLiteral("DELETE FROM main.sqlite_sequence"));
         exec(db, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq "
                                 "FROM %1.sqlite_sequence")

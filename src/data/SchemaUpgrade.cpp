@@ -2,6 +2,7 @@
 
 #include "data/Dialect.h"
 #include "data/RegisterConnection.h"
+#include "data/SearchTables.h"
 #include "data/Sql.h"
 #include "platform/Failure.h"
 
@@ -48,6 +49,13 @@ void toVersion3(const QSqlDatabase& db)
                             "(CognomeNome)"));
 }
 
+// Version 4: the tables the search and the names' list read, filled from the rows on record,
+// and their triggers.
+void toVersion4(const QSqlDatabase& db)
+{
+    SearchTables::rebuild(db);
+}
+
 } // namespace
 
 void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& path)
@@ -59,6 +67,8 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion2(db, path);
     if (fromVersion < 3)
         toVersion3(db);
+    if (fromVersion < 4)
+        toVersion4(db);
     Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();
 }

@@ -10,8 +10,9 @@ namespace brevandia::VolunteerNames {
 
 QStringList all(const QSqlDatabase& db)
 {
-    QSqlQuery query = exec(db, QStringLiteral("SELECT CognomeNome, COUNT(*) FROM TabellaRIAdettagli "
-                                              "GROUP BY CognomeNome"));
+    // The names with their row counts, kept by triggers: as a GROUP BY over every row would
+    // give them, without reading the rows.
+    QSqlQuery query = exec(db, QStringLiteral("SELECT CognomeNome, Righe FROM NomiVolontari"));
     struct Spelling
     {
         QString name;

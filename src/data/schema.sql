@@ -53,6 +53,9 @@ CREATE TABLE TabellaRIA (
 ;;
 CREATE INDEX RIAPerPeriodo ON TabellaRIA (AnnoRIA, TrimID, DataRIA)
 ;;
+-- The search lists the latest RIAs first and finds a RIA by its date.
+CREATE INDEX RIAPerData ON TabellaRIA (DataRIA, IDria)
+;;
 CREATE TABLE TabellaRIAdettagli (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   IDria INTEGER,
@@ -112,10 +115,35 @@ CREATE TABLE TabellaSpese (
 ;;
 CREATE INDEX SpesePerPeriodo ON TabellaSpese (Anno, TrimID, Data)
 ;;
+-- Kept by triggers (SearchTables.cpp), never written directly. The names' list of the details
+-- window: each name as spelled in the volunteers' rows, with how many rows spell it so.
+CREATE TABLE NomiVolontari (
+  CognomeNome TEXT PRIMARY KEY,
+  Righe INTEGER NOT NULL
+)
+;;
+-- The texts each RIA is found by (its number; its rows' volunteers, towns, localities and
+-- types), with how many of them hold each; and each distinct text with how many RIAs hold it.
+-- The search compares the distinct texts, then reads the RIAs of those that hold what was typed.
+CREATE TABLE RicercaRIA (
+  Testo TEXT NOT NULL,
+  IDria INTEGER NOT NULL,
+  Righe INTEGER NOT NULL,
+  PRIMARY KEY (Testo, IDria)
+)
+;;
+-- Whether a RIA holds one of the texts found, asked RIA after RIA, latest first, when many do.
+CREATE INDEX RicercaPerRIA ON RicercaRIA (IDria, Testo)
+;;
+CREATE TABLE TestiRicerca (
+  Testo TEXT PRIMARY KEY,
+  RIA INTEGER NOT NULL
+)
+;;
 -- The statement pages' data source: the RIAs with their period.
 CREATE VIEW StampaRendiconto AS
 SELECT r.AnnoRIA, r.TrimID, p.Periodo, r.NumRIA, r.DataRIA, r.TotOreRIA
 FROM TabellaRIA r
 LEFT JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID
 ;;
-PRAGMA user_version = 3
+PRAGMA user_version = 4
