@@ -1,10 +1,12 @@
 #include "data/DatabaseFailure.h"
 
+#include "data/Dialect.h"
 #include "platform/Failure.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QUrl>
 
 namespace brevandia {
 
@@ -80,6 +82,11 @@ QString whatHappened(DatabaseProblem problem, const QString& registerPath)
                               "in rete oppure il collegamento si è interrotto.\nControllare che "
                               "il server sia acceso e collegato, poi ripetere l'operazione: "
                               "quanto non è stato confermato non è stato registrato.");
+    case DatabaseProblem::ConnectionLost:
+        return QStringLiteral("Il server del registro non risponde: il collegamento si è "
+                              "interrotto e l'ultima modifica non è stata registrata.\n"
+                              "Controllare che il server sia acceso e collegato, poi ripetere "
+                              "l'operazione.");
     case DatabaseProblem::Credentials:
         return QStringLiteral("Il server del registro ha rifiutato l'utente o la password.\n"
                               "Controllare in agg.ini le chiavi uid_conn e pwd_conn.");
@@ -102,6 +109,13 @@ QString serverHappened(DatabaseProblem problem, const RegisterAddress& address)
                               "raggiungibile in rete oppure l'indirizzo è sbagliato.\nControllare "
                               "che il server sia acceso e collegato e, in agg.ini, l'indirizzo "
                               "(chiave ip_conn), poi ripetere l'operazione.")
+            .arg(address.serverText());
+    case DatabaseProblem::ConnectionLost:
+        return QStringLiteral("Il server del registro (%1) non risponde: il collegamento si è "
+                              "interrotto (il server è stato spento o riavviato, oppure la rete "
+                              "non funziona) e l'ultima modifica non è stata registrata.\n"
+                              "Controllare che il server sia acceso e collegato, poi ripetere "
+                              "l'operazione: il programma si ricollega da solo.")
             .arg(address.serverText());
     case DatabaseProblem::Credentials:
         return QStringLiteral("Il server del registro (%1) ha rifiutato l'utente \"%2\" o la sua "
@@ -173,7 +187,10 @@ DatabaseProblem serverProblem(const QString& state, const QString& words)
     if (mentions(words, {"could not connect", "connection to server", "connection refused",
                          "could not translate host", "timeout expired", "no such file",
                          "impossibile connettersi", "connessione al server", "server closed",
-                         "unable to connect"}))
+                         "unable to connect", "no connection to the server",
+                         "nessuna connessione al server", "terminating connection",
+                         "could not send data", "could not receive data", "connection not open",
+                         "eof detected", "lost synchronization"}))
         return DatabaseProblem::ServerUnreachable;
     return DatabaseProblem::Other;
 }
@@ -234,6 +251,42 @@ QString databaseFailureText(const QSqlError& error, const RegisterAddress& addre
     const DatabaseProblem problem = serverProblem(
         isServerState(error.nativeErrorCode()) ? error.nativeErrorCode() : QString(), error.text());
     return serverHappened(problem, address) + detailLine(error);
+}
+
+DatabaseProblem statementProblem(const QSqlError& error, const QSqlDatabase& db)
+{
+    if (!Dialect::isPostgres(db))
+        return databaseProblem(error);
+    // A connection that fails after it was opened comes without a SQLSTATE, in libpq's words.
+    const DatabaseProblem problem = serverProblem(
+        isServerState(error.nativeErrorCode()) ? error.nativeErrorCode() : QString(), error.text());
+    return problem == DatabaseProblem::ServerUnreachable ? DatabaseProblem::ConnectionLost : problem;
+}
+
+QString statementFailureText(const QSqlError& error, const QSqlDatabase& db)
+{
+    // The server is named only when it is the server that failed, not the register.
+    if (statementProblem(error, db) != DatabaseProblem::ConnectionLost)
+        return databaseFailureText(error);
+    return serverHappened(DatabaseProblem::ConnectionLost, addressOf(db)) + detailLine(error);
+}
+
+RegisterAddress addressOf(const QSqlDatabase& db)
+{
+    if (!Dialect::isPostgres(db)) {
+        const QString name = db.databaseName();
+        // A register is opened through a file: URI, a scratch file by its plain path.
+        return RegisterAddress::sqlite(name.startsWith(QLatin1String("file:"))
+                                           ? QUrl(name).toLocalFile()
+                                           : name);
+    }
+    RegisterAddress address;
+    address.engine = RegisterEngine::PostgreSQL;
+    address.host = db.hostName();
+    address.port = db.port() > 0 ? db.port() : 0;
+    address.database = db.databaseName();
+    address.user = db.userName();
+    return address;
 }
 
 QString newerRegisterText(const QString& registerPath)

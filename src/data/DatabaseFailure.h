@@ -18,6 +18,7 @@ enum class DatabaseProblem {
     CannotOpen,   // the file (or its journal beside it) cannot be opened or created
     DiskError,    // the disk failed to read or write
     ServerUnreachable, // no database server answered (PostgreSQL)
+    ConnectionLost,    // the server stopped answering a connection that was open (restarted)
     Credentials,       // the server refused the user name or password
     DatabaseMissing,   // the server has no database of that name
     Other
@@ -31,6 +32,30 @@ QString databaseFailureText(const QSqlError& error, const QString& registerPath 
 
 // The same for a register on any engine, named by its address (never its password).
 QString databaseFailureText(const QSqlError& error, const RegisterAddress& address);
+
+// The failure of a statement on an open connection `db`, on either engine: on a server, a
+// connection that stopped answering is ConnectionLost (what was not committed is gone), told
+// with the server's name; any other failure is told as databaseFailureText(error).
+DatabaseProblem statementProblem(const QSqlError& error, const QSqlDatabase& db);
+QString statementFailureText(const QSqlError& error, const QSqlDatabase& db);
+
+// Where the open connection `db` leads, for messages (a SQLite file, or a server's database).
+RegisterAddress addressOf(const QSqlDatabase& db);
+
+// A statement the register refused, with what went wrong: callers that must tell a full
+// drive from a refused value ask problem().
+class DatabaseFailure final : public Failure
+{
+public:
+    DatabaseFailure(DatabaseProblem problem, const QString& description)
+        : Failure(description), problem_(problem)
+    {
+    }
+    DatabaseProblem problem() const noexcept { return problem_; }
+
+private:
+    DatabaseProblem problem_;
+};
 
 // The text for a register written by a newer version of the program.
 QString newerRegisterText(const QString& registerPath);

@@ -106,8 +106,7 @@ std::unique_ptr<RegisterConnection> RegisterConnection::connectServer(const Regi
     if (!db.open())
         throw Failure(databaseFailureText(db.lastError(), address));
 
-    // A writer waits for another as long as on a SQLite file, then says the register is busy.
-    exec(db, QStringLiteral("SET lock_timeout = '60s'"));
+    startServerSession(db);
     return connection;
 }
 

@@ -1,8 +1,10 @@
 #include "data/RegisterCopy.h"
 
+#include "data/DatabaseFailure.h"
 #include "data/Dialect.h"
 #include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
+#include "data/SearchTables.h"
 #include "data/Sql.h"
 #include "data/import/RegisterColumns.h"
 #include "platform/Failure.h"
@@ -36,6 +38,16 @@ qint64 rowCount(const QSqlDatabase& db, const QString& table)
                                  "registro di destinazione ha rifiutato un valore. Nulla è stato "
                                  "scritto.\n\nDettaglio tecnico: %4")
                       .arg(table.name, table.key, key.toString(), error.text().trimmed()));
+}
+
+// A full drive, a disk or server that failed, or a busy register is no refused value: the
+// copy stops with what happened. SQLite has already undone the whole transaction then, and its
+// savepoint with it, so nothing may be retried row by row.
+void requireRefusedValue(const QSqlDatabase& to, const QSqlError& error)
+{
+    const DatabaseProblem problem = statementProblem(error, to);
+    if (problem != DatabaseProblem::Other)
+        throw DatabaseFailure(problem, statementFailureText(error, to));
 }
 
 // Rows go in batches of this many per statement: a server answers each statement once, so
@@ -90,11 +102,14 @@ qint64 copyTable(const QSqlDatabase& from, const QSqlDatabase& to,
                 pending.clear();
                 return;
             }
+            requireRefusedValue(to, batch.lastError());
             exec(to, QStringLiteral("ROLLBACK TO SAVEPOINT lotto"));
         }
         for (const QVariantList& values : pending) {
-            if (!write(single, {values}))
+            if (!write(single, {values})) {
+                requireRefusedValue(to, single.lastError());
                 refuse(table, values.first(), single.lastError());
+            }
             ++rows;
         }
         pending.clear();
@@ -118,6 +133,8 @@ QList<CopiedTable> copyRows(const QSqlDatabase& from, const QSqlDatabase& to)
 {
     // The new register's own association row gives way to the source's.
     exec(to, QStringLiteral("DELETE FROM TabellaAssociazione"));
+    // The search's tables are filled once from the rows copied, not by a trigger a row.
+    SearchTables::dropTriggers(to);
     QList<CopiedTable> copied;
     for (const import::RegisterTable& table : import::registerTables()) {
         const qint64 rows = copyTable(from, to, table);
@@ -133,6 +150,7 @@ QList<CopiedTable> copyRows(const QSqlDatabase& from, const QSqlDatabase& to)
                               .arg(written));
         copied << CopiedTable{table.name, rows};
     }
+    SearchTables::rebuild(to);
     return copied;
 }
 

@@ -7,8 +7,10 @@
 
 namespace brevandia {
 
-// Runs `sql` with its `?` placeholders bound in order; throws Failure with the database's
-// description when it fails.
+// Runs `sql` with its `?` placeholders bound in order; throws DatabaseFailure with the
+// database's description when it fails. A server connection that was lost is opened again
+// first, with the same parameters, unless a transaction is open on it: the action after the
+// one that failed finds the server again once it answers.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
 // The first column of the first row, or an invalid QVariant when there is no row.
@@ -18,6 +20,9 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& 
 // which both engines know (a PostgreSQL driver has no last insert id of its own).
 qint64 insertReturningKey(const QSqlDatabase& db, const QString& insert, const QString& key,
                           const QVariantList& values);
+
+// The settings every connection to a server register works with, set again when it reconnects.
+void startServerSession(const QSqlDatabase& db);
 
 // A connection of its own to a SQLite file for one job (writing a new register), not yet
 // opened; closed and forgotten when it goes, however the job ends.
@@ -49,6 +54,22 @@ public:
 private:
     QSqlDatabase db_;
     bool done_ = false;
+};
+
+// Reads that must come from one committed state of the register (a summary and its totals, an
+// export): a snapshot transaction, undone at the end since it only reads. Inside a transaction
+// already open on the connection it reads in that one.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(QSqlDatabase db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    QSqlDatabase db_;
+    bool own_ = false;
 };
 
 } // namespace brevandia

@@ -353,6 +353,15 @@ QString hoursText(qint64 minutes)
     return Amount::fromCents(hundredths).text();
 }
 
+QString hoursMinutesText(qint64 minutes)
+{
+    const QString sign = minutes < 0 ? QStringLiteral("-") : QString();
+    const qint64 magnitude = minutes < 0 ? -minutes : minutes;
+    return sign + QStringLiteral("%1:%2")
+                      .arg(magnitude / 60, 2, 10, QChar('0'))
+                      .arg(magnitude % 60, 2, 10, QChar('0'));
+}
+
 QString volunteerKey(const QString& name)
 {
     return name.simplified().toCaseFolded();
@@ -362,12 +371,7 @@ RegisterSummary readSummary(const QSqlDatabase& db, const PeriodRange& range)
 {
     // One read transaction: the tables and their totals come from the same state of the
     // register, whatever another computer writes meanwhile. Only read, so it is undone.
-    QSqlDatabase reading = db;
-    const bool snapshot = reading.transaction();
-    const auto release = qScopeGuard([&] {
-        if (snapshot)
-            reading.rollback();
-    });
+    const ReadSnapshot snapshot(db);
     RegisterSummary summary;
     summary.range = range;
     summary.periods = readPeriods(db, range);

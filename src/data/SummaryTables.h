@@ -104,8 +104,11 @@ QList<SummaryStatement> summaryStatements(const PeriodRange& range);
 // Minutes of a stored hours text ("05.45", "05.45.00", "5:45"); 0 for any other text.
 qint64 minutesOfHoursText(const QString& text);
 
-// Hours as a decimal number text with two decimals, "5,75".
+// Hours as a decimal number text with two decimals, "5,75": only under a heading that says so.
 QString hoursText(qint64 minutes);
+
+// Hours as a person reads them everywhere, hours and minutes: "05:45", "143:30".
+QString hoursMinutesText(qint64 minutes);
 
 // The name a volunteer is grouped by: blanks collapsed, case folded, accents kept.
 QString volunteerKey(const QString& name);

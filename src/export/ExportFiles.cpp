@@ -5,10 +5,10 @@
 #include "export/SummarySheets.h"
 #include "data/RegisterExport.h"
 #include "platform/AtomicWrite.h"
+#include "data/Sql.h"
 #include "platform/Failure.h"
 
 #include <QDir>
-#include <QScopeGuard>
 
 #include <memory>
 #include <vector>
@@ -17,12 +17,8 @@ namespace brevandia {
 
 QList<SheetTable> readExportTables(const QSqlDatabase& db, const PeriodRange& range)
 {
-    QSqlDatabase reading = db;
-    const bool snapshot = reading.transaction();
-    const auto release = qScopeGuard([&] {
-        if (snapshot)
-            reading.rollback();
-    });
+    // The summaries and the rows of one committed state: the summary reads inside this one.
+    const ReadSnapshot snapshot(db);
     QList<SheetTable> tables = summarySheets(readSummary(db, range));
     tables << readRegisterRows(db, range);
     return tables;

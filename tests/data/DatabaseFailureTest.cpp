@@ -106,6 +106,10 @@ private slots:
         row("unique key", "23505", "duplicate key", DatabaseProblem::Other);
         row("socket missing", "", "connection to server on socket \"/x/.s.PGSQL.5432\" failed: "
             "No such file or directory", DatabaseProblem::ServerUnreachable);
+        row("cut off during a statement", "", "server closed the connection unexpectedly\n\t"
+            "This probably means the server terminated abnormally", DatabaseProblem::ServerUnreachable);
+        row("cut off before the statement", "", "no connection to the server",
+            DatabaseProblem::ServerUnreachable);
         row("host unknown", "", "could not translate host name \"srv\" to address",
             DatabaseProblem::ServerUnreachable);
         row("wrong password", "", "FATAL:  password authentication failed for user \"u\"",

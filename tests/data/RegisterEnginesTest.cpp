@@ -14,6 +14,7 @@
 #include "data/RiaTable.h"
 #include "data/Sql.h"
 #include "data/StatementData.h"
+#include "data/SummaryTables.h"
 #include "platform/Failure.h"
 #include "support/TestRegister.h"
 
@@ -351,6 +352,32 @@ private slots:
         test::dropDatabase(database);
         QVERIFY2(text.contains(said), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("password-sbagliata")));
+    }
+
+    // An export reads its summaries and its rows in one snapshot: the summary's own read
+    // transaction joins it rather than ending it, so a row another computer adds meanwhile is
+    // in neither.
+    void summaryReadInsideASnapshotStaysInIt()
+    {
+        if (!test::onServer())
+            QSKIP("a reader of a SQLite file holds the writers off instead");
+        Register held(nextPath());
+        const QSqlDatabase db = held.db();
+        addPeriod(db);
+        const auto rias = [&] {
+            return scalar(db, QStringLiteral("SELECT COUNT(*) FROM TabellaRIA")).toLongLong();
+        };
+        const ReadSnapshot snapshot(db);
+        QCOMPARE(scalar(db, QStringLiteral("SHOW transaction_isolation")).toString(),
+                 QStringLiteral("repeatable read"));
+        QCOMPARE(scalar(db, QStringLiteral("SHOW transaction_read_only")).toString(),
+                 QStringLiteral("on"));
+        QCOMPARE(rias(), qint64(0));
+        const auto other = held.other();
+        exec(other->database(), QStringLiteral("INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA) "
+                                               "VALUES ('2026', 1, 'altro computer')"));
+        readSummary(db, PeriodRange::wholeYear(QStringLiteral("2026")));
+        QCOMPARE(rias(), qint64(0));
     }
 
     void serverRegisterIsMadeOnlyInAnEmptyDatabase()

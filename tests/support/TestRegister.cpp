@@ -1,5 +1,6 @@
 #include "support/TestRegister.h"
 
+#include "data/DatabaseFailure.h"
 #include "data/RegisterFile.h"
 #include "data/Sql.h"
 
@@ -63,7 +64,15 @@ RegisterAddress newServerDatabase()
 
 void dropDatabase(const QString& database)
 {
-    exec(maintenance(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+    const QString drop = QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database);
+    try {
+        exec(maintenance(), drop);
+    } catch (const DatabaseFailure& failure) {
+        // A server restarted under the test: its connection reopens for the next statement.
+        if (failure.problem() != DatabaseProblem::ConnectionLost)
+            throw;
+        exec(maintenance(), drop);
+    }
 }
 
 void createRefusingTrigger(const QSqlDatabase& db, const QString& sqliteTrigger)

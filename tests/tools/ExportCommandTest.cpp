@@ -36,6 +36,9 @@ private slots:
         const Run run = admin({"export", "--config", folder_.file("agg.ini"), "--year", "2025",
                                "--to", target});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        // No line of the server's or the driver's on the terminal.
+        for (const char* english : {"WARNING", "NOTICE", "QPSQL", "QSqlDatabase"})
+            QVERIFY2(!run.err.contains(QLatin1String(english)), qPrintable(run.err));
         QCOMPARE(run.out.count(QStringLiteral("Scritto: ")), 8);
 
         QFile csv(QDir(target).filePath(QStringLiteral("Registro 2025 - Riepilogo categorie.csv")));
