@@ -10,7 +10,7 @@ namespace brevandia {
 namespace {
 
 // How a stored column becomes a cell.
-enum class As { Text, Whole, Number, Money, IsoDate, TypedDate, Hours };
+enum class As { Text, Whole, Number, Money, IsoDate, TypedDate, Hours, DecimalHours };
 
 struct Column
 {
@@ -38,7 +38,12 @@ SheetCell cellOf(const QVariant& value, As as)
         const std::optional<QDate> date = DateText::parse(text);
         return date ? SheetCell::day(*date) : SheetCell::of(text);
     }
-    case As::Hours:
+    case As::Hours: {
+        // A text that reads as no time stays as stored rather than becoming 00:00.
+        const qint64 minutes = minutesOfHoursText(text);
+        return minutes > 0 ? SheetCell::hours(minutes) : SheetCell::of(text);
+    }
+    case As::DecimalHours:
         return SheetCell::number(double(minutesOfHoursText(text)) / 60.0);
     case As::Text:
         break;
@@ -47,7 +52,7 @@ SheetCell cellOf(const QVariant& value, As as)
 }
 
 // Runs the query and writes one row per record; columns in the order of the select list
-// (the hours of service appear twice: as stored and as a number).
+// (the hours of service appear twice: in hours and minutes, and as a decimal number for sums).
 SheetTable readTable(const QSqlDatabase& db, const QString& name, const QList<Column>& columns,
                      const QString& sql, const QVariantList& values)
 {
@@ -90,7 +95,7 @@ QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& ra
                          {QStringLiteral("Periodo"), As::Text},
                          {QStringLiteral("Numero RIA"), As::Text},
                          {QStringLiteral("Data RIA"), As::IsoDate},
-                         {QStringLiteral("Totale ore"), As::Number}},
+                         {QStringLiteral("Totale ore (decimali)"), As::Number}},
                         QStringLiteral("SELECT r.IDria, r.AnnoRIA, p.Periodo, r.NumRIA, r.DataRIA, "
                                        "r.TotOreRIA FROM TabellaRend p JOIN TabellaRIA r "
                                        "ON r.AnnoRIA = p.Anno AND r.TrimID = p.TrimID WHERE ") +
@@ -117,8 +122,8 @@ QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& ra
          {QStringLiteral("Ora inizio"), As::Text},
          {QStringLiteral("Data fine"), As::TypedDate},
          {QStringLiteral("Ora fine"), As::Text},
-         {QStringLiteral("Totale ore"), As::Text},
-         {QStringLiteral("Ore"), As::Hours},
+         {QStringLiteral("Totale ore"), As::Hours},
+         {QStringLiteral("Ore (decimali)"), As::DecimalHours},
          {QStringLiteral("Rimborso"), As::Money}},
         QStringLiteral("SELECT d.ID, d.IDria, p.Anno, p.Periodo, d.NumeroRIA, d.DataAgg, d.Combo1, "
                        "d.Combo2, d.TipoInterAltro, d.LuogoInterventoComune, d.Localita, "

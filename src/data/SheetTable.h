@@ -12,10 +12,10 @@ namespace brevandia {
 // One cell of an exported table, with the kind a spreadsheet should read it as.
 struct SheetCell
 {
-    enum class Kind { Empty, Text, Integer, Decimal, Money, Date };
+    enum class Kind { Empty, Text, Integer, Decimal, Money, Date, Hours };
     Kind kind = Kind::Empty;
     QString text;
-    qint64 integer = 0; // Integer; Money in cents
+    qint64 integer = 0; // Integer; Money in cents; Hours in minutes
     double decimal = 0; // Decimal
     QDate date;
 
@@ -23,6 +23,8 @@ struct SheetCell
     static SheetCell whole(qint64 value) { return {Kind::Integer, {}, value, 0, {}}; }
     static SheetCell number(double value) { return {Kind::Decimal, {}, 0, value, {}}; }
     static SheetCell money(Amount amount) { return {Kind::Money, {}, amount.cents(), 0, {}}; }
+    // Hours of service, shown and exported as hours and minutes.
+    static SheetCell hours(qint64 minutes) { return {Kind::Hours, {}, minutes, 0, {}}; }
     static SheetCell day(const QDate& date)
     {
         return date.isValid() ? SheetCell{Kind::Date, {}, 0, 0, date} : SheetCell{};

@@ -1,6 +1,7 @@
 #include "export/CsvFile.h"
 
 #include "data/NumberText.h"
+#include "data/SummaryTables.h"
 #include "platform/AtomicWrite.h"
 
 
@@ -50,6 +51,8 @@ QString csvField(const SheetCell& cell)
         return moneyField(cell.integer);
     case SheetCell::Kind::Date:
         return cell.date.toString(QStringLiteral("dd/MM/yyyy"));
+    case SheetCell::Kind::Hours:
+        return hoursMinutesText(cell.integer);
     case SheetCell::Kind::Empty:
         break;
     }

@@ -1,6 +1,7 @@
 #include "export/OdsFile.h"
 
 #include "export/StoredZip.h"
+#include "data/SummaryTables.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 
@@ -59,6 +60,15 @@ void writeStyles(QXmlStreamWriter& xml)
     xml.writeAttribute(kNumber, QStringLiteral("grouping"), QStringLiteral("true"));
     xml.writeEndElement();
 
+    // Hours past 24 stay hours ("143:30"), not days.
+    xml.writeStartElement(kNumber, QStringLiteral("time-style"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Nore"));
+    xml.writeAttribute(kNumber, QStringLiteral("truncate-on-overflow"), QStringLiteral("false"));
+    part(QStringLiteral("hours"));
+    xml.writeTextElement(kNumber, QStringLiteral("text"), QStringLiteral(":"));
+    part(QStringLiteral("minutes"));
+    xml.writeEndElement();
+
     const auto cellStyle = [&xml](const QString& name, const QString& dataStyle) {
         xml.writeStartElement(kStyle, QStringLiteral("style"));
         xml.writeAttribute(kStyle, QStringLiteral("name"), name);
@@ -73,6 +83,7 @@ void writeStyles(QXmlStreamWriter& xml)
     };
     cellStyle(QStringLiteral("cdata"), QStringLiteral("Ndata"));
     cellStyle(QStringLiteral("ceuro"), QStringLiteral("Neuro"));
+    cellStyle(QStringLiteral("core"), QStringLiteral("Nore"));
     cellStyle(QStringLiteral("ctitolo"), QString());
     xml.writeEndElement();
 }
@@ -113,6 +124,18 @@ void writeCell(QXmlStreamWriter& xml, const SheetCell& cell, const QString& disp
         xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("date"));
         xml.writeAttribute(kOffice, QStringLiteral("date-value"), cell.date.toString(Qt::ISODate));
         break;
+    case SheetCell::Kind::Hours: {
+        // A duration, so that a spreadsheet adds the hours up; shown as hours and minutes.
+        const qint64 magnitude = cell.integer < 0 ? -cell.integer : cell.integer;
+        xml.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("core"));
+        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("time"));
+        xml.writeAttribute(kOffice, QStringLiteral("time-value"),
+                           QStringLiteral("%1PT%2H%3M00S")
+                               .arg(cell.integer < 0 ? QStringLiteral("-") : QString())
+                               .arg(magnitude / 60)
+                               .arg(magnitude % 60, 2, 10, QChar('0')));
+        break;
+    }
     }
     xml.writeTextElement(kText, QStringLiteral("p"), display);
     xml.writeEndElement();
@@ -131,6 +154,8 @@ QString displayOf(const SheetCell& cell)
         return Amount::fromCents(cell.integer).text();
     case SheetCell::Kind::Date:
         return cell.date.toString(QStringLiteral("dd/MM/yyyy"));
+    case SheetCell::Kind::Hours:
+        return hoursMinutesText(cell.integer);
     case SheetCell::Kind::Empty:
         break;
     }

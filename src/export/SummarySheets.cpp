@@ -9,7 +9,7 @@ QList<SheetCell> serviceCells(const ServiceLine& line)
     QList<SheetCell> cells{SheetCell::of(shownName(line.name))};
     const auto add = [&cells](const ServiceFigures& figures) {
         cells << SheetCell::whole(figures.rias)
-              << SheetCell::number(double(qRound64(figures.minutes * 100.0 / 60.0)) / 100.0)
+              << SheetCell::hours(figures.minutes)
               << SheetCell::money(figures.reimbursement);
     };
     for (const ServiceFigures& quarter : line.quarters)

@@ -61,8 +61,11 @@ void ReadOnlyGrid::addRow(const QStringList& cells)
 {
     const int row = rowCount();
     setRowCount(row + 1);
-    for (int column = 0; column < cells.size() && column < columnCount(); ++column)
-        setItem(row, column, new QTableWidgetItem(cells[column]));
+    for (int column = 0; column < cells.size() && column < columnCount(); ++column) {
+        auto* item = new QTableWidgetItem(cells[column]);
+        item->setToolTip(cells[column]); // a text cut by its column is read whole here
+        setItem(row, column, item);
+    }
 }
 
 int ReadOnlyGrid::selectedRowIndex() const

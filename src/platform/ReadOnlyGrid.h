@@ -5,7 +5,8 @@
 namespace brevandia {
 
 // The lists' grid: no heading row, read-only, whole rows selected, column 0 the record's
-// identifier. Rows are appended from tab-separated texts. Promoted from QTableWidget in the
+// identifier. Rows are appended from tab-separated texts; each cell shows its whole text as
+// tooltip, for a text its column cuts. Promoted from QTableWidget in the
 // .ui forms.
 class ReadOnlyGrid : public QTableWidget
 {

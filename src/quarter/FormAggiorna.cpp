@@ -5,6 +5,7 @@
 #include "data/DateText.h"
 #include "data/FieldText.h"
 #include "data/PeriodChoices.h"
+#include "platform/CentreOnScreen.h"
 #include "platform/Clock.h"
 #include "platform/Failure.h"
 #include "platform/GuardedWork.h"
@@ -12,9 +13,7 @@
 #include "ria/FormDettagliRIA.h"
 #include "ui_FormAggiorna.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 
 // Resources of a static library are registered by hand.
 static void initQuarterResources()
@@ -46,8 +45,7 @@ FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
     ui_->Combo5->addItems(PeriodChoices::monthLabels());
     resetMonthsFrame();
     ui_->Frame1->raise();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 
     // A pick of a period, or Enter in the year or period box, loads what they name.
     connect(ui_->Combo2, &QComboBox::activated, this, &FormAggiorna::Combo2_Click);

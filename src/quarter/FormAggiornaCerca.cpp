@@ -50,6 +50,7 @@ void FormAggiorna::Text_Cerca_Confirmed()
             return;
         }
         for (const FoundRia& ria : found) {
+            // The list is as wide as the window; a line longer still (many volunteers) wraps.
             auto* item = new QListWidgetItem(foundText(ria), ui_->Lista_Cerca);
             item->setData(kRiaId, ria.id);
             item->setData(kYear, ria.year);

@@ -33,8 +33,10 @@ void FormAggiorna::LoadExpenseList()
         return;
     }
     BusyCursor busy;
-    // The amount column fits 1.000.000,00.
-    ui_->MSFlexGrid2->setColumnWidthsTwips({400, 1000, 4300, 1100});
+    // The amount column fits 1.234.567,89; a longer category's description is cut with "…"
+    // and read whole in the cell's tooltip (the window stays narrow enough to sit beside the
+    // menu on a 1366-pixel screen).
+    ui_->MSFlexGrid2->setColumnWidthsTwips({400, 1000, 3850, 1350});
     const ExpenseList list = ExpenseTable::forPeriod(db(), loaded_->year, loaded_->number);
     for (const ExpenseRow& item : list.rows)
         ui_->MSFlexGrid2->addRow(QStringList{item.id, item.date, item.description, item.amount});

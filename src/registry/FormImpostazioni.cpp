@@ -11,7 +11,11 @@
 #include "statement/StatementRows.h"
 #include "ui_FormImpostazioni.h"
 #include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 namespace brevandia {
 
@@ -19,6 +23,26 @@ namespace {
 
 // ID, code, description, annual expense, note.
 const QList<int> kColumnWidthsTwips{400, 1000, 5200, 900, 3500};
+
+// Opens the box's list as wide as its longest entry (a row title of the statement is long),
+// within the screen's work area.
+void fitListToEntries(QComboBox& box)
+{
+    QAbstractItemView& list = *box.view();
+    // The list may draw in the box's font or its own: the wider of the two.
+    const QFontMetrics boxMetrics(box.font());
+    const QFontMetrics metrics(list.font());
+    int widest = 0;
+    for (int i = 0; i < box.count(); ++i)
+        widest = std::max({widest, boxMetrics.horizontalAdvance(box.itemText(i)),
+                           metrics.horizontalAdvance(box.itemText(i))});
+    // The entry's padding, the list's frame and a scroll bar.
+    const int margins = 4 * metrics.averageCharWidth() + 2 * list.frameWidth() +
+                        list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : widest + margins;
+    list.setMinimumWidth(std::min(widest + margins, room));
+}
 
 } // namespace
 
@@ -32,10 +56,10 @@ FormImpostazioni::FormImpostazioni(AppContext& context, QWidget* parent)
         ui_->Text_CodiceCategoria->addItem(row.code + QStringLiteral(" - ") + row.description,
                                            row.code);
     ui_->Text_CodiceCategoria->setCurrentIndex(-1);
-    ui_->Text_CodiceCategoria->view()->setMinimumWidth(560);
     ui_->Text_CodiceCategoria->lineEdit()->setAlignment(Qt::AlignCenter);
     useBoxFont({ui_->Text_CodiceCategoria, ui_->Text_ID, ui_->Text_DescrizioneCat,
                 ui_->Text_SpeseAnnue, ui_->Text_Note});
+    fitListToEntries(*ui_->Text_CodiceCategoria);
     // The record number stands out as locked: bold, in the highlight colour.
     QFont idFont = ui_->Text_ID->font();
     idFont.setBold(true);

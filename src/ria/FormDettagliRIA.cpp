@@ -5,6 +5,7 @@
 #include "data/FieldText.h"
 #include "data/SummaryTables.h"
 #include "platform/BusyCursor.h"
+#include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Resources.h"
@@ -13,8 +14,6 @@
 #include "ui_FormDettagliRIA.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace brevandia {
 
@@ -44,8 +43,7 @@ FormDettagliRIA::FormDettagliRIA(AppContext& context, QWidget* quarterlyWindow,
         combo->setCurrentIndex(-1);
         combo->clearEditText();
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 
     connect(ui_->MSFlexGrid1, &ReadOnlyGrid::rowClicked, this, &FormDettagliRIA::MSFlexGrid1_Click);
     connect(ui_->Cmd_Add, &QToolButton::clicked, this, &FormDettagliRIA::Cmd_Add_Click);

@@ -2,6 +2,7 @@
 
 #include "data/DateText.h"
 #include "data/NumberText.h"
+#include "data/SummaryTables.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -77,11 +78,10 @@ QString plainAmountText(double amount)
 
 QString shownHoursText(const QString& stored)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{2})(\\.\\d{2})?$"));
-    const QRegularExpressionMatch match = pattern.match(stored.trimmed());
-    if (!match.hasMatch())
+    static const QRegularExpression pattern(QStringLiteral("^\\d{1,2}[.:][0-5]\\d([.:]\\d{2})?$"));
+    if (!pattern.match(stored.trimmed()).hasMatch())
         return stored;
-    return match.captured(1) + QChar(':') + match.captured(2);
+    return hoursMinutesText(minutesOfHoursText(stored));
 }
 
 } // namespace brevandia

@@ -40,7 +40,7 @@ struct HoursRefund
 HoursRefund ComputeHoursRefund(const QString& start, const QString& end, HoursPattern pattern);
 
 // A stored hours text as a person reads it: hours and minutes, "05:45" ("05.45.00", "05.45"
-// are how rows are stored); any other text as it is.
+// are how rows are stored, "5:45" how some were imported); any other text as it is.
 QString shownHoursText(const QString& stored);
 
 // The total of one RIA's stored reimbursements, each already rounded to the cent.

@@ -1,6 +1,7 @@
 #include "summary/SummaryReport.h"
 
 #include "data/NumberText.h"
+#include "data/SummaryTables.h"
 
 namespace brevandia {
 
@@ -158,6 +159,8 @@ QString shownCell(const SheetCell& cell)
         return Amount::fromCents(cell.integer).text();
     case SheetCell::Kind::Date:
         return cell.date.toString(QStringLiteral("dd/MM/yyyy"));
+    case SheetCell::Kind::Hours:
+        return hoursMinutesText(cell.integer);
     case SheetCell::Kind::Empty:
         break;
     }

@@ -115,7 +115,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("first added, with seconds") << "05.45.00" << "05:45";
         QTest::newRow("modified, no seconds") << "05.45" << "05:45";
-        QTest::newRow("imported with a colon") << "5:45" << "5:45";
+        QTest::newRow("imported with a colon") << "5:45" << "05:45";
+        QTest::newRow("minutes past 59") << "05.75" << "05.75";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("not a time") << "n.d." << "n.d.";
     }

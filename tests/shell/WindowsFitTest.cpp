@@ -100,9 +100,9 @@ private slots:
         QCOMPARE(windows.first()->screen()->availableGeometry().height(), kWorkAreaHeight);
         for (QWidget* shown : windows) {
             QVERIFY(QTest::qWaitForWindowExposed(shown));
+            const QRect area = shown->screen()->availableGeometry();
             const QRect frame = shown->frameGeometry();
-            QVERIFY2(shown->screen()->availableGeometry().contains(frame),
-                     qPrintable(shown->objectName()));
+            QVERIFY2(area.contains(frame), qPrintable(shown->objectName()));
             // What a desktop adds around the window: at least a usual title bar.
             const int titleAndBorders =
                 std::max(frame.height() - shown->height(), kUsualFrameHeight);
@@ -112,9 +112,16 @@ private slots:
             const int inside = resizable ? std::max(shown->minimumHeight(),
                                                     shown->minimumSizeHint().height())
                                          : shown->height();
-            QVERIFY2(inside + titleAndBorders <= kWorkAreaHeight,
-                     qPrintable(QStringLiteral("%1: %2 + %3 pixel")
-                                    .arg(shown->objectName()).arg(inside).arg(titleAndBorders)));
+            // The desktop's frame stands where the window was placed, its title bar on top:
+            // the whole of it above the panel.
+            const QRect desktopFrame(frame.topLeft(),
+                                     QSize(frame.width(), inside + titleAndBorders));
+            QVERIFY2(area.contains(desktopFrame),
+                     qPrintable(QStringLiteral("%1: %2 pixel from the top + %3 + %4 pixel")
+                                    .arg(shown->objectName())
+                                    .arg(frame.top())
+                                    .arg(inside)
+                                    .arg(titleAndBorders)));
         }
     }
 };

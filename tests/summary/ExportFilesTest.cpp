@@ -109,10 +109,11 @@ private slots:
 
         // Accents as stored; totals with a decimal comma and no thousands separator.
         const QStringList bianchi = rowWith(rows, QStringLiteral("Niccolò Bianchi"));
-        QCOMPARE(bianchi.mid(16), QStringList({"2", "7", "40,00"}));
+        QCOMPARE(bianchi.mid(16), QStringList({"2", "07:00", "40,00"}));
         const QStringList rossi = rowWith(rows, QStringLiteral("Rossi Mario"));
-        QCOMPARE(rossi.mid(1, 3), QStringList({"2", "8,25", "58,33"}));
-        QCOMPARE(rossi.mid(16), QStringList({"3", "14,25", "98,33"}));
+        // Hours in hours and minutes, as the windows show them.
+        QCOMPARE(rossi.mid(1, 3), QStringList({"2", "08:15", "58,33"}));
+        QCOMPARE(rossi.mid(16), QStringList({"3", "14:15", "98,33"}));
         // A text that looks like a formula stays a text; a ";" inside a name stays in its field.
         QVERIFY(!rowWith(rows, QStringLiteral("'=1+1")).isEmpty());
         QVERIFY(!rowWith(rows, QStringLiteral("D'Amico; Lucia")).isEmpty());
@@ -138,9 +139,11 @@ private slots:
         const QList<QStringList> rias = csvRows(file(QStringLiteral("RIA")));
         const QStringList first = rowWith(rias, QStringLiteral("0012"), 3);
         QCOMPARE(first.mid(1), QStringList({"2025", "1 Trimestre", "0012", "01/02/2025", "8"}));
+        QCOMPARE(rias.first().last(), QStringLiteral("Totale ore (decimali)"));
 
         const QList<QStringList> services = csvRows(file(QStringLiteral("Volontari")));
-        const QStringList rossi = rowWith(services, QStringLiteral("05.45.00"), 18);
+        QCOMPARE(services.first().mid(18, 2), QStringList({"Totale ore", "Ore (decimali)"}));
+        const QStringList rossi = rowWith(services, QStringLiteral("05:45"), 18);
         QCOMPARE(rossi.value(13), QStringLiteral("Rossi Mario"));
         QCOMPARE(rossi.value(19), QStringLiteral("5,75"));
         QCOMPARE(rossi.value(20), QStringLiteral("38,33"));
@@ -162,7 +165,10 @@ private slots:
         QTest::newRow("smallest amount")
             << SheetCell::money(Amount::fromCents(std::numeric_limits<qint64>::min()))
             << "-92233720368547758,08";
-        QTest::newRow("hours") << SheetCell::number(14.25) << "14,25";
+        QTest::newRow("decimal hours") << SheetCell::number(14.25) << "14,25";
+        QTest::newRow("hours") << SheetCell::hours(14 * 60 + 15) << "14:15";
+        QTest::newRow("hours past a day") << SheetCell::hours(143 * 60 + 5) << "143:05";
+        QTest::newRow("no hours") << SheetCell::hours(0) << "00:00";
         QTest::newRow("whole") << SheetCell::whole(-7) << "-7";
         QTest::newRow("date") << SheetCell::day(QDate(2026, 1, 5)) << "05/01/2026";
         QTest::newRow("empty") << SheetCell{} << "";
@@ -193,6 +199,7 @@ private slots:
         QStringList sheets;
         QStringList euroValues;
         QStringList dates;
+        QStringList durations;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -203,6 +210,8 @@ private slots:
                 euroValues << attributes.value(QStringLiteral("office:value")).toString();
             if (attributes.hasAttribute(QStringLiteral("office:date-value")))
                 dates << attributes.value(QStringLiteral("office:date-value")).toString();
+            if (attributes.hasAttribute(QStringLiteral("office:time-value")))
+                durations << attributes.value(QStringLiteral("office:time-value")).toString();
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(sheets, QStringList({"Riepilogo volontari", "Riepilogo tipi",
@@ -211,6 +220,9 @@ private slots:
         QVERIFY(euroValues.contains(QStringLiteral("178.34")));
         QVERIFY(euroValues.contains(QStringLiteral("120.50")));
         QVERIFY(dates.contains(QStringLiteral("2025-03-05")));
+        // Hours as durations a spreadsheet adds up, whole hours past a day kept as hours.
+        QVERIFY2(durations.contains(QStringLiteral("PT14H15M00S")), qPrintable(durations.join(' ')));
+        QVERIFY(durations.contains(QStringLiteral("PT5H45M00S")));
     }
 
     void extremeAmountsAndSheetNamesStayValid()

@@ -88,6 +88,39 @@ private slots:
         QCOMPARE(grid("Grid_Volontari")->item(0, 0)->text(), QStringLiteral("Niccolò Bianchi"));
     }
 
+    // Hours in hours and minutes, as the RIA details show them: on screen and on paper.
+    void hoursReadAsHoursAndMinutes()
+    {
+        openFromQuarterlyWindow(QStringLiteral("2025"));
+        QTableWidget* volunteers = grid("Grid_Volontari");
+        const int total = volunteers->columnCount() - 2;
+        QCOMPARE(volunteers->horizontalHeaderItem(total)->text(), QStringLiteral("Totale ore"));
+        int rossi = -1;
+        for (int row = 0; row < volunteers->rowCount(); ++row)
+            if (volunteers->item(row, 0)->text() == QLatin1String("Rossi Mario"))
+                rossi = row;
+        QVERIFY(rossi >= 0);
+        QCOMPARE(volunteers->item(rossi, 2)->text(), QStringLiteral("08:15")); // 05:45 + 02:30
+        QCOMPARE(volunteers->item(rossi, total)->text(), QStringLiteral("14:15"));
+        QCOMPARE(volunteers->item(volunteers->rowCount() - 1, total)->text(),
+                 QStringLiteral("25:25"));
+        const QList<QTableWidgetItem*> alert =
+            grid("Grid_Tipi")->findItems(QStringLiteral("ALLERTA IDROGEOLOGICA"), Qt::MatchExactly);
+        QCOMPARE(alert.size(), 1);
+        QCOMPARE(grid("Grid_Tipi")->item(alert.first()->row(), total)->text(),
+                 QStringLiteral("18:45"));
+
+        const QString path = fixture_->folder.file(QStringLiteral("ore.pdf"));
+        dialogs().chooseFile(path);
+        dialogs().answerOk();
+        press("Com_Pdf");
+        QString error;
+        const PdfText pdf = readPdfText(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!pdf.find(1, QStringLiteral("14:15")).isEmpty());
+        QVERIFY(pdf.find(1, QStringLiteral("14,25")).isEmpty());
+    }
+
     // A year typed and confirmed with Enter, or a range of periods and "Mostra".
     void rangesChosenAsAPersonDoes_data()
     {
