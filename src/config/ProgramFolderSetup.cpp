@@ -105,6 +105,14 @@ void writeConfiguration(const QString& folder, const QString& registerPath)
                           QStringLiteral("file di configurazione"));
 }
 
+void writeTown(const QString& folder, const QString& town)
+{
+    Cini ini;
+    ini.setFileName(configurationPath(folder));
+    ini.setApplicationKey(QStringLiteral("rendiconto"));
+    ini.SetTexts({{QStringLiteral("luogo"), town.trimmed()}});
+}
+
 QString createRegisterFolder(const QString& folder)
 {
     if (!QDir().mkpath(folder))

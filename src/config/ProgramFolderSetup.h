@@ -15,6 +15,10 @@ void openChosenRegister(const QString& registerPath);
 // Throws Failure when the file cannot be written or the path holds characters agg.ini cannot.
 void writeConfiguration(const QString& folder, const QString& registerPath);
 
+// Sets the town printed before the date on the statement (key luogo of section rendiconto of
+// the folder's agg.ini), every other line kept; one write. Throws Failure saying why.
+void writeTown(const QString& folder, const QString& town);
+
 // A new, empty register "registro.sqlite" in `folder`, its images folder and agg.ini; returns
 // the register's path. Throws Failure, writing no agg.ini, when the register cannot be made
 // (one is there already, the folder cannot be written).

@@ -268,6 +268,16 @@ void remove(const QSqlDatabase& db, qint64 id, const std::optional<RiaDetailRow>
     transaction.commit();
 }
 
+QString mostFrequentTown(const QSqlDatabase& db)
+{
+    // Counted once per RIA: every person row repeats its header.
+    QSqlQuery query = exec(db, QStringLiteral(
+        "SELECT Luogo FROM (SELECT DISTINCT IDria, TRIM(LuogoInterventoComune) AS Luogo "
+        "FROM TabellaRIAdettagli WHERE TRIM(LuogoInterventoComune) <> '') AS PerRia "
+        "GROUP BY Luogo ORDER BY COUNT(*) DESC, Luogo LIMIT 1"));
+    return query.next() ? query.value(0).toString() : QString();
+}
+
 } // namespace RiaDetailsTable
 
 } // namespace brevandia

@@ -107,6 +107,10 @@ bool modify(const QSqlDatabase& db, qint64 idRia, const RiaHeader& header, qint6
 void remove(const QSqlDatabase& db, qint64 id,
             const std::optional<RiaDetailRow>& loaded = std::nullopt);
 
+// The town most RIAs name as the place of intervention; empty when none names one. An
+// association works mostly in the municipality it reports to.
+QString mostFrequentTown(const QSqlDatabase& db);
+
 } // namespace RiaDetailsTable
 
 } // namespace brevandia

@@ -25,7 +25,7 @@ public:
                            Buttons buttons) = 0;
 
     // Returns the typed text on OK, nothing on Cancel. `topLeftTwips` places the box on the
-    // screen (1440 twips an inch).
+    // screen (1440 twips an inch); a null point leaves it over the active window.
     virtual std::optional<QString> input(const QString& title, const QString& prompt,
                                          QPoint topLeftTwips, const QString& defaultText) = 0;
 

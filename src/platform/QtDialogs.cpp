@@ -106,7 +106,9 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Annulla"));
     // Twips are 1/1440 inch; convert through the screen's logical resolution.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // A null point leaves the box where Qt puts it, over the active window.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !topLeftTwips.isNull()) {
         const double perTwip = screen->logicalDotsPerInch() / 1440.0;
         box.move(screen->geometry().topLeft() +
                  QPoint(qRound(topLeftTwips.x() * perTwip), qRound(topLeftTwips.y() * perTwip)));

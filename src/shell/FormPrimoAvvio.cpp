@@ -2,7 +2,9 @@
 
 #include "shell/DemoFolder.h"
 #include "shell/RegisterChange.h"
+#include "data/RegisterConnection.h"
 #include "data/RegisterFile.h"
+#include "data/RiaDetailsTable.h"
 #include "config/AccessReader.h"
 #include "config/ProgramFolderSetup.h"
 #include "data/import/AccessImport.h"
@@ -11,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/Resources.h"
+#include "statement/StatementInputs.h"
 #include "ui_FormPrimoAvvio.h"
 
 #include <QDir>
@@ -37,6 +40,8 @@ FormPrimoAvvio::FormPrimoAvvio(AppContext& context, Purpose purpose, QWidget* pa
             QStringLiteral("Registro in uso: %1\nScegliete un altro registro. Quello in uso resta "
                            "com'è e torna disponibile con \"Apri un registro esistente\".")
                 .arg(registerInUseText(context_.programFolder)));
+        ui_->Text_Luogo->setPlaceholderText(
+            QStringLiteral("vuoto: resta quello impostato"));
     } else {
         ui_->Label_Cartella->setText(
             QStringLiteral("In questa cartella non c'è ancora un registro (manca il file "
@@ -73,6 +78,32 @@ void FormPrimoAvvio::setUp(const std::function<void()>& work)
     close();
 }
 
+void FormPrimoAvvio::writeTypedTown()
+{
+    const QString town = ui_->Text_Luogo->text().trimmed();
+    if (!town.isEmpty() || !changing())
+        writeTown(context_.programFolder, town);
+}
+
+void FormPrimoAvvio::proposeTownFrom(const QString& registerPath)
+{
+    if (!readTown(context_.programFolder).isEmpty())
+        return;
+    const QString usual =
+        RiaDetailsTable::mostFrequentTown(RegisterConnection::open(registerPath)->database());
+    if (usual.isEmpty())
+        return;
+    const std::optional<QString> town = context_.dialogs.input(
+        QStringLiteral("Comune del rendiconto"),
+        QStringLiteral("Il rendiconto si firma nel comune scritto qui. Quello proposto è il "
+                       "luogo della maggior parte dei RIA del registro: confermatelo o "
+                       "correggetelo (Annulla: lo si scrive poi in \"Impostazioni del "
+                       "programma\")."),
+        QPoint(), usual);
+    if (town && !town->trimmed().isEmpty())
+        writeTown(context_.programFolder, *town);
+}
+
 QString FormPrimoAvvio::newRegisterPath() const
 {
     const QDir folder(context_.programFolder);
@@ -93,6 +124,7 @@ void FormPrimoAvvio::Cmd_NuovoRegistro_Click()
         setUp([this, &chosen] {
             createRegister(*chosen);
             switchToRegister(context_.programFolder, *chosen);
+            writeTypedTown();
             context_.dialogs.information(
                 QStringLiteral("Il nuovo registro è pronto:\n%1").arg(QDir::toNativeSeparators(*chosen)));
         });
@@ -100,6 +132,7 @@ void FormPrimoAvvio::Cmd_NuovoRegistro_Click()
     }
     setUp([this] {
         const QString path = createRegisterFolder(context_.programFolder);
+        writeTypedTown();
         writeStartingLogo(context_.programFolder);
         context_.dialogs.information(
             QStringLiteral("Il nuovo registro è pronto:\n%1\nCome primo passo aprite "
@@ -122,6 +155,8 @@ void FormPrimoAvvio::Cmd_ApriRegistro_Click()
             switchToRegister(context_.programFolder, *chosen);
         else
             useExistingRegister(context_.programFolder, *chosen);
+        writeTypedTown();
+        proposeTownFrom(*chosen);
     });
 }
 
@@ -161,6 +196,8 @@ void FormPrimoAvvio::Cmd_ImportaAccess_Click()
             writeConfiguration(context_.programFolder, target);
             writeStartingLogo(context_.programFolder);
         }
+        writeTypedTown();
+        proposeTownFrom(target);
         context_.dialogs.information(QStringLiteral("Registro importato in %1.\n\n%2")
                                          .arg(QDir::toNativeSeparators(target), report.text()));
     });

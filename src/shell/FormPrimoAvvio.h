@@ -41,6 +41,12 @@ private:
     // Where a new or imported register goes: registro.sqlite in the program folder, or the
     // first free "registro-N.sqlite" beside it when changing the register.
     QString newRegisterPath() const;
+    // The town typed in the window goes into agg.ini; when changing the register an empty
+    // box keeps the town already set.
+    void writeTypedTown();
+    // An imported or opened register with no town set: proposes the one most of its RIAs
+    // name, for the user to confirm or correct.
+    void proposeTownFrom(const QString& registerPath);
 
     AppContext& context_;
     Purpose purpose_;

@@ -12,16 +12,21 @@
 #include "platform/ProgramFolder.h"
 #include "platform/WindowRegistry.h"
 #include "shell/FormPrimoAvvio.h"
+#include "data/RegisterConnection.h"
+#include "statement/StatementInputs.h"
 #include "support/EmptyFolder.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,19 +82,34 @@ private slots:
     }
 
     // "Nuovo registro": an empty register, its pictures folder and agg.ini, and the windows
-    // find it; the window goes and the program goes on.
+    // find it; the window goes and the program goes on. The town typed in the window is the
+    // statement's; none typed, none is set (the statement then says it is missing).
+    void newRegister_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("town typed") << QStringLiteral("Sant'Ilario d'Enza");
+        QTest::newRow("no town") << QString();
+    }
+
     void newRegister()
     {
+        QFETCH(QString, typed);
         EmptyFolder folder;
         auto* window = new FormPrimoAvvio(folder.context);
         QPointer<FormPrimoAvvio> alive(window);
         QSignalSpy ready(window, &FormPrimoAvvio::ready);
         window->show();
+        auto* town = window->findChild<QLineEdit*>("Text_Luogo");
+        QVERIFY(town);
+        town->setFocus();
+        QTest::keyClicks(town, typed);
+        QTest::keyClick(town, Qt::Key_Tab);
         folder.dialogs.answerOk();
         QTest::mouseClick(window->findChild<QPushButton*>("Cmd_NuovoRegistro"), Qt::LeftButton);
         QCOMPARE(ready.count(), 1);
         QTRY_VERIFY(!alive);
         QCOMPARE(folder.dialogs.last().title, QStringLiteral("INFORMAZIONE"));
+        QCOMPARE(readTown(folder.context.programFolder), typed);
 
         ConnectionSettings settings;
         auto connection = OpenRegisterConnection(folder.context.programFolder, settings);
@@ -98,6 +118,63 @@ private slots:
                  QDir(folder.context.programFolder).filePath(QStringLiteral("registro.sqlite")));
         QVERIFY(QFileInfo::exists(settings.logoPath(folder.context.programFolder)));
         QVERIFY(QFileInfo(settings.picturesFolder(folder.context.programFolder)).isDir());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // A register opened with no town set: the town most of its RIAs name is proposed (each
+    // RIA counted once, whatever its number of volunteers and blanks), and the statement takes
+    // what the user confirms, corrects or leaves out. A town typed in the window is no question.
+    void townOfAnOpenedRegister_data()
+    {
+        QTest::addColumn<QString>("typedInWindow");
+        QTest::addColumn<QString>("answer"); // "ok", "Annulla" or a correction typed
+        QTest::addColumn<QString>("town");
+        QTest::newRow("proposal confirmed") << QString() << "ok" << QStringLiteral("Assisi");
+        QTest::newRow("proposal corrected") << QString() << "Bastia Umbra" << QStringLiteral("Bastia Umbra");
+        QTest::newRow("Annulla") << QString() << "Annulla" << QString();
+        QTest::newRow("typed in the window") << QStringLiteral("Cannara") << QString()
+                                             << QStringLiteral("Cannara");
+    }
+
+    void townOfAnOpenedRegister()
+    {
+        QFETCH(QString, typedInWindow);
+        QFETCH(QString, answer);
+        QFETCH(QString, town);
+        EmptyFolder folder;
+        const QString elsewhere = folder.dir.filePath(QStringLiteral("altrove/registro.sqlite"));
+        QDir().mkpath(QFileInfo(elsewhere).absolutePath());
+        createRegister(elsewhere);
+        {
+            auto connection = RegisterConnection::open(elsewhere);
+            QSqlQuery query(connection->database());
+            // Bastia has the most rows (one RIA of four volunteers), Assisi the most RIAs.
+            const QStringList rows = {"1, 'Bastia'", "1, 'Bastia'", "1, 'Bastia'", "1, 'Bastia'",
+                                      "2, ' Assisi'", "2, 'Assisi'", "3, 'Assisi '", "4, ''"};
+            for (const QString& row : rows)
+                QVERIFY2(query.exec(QStringLiteral("INSERT INTO TabellaRIAdettagli (IDria, "
+                                                   "LuogoInterventoComune) VALUES (%1)")
+                                        .arg(row)),
+                         qPrintable(query.lastError().text()));
+        }
+        auto* window = new FormPrimoAvvio(folder.context);
+        QPointer<FormPrimoAvvio> alive(window);
+        window->show();
+        auto* box = window->findChild<QLineEdit*>("Text_Luogo");
+        box->setFocus();
+        QTest::keyClicks(box, typedInWindow);
+        folder.dialogs.chooseFile(elsewhere);
+        if (answer == "ok")
+            folder.dialogs.type(QStringLiteral("Assisi"));
+        else if (answer == "Annulla")
+            folder.dialogs.cancelInput();
+        else if (!answer.isEmpty())
+            folder.dialogs.type(answer);
+        QTest::mouseClick(window->findChild<QPushButton*>("Cmd_ApriRegistro"), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+        if (!answer.isEmpty())
+            QCOMPARE(folder.dialogs.last().defaultText, QStringLiteral("Assisi"));
+        QCOMPARE(readTown(folder.context.programFolder), town);
         VERIFY_DIALOGS(folder.dialogs);
     }
 

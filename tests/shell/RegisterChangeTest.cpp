@@ -218,8 +218,17 @@ private slots:
 
     // The demo chosen at the first start, then a real register: no example address or town
     // stays to be printed on the association's statement.
+    // The demo's town never reaches the new register's statement: the one typed does, or none.
+    void newRegisterAfterFirstDemo_data()
+    {
+        QTest::addColumn<QString>("town");
+        QTest::newRow("town typed") << QStringLiteral("Sant'Ilario d'Enza");
+        QTest::newRow("no town typed") << QString();
+    }
+
     void newRegisterAfterFirstDemo()
     {
+        QFETCH(QString, town);
         test::TestFolder folder;
         const QString programFolder = folder.file(QStringLiteral("nuova"));
         writeDemoFolder(programFolder);
@@ -233,6 +242,9 @@ private slots:
         QVERIFY(choice);
         const QString created = QDir(programFolder).filePath(QStringLiteral("registro.sqlite"));
         folder.dialogs.chooseFile(created);
+        auto* townBox = choice->findChild<QLineEdit*>(QStringLiteral("Text_Luogo"));
+        townBox->setFocus();
+        QTest::keyClicks(townBox, town);
         folder.dialogs.answerOk(); // "Il nuovo registro è pronto"
         press(choice, "Cmd_NuovoRegistro");
         menu = menuAfterSplash();
@@ -241,7 +253,7 @@ private slots:
         QCOMPARE(ConnectionSettings::read(programFolder).databasePath(programFolder), created);
         for (int line = 1; line <= 5; ++line)
             QCOMPARE(rendiconto(programFolder, QStringLiteral("destinatario%1").arg(line)), QString());
-        QCOMPARE(rendiconto(programFolder, QStringLiteral("luogo")), QString());
+        QCOMPARE(rendiconto(programFolder, QStringLiteral("luogo")), town);
         QCOMPARE(count(created, QStringLiteral("TabellaRIA")), 0);
         QString why;
         QVERIFY2(folder.dialogs.verify(&why), qPrintable(why));
