@@ -1,5 +1,6 @@
 #include "config/Backup.h"
 
+#include "data/DatabaseFailure.h"
 #include "data/RegisterSnapshot.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
@@ -54,10 +55,21 @@ bool sameCopy(const QString& picture, const QString& copy)
            there.lastModified() == source.lastModified();
 }
 
+// A folder of the copy that is a link would take the pictures wherever it points.
+void refuseLinkedFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isSymLink())
+        throw Failure(QStringLiteral("Nella cartella della copia, %1 è un collegamento a "
+                                     "un'altra cartella: la copia non scrive attraverso i "
+                                     "collegamenti. Toglierlo, poi riprovare.")
+                          .arg(QDir::toNativeSeparators(folder)));
+}
+
 // The pictures tree, subfolders included, unchanged pictures left as they are; files only in
 // the copy stay.
 void copyPictures(const QString& sourceFolder, const QString& targetFolder)
 {
+    refuseLinkedFolder(targetFolder);
     if (!QDir().mkpath(targetFolder))
         throw Failure(QStringLiteral("Impossibile creare la cartella %1.").arg(targetFolder));
     const QDir source(sourceFolder);
@@ -71,6 +83,8 @@ void copyPictures(const QString& sourceFolder, const QString& targetFolder)
         const QString file = files.next();
         const QString target = QDir(targetFolder).filePath(source.relativeFilePath(file));
         const QString folder = QFileInfo(target).absolutePath();
+        for (QString up = folder; up.size() > targetFolder.size(); up = QFileInfo(up).absolutePath())
+            refuseLinkedFolder(up);
         if (!QDir().mkpath(folder))
             throw Failure(QStringLiteral("Impossibile creare la cartella %1.").arg(folder));
         folders << folder << QFileInfo(folder).absolutePath();
@@ -96,6 +110,22 @@ QStringList olderCopies(const QString& folder, const QString& keep, const QStrin
         if (copyName.match(file.fileName()).hasMatch() && file.fileName() != keep)
             copies << file.absoluteFilePath();
     return copies;
+}
+
+// Removes what copies that were cut off or failed left in the folder: the unfinished copy and
+// the files written beside it while it was made (a register's unfinished file, SQLite's
+// journal of it), whatever day they were made on. A journal left there would otherwise be
+// played back into the next copy of that name.
+void removeUnfinished(const QString& folder, const QString& extension)
+{
+    const QRegularExpression leftover(
+        QStringLiteral("^") + QRegularExpression::escape(kCopyPrefix) +
+        QStringLiteral("\\d{2}-\\d{2}-\\d{4}") +
+        QRegularExpression::escape(extension + kUnfinished) +
+        QStringLiteral("(\\.incompleto)*(-journal)?$"));
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        if (leftover.match(file.fileName()).hasMatch())
+            QFile::remove(file.absoluteFilePath());
 }
 
 // The bytes the copy adds to the drive: the register (its new copy lies beside the previous
@@ -172,13 +202,30 @@ QString backupInto(const QString& folder, const BackupSource& source, QDate day)
                                      "destinazione: %2.")
                           .arg(folder, made ? explained(made)
                                             : QStringLiteral("al suo posto c'è un file")));
+    refuseLinkedFolder(QDir(folder).filePath(kPicturesName));
+    const QString extension = extensionOf(source.databasePath);
+    removeUnfinished(folder, extension); // left by attempts that were cut off: room for this one
     requireRoom(folder, bytesNeeded(source, QDir(folder).filePath(kPicturesName)));
     const QString name = backupFileName(day, source.databasePath);
     const QString copy = QDir(folder).filePath(name);
     const QString unfinished = copy + kUnfinished;
-    QFile::remove(unfinished); // left by an attempt that was cut off
 
-    writeRegisterSnapshot(source.address(), unfinished);
+    try {
+        writeRegisterSnapshot(source.address(), unfinished);
+    } catch (const DatabaseFailure& failure) {
+        removeUnfinished(folder, extension);
+        // A server register's size is not known before it is copied: the stick fills up on
+        // the way, and SQLite says so in its own words.
+        if (failure.problem() != DatabaseProblem::DiskFull)
+            throw;
+        throw Failure(QStringLiteral("La chiavetta è piena: la copia del registro non ci sta. "
+                                     "La copia precedente resta sulla chiavetta finché la nuova "
+                                     "non è completa, quindi serve spazio per tutte e due: "
+                                     "liberare spazio o usare un'altra chiavetta."));
+    } catch (...) {
+        removeUnfinished(folder, extension);
+        throw;
+    }
     try {
         copyPictures(source.picturesFolder, QDir(folder).filePath(kPicturesName));
         replaceFile(unfinished, copy);
@@ -188,7 +235,7 @@ QString backupInto(const QString& folder, const BackupSource& source, QDate day)
         throw;
     }
     // Only now that the new copy is in place may the older ones go.
-    for (const QString& older : olderCopies(folder, name, extensionOf(source.databasePath)))
+    for (const QString& older : olderCopies(folder, name, extension))
         if (!QFile::remove(older))
             throw Failure(QStringLiteral("La nuova copia %1 è stata fatta, ma la copia "
                                          "precedente %2 non si può eliminare.")

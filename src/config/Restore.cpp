@@ -57,23 +57,31 @@ public:
     StagedCopy(const QString& copyPath, const QString& registerPath)
         : path_(registerPath + QStringLiteral(".ripristino"))
     {
-        QFile::remove(path_); // left by a restore that was cut off
+        discard(); // left by a restore that was cut off
         std::error_code error;
         std::filesystem::copy_file(std::filesystem::path(copyPath.toStdU16String()),
                                    std::filesystem::path(path_.toStdU16String()), error);
         if (error) {
-            QFile::remove(path_);
+            discard();
             throw Failure(stagingFailure(copyPath, registerPath, error.value()));
         }
         QFile::setPermissions(path_, QFile::permissions(path_) | QFileDevice::WriteOwner);
     }
-    ~StagedCopy() { QFile::remove(path_); }
+    ~StagedCopy() { discard(); }
     StagedCopy(const StagedCopy&) = delete;
     StagedCopy& operator=(const StagedCopy&) = delete;
 
     QString path() const { return path_; }
 
 private:
+    // The file and SQLite's journal of it: a restore cut off in its commit leaves the journal,
+    // which SQLite would take for the next private copy's and play back into it.
+    void discard() const
+    {
+        QFile::remove(path_);
+        QFile::remove(path_ + QStringLiteral("-journal"));
+    }
+
     QString path_;
 };
 
@@ -109,10 +117,11 @@ void requireRestorable(const QString& stagedPath, const QString& copyPath,
 int addMissingPictures(const QString& copyFolder, const QString& picturesFolder)
 {
     const QString source = QDir(copyFolder).filePath(QStringLiteral("images"));
-    if (!QFileInfo(source).isDir())
+    // Only what the copy itself holds: a link there could lead anywhere on the computer.
+    if (!QFileInfo(source).isDir() || QFileInfo(source).isSymLink())
         return 0;
     int added = 0;
-    QDirIterator files(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator files(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = files.next();

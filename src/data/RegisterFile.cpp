@@ -1,5 +1,6 @@
 #include "data/RegisterFile.h"
 
+#include "data/DatabaseFailure.h"
 #include "data/Dialect.h"
 #include "data/RegisterConnection.h"
 #include "data/Sql.h"
@@ -7,9 +8,13 @@
 #include "platform/Failure.h"
 #include "platform/FileModes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace brevandia {
 
@@ -81,6 +86,9 @@ void createRegister(const QString& path, const std::function<void(const QString&
     // Written to the disk before it takes the register's name: a cut-off run leaves at most the
     // unfinished file, never a register that is empty or half made.
     writeNewFileAtomically(path, [&fill](const QString& unfinished) {
+        // A run that was cut off may have left SQLite's journal of its unfinished file: SQLite
+        // would play it back into the new file of that name.
+        QFile::remove(unfinished + QStringLiteral("-journal"));
         try {
             createOwnerOnly(unfinished);
             writeSchema(unfinished);
@@ -91,6 +99,48 @@ void createRegister(const QString& path, const std::function<void(const QString&
             throw;
         }
     });
+}
+
+bool registerIsBusy(const QString& path)
+{
+    const ScratchConnection connection(path);
+    QSqlDatabase db = connection.database();
+    // No busy timeout (Qt's own is 5 s): the answer is wanted now, not once the other
+    // program lets go.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+    if (!db.open())
+        return false;
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+        return false;
+    return databaseProblem(query.lastError()) == DatabaseProblem::Busy;
+}
+
+int removeStaleSuperJournals(const QString& registerPath)
+{
+    const QFileInfo registerFile(registerPath);
+    // SQLite names them after the database: "-mj", six hex digits, a 9, two hex digits.
+    const QRegularExpression superJournal(QStringLiteral("^") +
+                                          QRegularExpression::escape(registerFile.fileName()) +
+                                          QStringLiteral("-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
+    int removed = 0;
+    for (const QFileInfo& file :
+         registerFile.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!superJournal.match(file.fileName()).hasMatch())
+            continue;
+        QFile super(file.absoluteFilePath());
+        if (!super.open(QIODevice::ReadOnly))
+            continue;
+        // The journals of the transaction's databases, each name ended by a zero byte.
+        const QList<QByteArray> journals = super.read(1 << 20).split('\0');
+        super.close();
+        bool journalLeft = false;
+        for (const QByteArray& journal : journals)
+            journalLeft = journalLeft || (!journal.isEmpty() && QFileInfo::exists(QString::fromUtf8(journal)));
+        if (!journalLeft && QFile::remove(file.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 bool hasSqliteHeader(const QString& path)

@@ -27,6 +27,16 @@ void createRegister(const RegisterAddress& address);
 void createServerRegister(const RegisterAddress& address,
                           const std::function<void(const QSqlDatabase&)>& fill);
 
+// Another connection holds the register file so that reading it now would wait: a writer
+// in the middle of its commit, a restore, a program holding it exclusively. False when the
+// file can be read or cannot be opened at all (the opening says why).
+bool registerIsBusy(const QString& path);
+
+// Removes the super-journals SQLite left beside the register when a transaction over two
+// databases was cut off, once none of the journals they list is left: those would still be
+// rolled back through them. Returns how many went.
+int removeStaleSuperJournals(const QString& registerPath);
+
 // The file begins as every SQLite database does; false when it does not or cannot be read.
 bool hasSqliteHeader(const QString& path);
 

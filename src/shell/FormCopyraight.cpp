@@ -3,12 +3,15 @@
 #include "shell/FormStart.h"
 #include "platform/LoadLogo.h"
 #include "config/OpenRegisterConnection.h"
+#include "data/RegisterFile.h"
 #include "data/ReportDataSource.h"
 #include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "ui_FormCopyraight.h"
+
+#include <QProgressDialog>
 
 namespace brevandia {
 
@@ -28,8 +31,64 @@ FormCopyraight::~FormCopyraight() = default;
 
 void FormCopyraight::load()
 {
+    if (registerBusy())
+        waitWhileBusy();
+    else
+        openRegister();
+}
+
+bool FormCopyraight::registerBusy() const
+{
     try {
-        BusyCursor busy; // opening waits for a register that another program holds
+        const ConnectionSettings settings = ConnectionSettings::read(context_.programFolder);
+        return !settings.isServer() && registerIsBusy(settings.databasePath(context_.programFolder));
+    } catch (const Failure&) {
+        return false; // the opening says what is wrong with agg.ini
+    }
+}
+
+void FormCopyraight::waitWhileBusy()
+{
+    // The wait used to be SQLite's, with no window at all: the user saw nothing for a minute.
+    auto* box = new QProgressDialog(
+        QStringLiteral("Il registro è in uso da parte di un altro programma (per esempio una "
+                       "copia o un ripristino in corso).\nBrevandia si apre appena il registro "
+                       "è libero."),
+        QStringLiteral("Annulla"), 0, 0, this);
+    box->setObjectName(QStringLiteral("Attesa_Registro"));
+    box->setWindowTitle(QStringLiteral("Registro occupato"));
+    box->setWindowModality(Qt::WindowModal);
+    box->setMinimumDuration(0);
+    box->setAutoClose(false);
+    box->setAutoReset(false);
+    auto* poll = new QTimer(box);
+    poll->setObjectName(QStringLiteral("Attesa_Controllo"));
+    connect(poll, &QTimer::timeout, this, [this, box, poll] {
+        if (registerBusy())
+            return;
+        poll->stop();
+        box->deleteLater();
+        openRegister();
+    });
+    // Annulla and Esc alike: a box hidden by Esc would leave the wait going on unseen.
+    const auto giveUp = [this, box, poll] {
+        if (!poll->isActive())
+            return;
+        poll->stop();
+        box->deleteLater();
+        emit abandoned();
+        close();
+    };
+    connect(box, &QProgressDialog::canceled, this, giveUp);
+    connect(box, &QDialog::rejected, this, giveUp);
+    box->show();
+    poll->start(kBusyPollMilliseconds);
+}
+
+void FormCopyraight::openRegister()
+{
+    try {
+        BusyCursor busy; // a register taken again in the meantime is still waited for
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         context_.reportData.open(settings_.registerAddress(context_.programFolder));
         loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));

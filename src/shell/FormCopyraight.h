@@ -27,15 +27,25 @@ public:
     explicit FormCopyraight(AppContext& context, QWidget* parent = nullptr);
     ~FormCopyraight() override;
 
-    // Opens the connections and shows the logo, then arms the timer.
+    // Opens the connections and shows the logo, then arms the timer. A register that another
+    // program holds is waited for with a box that says so and offers Annulla.
     void load();
     // What the timer does: shows the main menu and closes the splash.
     void showMainMenu();
 
+    static constexpr int kBusyPollMilliseconds = 500;
+
 signals:
     void menuOpened(FormStart* menu);
+    // Annulla in the wait for a busy register: the program does not start.
+    void abandoned();
 
 private:
+    void openRegister();
+    // The register file another program holds right now; false for a server register.
+    bool registerBusy() const;
+    void waitWhileBusy();
+
     AppContext& context_;
     std::unique_ptr<Ui::FormCopyraight> ui_;
     ConnectionSettings settings_;

@@ -1,6 +1,7 @@
 #include "shell/ProgramStart.h"
 
 #include "config/ConnectionSettings.h"
+#include "data/RegisterFile.h"
 #include "data/RegisterLock.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -50,6 +51,7 @@ bool ProgramStart::takeRegister()
         return true; // the windows say what is missing
     try {
         lock_ = RegisterLock::take(path);
+        removeStaleSuperJournals(path); // left by a restore that was cut off
         beacon_ = std::make_unique<RunningProgram>(path);
         connect(beacon_.get(), &RunningProgram::showRequested, this, &ProgramStart::showWindows);
         return true;
@@ -71,6 +73,7 @@ bool ProgramStart::start()
     if (!takeRegister())
         return false;
     auto* splash = new FormCopyraight(context_);
+    connect(splash, &FormCopyraight::abandoned, this, [] { QCoreApplication::exit(0); });
     connect(splash, &FormCopyraight::menuOpened, this, [this](FormStart* menu) {
         connect(menu, &FormStart::registerChanged, this, &ProgramStart::restartOnNewRegister);
     });

@@ -228,6 +228,11 @@ private slots:
         // Found before the register is read: a large register takes seconds to copy.
         QTest::newRow("pictures checked before the register") << "no pictures, no register"
                                                                << "images";
+        // A link on the drive would take the pictures wherever it points.
+        QTest::newRow("pictures folder on the drive is a link") << "linked images"
+                                                                << "collegamento";
+        QTest::newRow("a pictures subfolder on the drive is a link") << "linked images/2026"
+                                                                     << "collegamento";
     }
 
     void failureKeepsTheOlderCopy()
@@ -245,6 +250,14 @@ private slots:
                                     "db_conn=spostato.sqlite\r\n");
         if (trouble == "name taken")
             QVERIFY(QDir().mkpath(fixture.copyOf("05-01-2027") + "/occupato"));
+        QTemporaryDir elsewhere;
+        if (trouble.startsWith("linked ")) {
+            const QString linked = fixture.backupFolder() + "/" + trouble.mid(7);
+            QVERIFY(QDir(linked).removeRecursively());
+            QVERIFY(QFile::link(elsewhere.path(), linked));
+            // A picture changed since: the copy has something to write there.
+            writeFile(fixture.folder.file("images/2026/ria-1.jpg"), "ria uno, ritoccata");
+        }
         const QStringList before = filesUnder(fixture.backupFolder());
         fixture.folder.clock.setToday(QDate(2027, 1, 5));
         fixture.runBackup("E");
@@ -257,6 +270,8 @@ private slots:
         // The older copy is there, whole, and the failed attempt left nothing of its own.
         QCOMPARE(filesUnder(fixture.backupFolder()), before);
         QCOMPARE(riaNumbers(fixture.copyOf("16-12-2026")), QStringList{"RIA-1"});
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
         VERIFY_DIALOGS(fixture.folder.dialogs);
     }
 

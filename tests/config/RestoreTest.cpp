@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,31 @@ QStringList leftBeside(const QString& folder)
     names.removeAll("Logo.jpg");
     names.removeAll("firma.jpg");
     return names;
+}
+
+// Leaves at `journalPath` what a program killed in the middle of a write to another database
+// leaves: SQLite's journal of it, with pages to play back. The database's own journal is copied
+// while its transaction is open (a cache of one page makes SQLite write it out at once).
+void leaveJournalOfAnotherDatabase(const QString& journalPath)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("altro.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "altro");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("CREATE TABLE t (v TEXT)"));
+        QVERIFY(query.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 500) INSERT INTO t SELECT printf('%0200d', i) FROM n"));
+        QVERIFY(query.exec("PRAGMA cache_size = 1"));
+        QVERIFY(query.exec("BEGIN"));
+        QVERIFY(query.exec("UPDATE t SET v = v || 'cambiato'"));
+        QVERIFY(QFile::copy(path + "-journal", journalPath));
+        QVERIFY(query.exec("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("altro");
 }
 
 // A register with RIA-1 and two pictures, backed up onto a stick; then RIA-2 is added, one
@@ -232,6 +258,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(fixture.folder.file("images/mezzo.jpg")));
     }
 
+    // Links in the copy's folder lead out of the copy: the pictures they reach are not the
+    // copy's, and none is brought into the register's folder.
+    void linksInTheCopyAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("the pictures folder") << "images";
+        QTest::newRow("one picture") << "images/mezzo.jpg";
+    }
+
+    void linksInTheCopyAreNotFollowed()
+    {
+        QFETCH(QString, linked);
+        Fixture fixture;
+        QTemporaryDir elsewhere;
+        writeFile(elsewhere.filePath("mezzo.jpg"), "non della copia");
+        const QString inCopy = QFileInfo(fixture.copy).absolutePath() + "/" + linked;
+        QVERIFY(linked == "images" ? QDir(inCopy).removeRecursively() : QFile::remove(inCopy));
+        QVERIFY(QFile::link(linked == "images" ? elsewhere.path() : elsewhere.filePath("mezzo.jpg"),
+                            inCopy));
+
+        restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+        QCOMPARE(riaNumbers(fixture.folder.registerPath()), QStringList{"RIA-1"});
+        QVERIFY(!QFileInfo::exists(fixture.folder.file("images/mezzo.jpg")));
+    }
+
     // brevandia-admin restore: refused while a program has the register open, done after.
     void adminRestoreWaitsForTheRegister()
     {
@@ -253,6 +304,19 @@ private slots:
         QVERIFY2(done.out.contains(kept), qPrintable(done.out));
         QCOMPARE(riaNumbers(fixture.folder.registerPath()), QStringList{"RIA-1"});
         QCOMPARE(riaNumbers(kept), (QStringList{"RIA-1", "RIA-2"}));
+    }
+
+    // A restore cut off in its commit leaves SQLite's journal of its private copy of the backup
+    // beside the register: the next restore makes a new private copy, which must not take that
+    // journal for its own (every restore would be refused as of a damaged copy).
+    void aCutOffRestoreDoesNotBlockTheNext()
+    {
+        Fixture fixture;
+        leaveJournalOfAnotherDatabase(fixture.folder.registerPath() + ".ripristino-journal");
+        restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+        QCOMPARE(riaNumbers(fixture.folder.registerPath()), QStringList{"RIA-1"});
+        QCOMPARE(leftBeside(fixture.folder.path()),
+                 QStringList{"registro prima del ripristino 16-12-2026.sqlite"});
     }
 
     void keptNamesNeverReplaceOneAnother()

@@ -206,6 +206,50 @@ private slots:
                  QStringList{QStringLiteral("interrupted.sqlite")});
     }
 
+    // A transaction over the register and another database that was cut off leaves a
+    // super-journal naming both journals. Once neither journal is left it is litter; while one
+    // is, SQLite still needs it to roll that journal back. Files of other names stay.
+    void staleSuperJournalsGo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("journalsListed");
+        QTest::addColumn<QStringList>("journalsLeft");
+        QTest::addColumn<bool>("removed");
+        const QStringList both{"registro.sqlite-journal", "copia.ripristino-journal"};
+        QTest::newRow("both journals gone") << "registro.sqlite-mj1A2B3C9D4" << both << QStringList() << true;
+        QTest::newRow("one journal left") << "registro.sqlite-mj1A2B3C9D4" << both
+                                          << QStringList{"copia.ripristino-journal"} << false;
+        QTest::newRow("cut off while written") << "registro.sqlite-mj0000009FF" << QStringList()
+                                               << QStringList() << true;
+        QTest::newRow("another database's") << "altro.sqlite-mj1A2B3C9D4" << both << QStringList() << false;
+        QTest::newRow("not SQLite's name") << "registro.sqlite-mjappunti" << both << QStringList() << false;
+    }
+
+    void staleSuperJournalsGo()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, journalsListed);
+        QFETCH(QStringList, journalsLeft);
+        QFETCH(bool, removed);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("registro.sqlite"));
+        createRegister(path);
+        QByteArray listed;
+        for (const QString& journal : journalsListed)
+            listed += QFile::encodeName(folder.filePath(journal)) + '\0';
+        QFile super(folder.filePath(name));
+        QVERIFY(super.open(QIODevice::WriteOnly));
+        super.write(listed);
+        super.close();
+        for (const QString& journal : journalsLeft) {
+            QFile left(folder.filePath(journal));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(removeStaleSuperJournals(path), removed ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(folder.filePath(name)), !removed);
+        QVERIFY(RegisterConnection::open(path));
+    }
+
     void newRegisterIsTheOwnersOnly_data()
     {
         QTest::addColumn<int>("umask");

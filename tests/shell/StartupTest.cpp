@@ -3,6 +3,7 @@
 #include "shell/FormStart.h"
 #include "support/LaptopScreen.h"
 #include "support/TestFolder.h"
+#include "support/TestRegister.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -99,6 +103,68 @@ private slots:
         folder.dialogs.answerCancel();
         QTest::mouseClick(menu->findChild<QToolButton*>(QStringLiteral("Cmd_Exit")), Qt::LeftButton);
         QVERIFY(menu->isVisible());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // Another program holds the register (a restore, a commit under way): the splash says so
+    // at once in a box with Annulla, rather than showing nothing while SQLite waits; the
+    // program goes on by itself once the register is free, or not at all on Annulla.
+    void busyRegisterIsWaitedForInAWindow_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::addColumn<bool>("escape"); // when not released: Esc rather than Annulla
+        QTest::newRow("the other program lets go") << true << false;
+        QTest::newRow("Annulla") << false << false;
+        QTest::newRow("Esc") << false << true;
+    }
+
+    void busyRegisterIsWaitedForInAWindow()
+    {
+        QFETCH(bool, released);
+        QFETCH(bool, escape);
+        if (test::onServer())
+            QSKIP("a server keeps its writers apart itself");
+        test::TestFolder folder;
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "altro-programma");
+        other.setDatabaseName(folder.registerPath());
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+
+        auto* splash = new FormCopyraight(folder.context);
+        QPointer<FormCopyraight> alive(splash);
+        QSignalSpy abandoned(splash, &FormCopyraight::abandoned);
+        splash->show();
+        splash->load();
+        auto* timer = splash->findChild<QTimer*>(QStringLiteral("Timer1"));
+        auto* box = splash->findChild<QProgressDialog*>(QStringLiteral("Attesa_Registro"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY2(box->labelText().contains(QStringLiteral("altro programma")),
+                 qPrintable(box->labelText()));
+        QVERIFY(!timer->isActive());
+        QVERIFY(!folder.reportData.isOpen());
+
+        if (released) {
+            QVERIFY(QSqlQuery(other).exec("COMMIT"));
+            QTRY_VERIFY(timer->isActive());
+            QTRY_VERIFY(!splash->findChild<QProgressDialog*>(QStringLiteral("Attesa_Registro")));
+            QVERIFY(folder.reportData.isOpen());
+            QCOMPARE(abandoned.count(), 0);
+        } else {
+            if (escape) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                auto* annulla = box->findChild<QPushButton*>();
+                QCOMPARE(annulla->text(), QStringLiteral("Annulla"));
+                QTest::mouseClick(annulla, Qt::LeftButton);
+            }
+            QCOMPARE(abandoned.count(), 1);
+            QTRY_VERIFY(!alive);
+            QVERIFY(QSqlQuery(other).exec("COMMIT"));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("altro-programma");
         VERIFY_DIALOGS(folder.dialogs);
     }
 
