@@ -2,7 +2,7 @@
 // rows it is filled with and the user's timed actions on it.
 #pragma once
 
-#include "data/Sql.h"
+#include "data/engine/Sql.h"
 #include "platform/ReadOnlyGrid.h"
 #include "quarter/FormAggiorna.h"
 #include "ria/FormDettagliRIA.h"

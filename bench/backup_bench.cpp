@@ -2,10 +2,10 @@
 // `cp` + `sync` of the same file on the same disk, in interleaved runs, and prints the medians
 // and their ratio. Usage: backup_bench [MEGABYTES] [RUNS] (default 200 MB, 7 runs).
 #include "config/Backup.h"
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
-#include "data/Snapshot.h"
-#include "data/Sql.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
+#include "data/engine/Snapshot.h"
+#include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
 #include <QCoreApplication>

@@ -6,11 +6,11 @@
 // throwaway one.
 #include "QuarterSession.h"
 
-#include "data/ExpenseTable.h"
-#include "data/RegisterCopy.h"
-#include "data/RegisterSnapshot.h"
-#include "data/RiaTable.h"
-#include "data/StatementData.h"
+#include "data/tables/ExpenseTable.h"
+#include "data/register/RegisterCopy.h"
+#include "data/register/RegisterSnapshot.h"
+#include "data/tables/RiaTable.h"
+#include "data/readers/StatementData.h"
 
 #include <QTemporaryDir>
 

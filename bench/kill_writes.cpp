@@ -5,9 +5,9 @@
 //   kill_writes [KILLS] [SEED]      (default 200 kills)
 #include "kill_writes_ops.h"
 
-#include "data/RegisterCheck.h"
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
+#include "data/register/RegisterCheck.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
 #include "platform/Failure.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "kill_writes_ops.h"
 
-#include "data/AssociationRecord.h"
-#include "data/CategoryTable.h"
-#include "data/ExpenseTable.h"
-#include "data/PeriodTable.h"
-#include "data/RiaDetailsTable.h"
-#include "data/RiaTable.h"
+#include "data/tables/AssociationRecord.h"
+#include "data/tables/CategoryTable.h"
+#include "data/tables/ExpenseTable.h"
+#include "data/tables/PeriodTable.h"
+#include "data/tables/RiaDetailsTable.h"
+#include "data/tables/RiaTable.h"
 
 #include <QDate>
 

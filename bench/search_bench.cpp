@@ -2,12 +2,12 @@
 // 2,000, 200,000 and (with "full" as argument) 2,000,000 volunteers' rows, 8 a RIA, 150 people:
 // the same searches at every size, medians of several runs. Also the time to build the
 // search's tables from the rows, as opening a register of an earlier version does.
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
-#include "data/RiaSearch.h"
-#include "data/SearchTables.h"
-#include "data/Sql.h"
-#include "data/VolunteerNames.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
+#include "data/readers/RiaSearch.h"
+#include "data/engine/SearchTables.h"
+#include "data/engine/Sql.h"
+#include "data/readers/VolunteerNames.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

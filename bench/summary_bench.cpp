@@ -3,10 +3,10 @@
 // The two are run in turn, so that a busy moment of the machine weighs on both alike; the
 // medians are printed with their ratio, for one year and for the whole 20 years. Also times the
 // name list of the details window and a search of the quarterly window on the same register.
-#include "data/RiaSearch.h"
-#include "data/Sql.h"
-#include "data/SummaryTables.h"
-#include "data/VolunteerNames.h"
+#include "data/readers/RiaSearch.h"
+#include "data/engine/Sql.h"
+#include "data/readers/SummaryTables.h"
+#include "data/readers/VolunteerNames.h"
 #include "support/TestFolder.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Amount::parse and Amount::text: a typed amount is within the typed range and reads back the
 // same from its text; any stored integer shows, and reads back when it is in the range.
 #include "FuzzInput.h"
-#include "data/Amount.h"
+#include "data/values/Amount.h"
 
 using brevandia::Amount;
 

@@ -1,7 +1,7 @@
 // Dates and times as typed: a date that is accepted is stored as ISO text and shows back as
 // the same day; a time that is accepted is a valid time of day.
 #include "FuzzInput.h"
-#include "data/DateText.h"
+#include "data/values/DateText.h"
 
 using namespace brevandia;
 

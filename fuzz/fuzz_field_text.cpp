@@ -1,7 +1,7 @@
 // What a window's box holds turned into a stored value: every refusal is a Failure with a
 // message (never a crash), and what is accepted fits the column.
 #include "FuzzInput.h"
-#include "data/FieldText.h"
+#include "data/values/FieldText.h"
 #include "platform/Failure.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // within a day, an amount between 0 and the flat 40 euros, and a kilometre total that reads
 // back as a number.
 #include "FuzzInput.h"
-#include "data/NumberText.h"
+#include "data/values/NumberText.h"
 #include "ria/RefundRule.h"
 
 #include <QRegularExpression>

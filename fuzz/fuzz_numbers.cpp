@@ -1,7 +1,7 @@
 // Plain numbers (odometer readings): an accepted number is finite and reads back from the
 // text it is shown with, to the 15 digits shown.
 #include "FuzzInput.h"
-#include "data/NumberText.h"
+#include "data/values/NumberText.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The period a label stands for: one of the five list entries or nothing, its number 1 to 5,
 // and a label refused by the one is refused with a message by the other.
 #include "FuzzInput.h"
-#include "data/PeriodTable.h"
+#include "data/tables/PeriodTable.h"
 #include "platform/Failure.h"
 
 using namespace brevandia;

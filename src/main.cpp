@@ -1,5 +1,5 @@
 #include "config/AppContext.h"
-#include "data/ReportDataSource.h"
+#include "data/readers/ReportDataSource.h"
 #include "platform/ApplicationSetup.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"

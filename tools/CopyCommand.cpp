@@ -1,7 +1,7 @@
 #include "AdminCommands.h"
 #include "CommandOptions.h"
 #include "config/ConnectionSettings.h"
-#include "data/RegisterCopy.h"
+#include "data/register/RegisterCopy.h"
 
 namespace admin {
 

@@ -1,7 +1,7 @@
 #include "AdminCommands.h"
 #include "CommandOptions.h"
 #include "config/ConnectionSettings.h"
-#include "data/RegisterFile.h"
+#include "data/engine/RegisterFile.h"
 #include "shell/DemoFolder.h"
 
 #include <QDir>

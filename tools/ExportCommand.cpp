@@ -2,7 +2,7 @@
 #include "CommandOptions.h"
 
 #include "config/OpenRegisterConnection.h"
-#include "data/PeriodTable.h"
+#include "data/tables/PeriodTable.h"
 #include "export/ExportFiles.h"
 #include "platform/SystemError.h"
 

@@ -3,7 +3,7 @@
 #include "config/Backup.h"
 #include "config/ConnectionSettings.h"
 #include "config/Restore.h"
-#include "data/RegisterLock.h"
+#include "data/engine/RegisterLock.h"
 
 #include <QDate>
 

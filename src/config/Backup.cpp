@@ -1,7 +1,7 @@
 #include "config/Backup.h"
 
-#include "data/DatabaseFailure.h"
-#include "data/RegisterSnapshot.h"
+#include "data/engine/DatabaseFailure.h"
+#include "data/register/RegisterSnapshot.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 #include "platform/SystemError.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/ConnectionSettings.h"
-#include "data/RegisterAddress.h"
+#include "data/engine/RegisterAddress.h"
 
 #include <QDate>
 #include <QString>

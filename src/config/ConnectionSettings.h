@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/RegisterAddress.h"
+#include "data/engine/RegisterAddress.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/ConnectionSettings.h"
-#include "data/RegisterConnection.h"
+#include "data/engine/RegisterConnection.h"
 
 #include <memory>
 

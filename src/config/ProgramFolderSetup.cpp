@@ -2,9 +2,9 @@
 
 #include "config/Cini.h"
 #include "config/ConnectionSettings.h"
-#include "data/DatabaseFailure.h"
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
+#include "data/engine/DatabaseFailure.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 

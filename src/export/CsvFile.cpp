@@ -1,7 +1,7 @@
 #include "export/CsvFile.h"
 
-#include "data/NumberText.h"
-#include "data/SummaryTables.h"
+#include "data/values/NumberText.h"
+#include "data/readers/SummaryTables.h"
 #include "platform/AtomicWrite.h"
 
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SheetTable.h"
+#include "data/readers/SheetTable.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "export/CsvFile.h"
 #include "export/OdsFile.h"
 #include "export/SummarySheets.h"
-#include "data/RegisterExport.h"
+#include "data/readers/RegisterExport.h"
 #include "platform/AtomicWrite.h"
-#include "data/Sql.h"
+#include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
 #include <QDir>

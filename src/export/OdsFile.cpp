@@ -1,7 +1,7 @@
 #include "export/OdsFile.h"
 
 #include "export/StoredZip.h"
-#include "data/SummaryTables.h"
+#include "data/readers/SummaryTables.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 

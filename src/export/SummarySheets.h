@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/SheetTable.h"
-#include "data/SummaryTables.h"
+#include "data/readers/SheetTable.h"
+#include "data/readers/SummaryTables.h"
 
 #include <QList>
 

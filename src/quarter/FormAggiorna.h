@@ -2,10 +2,10 @@
 
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
-#include "data/ExpenseTable.h"
-#include "data/PeriodTable.h"
-#include "data/RiaTable.h"
-#include "data/RegisterConnection.h"
+#include "data/tables/ExpenseTable.h"
+#include "data/tables/PeriodTable.h"
+#include "data/tables/RiaTable.h"
+#include "data/engine/RegisterConnection.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The quarterly window's search of RIAs across every period, and its way to the summaries.
 #include "quarter/FormAggiorna.h"
 
-#include "data/PeriodChoices.h"
-#include "data/RiaSearch.h"
+#include "data/readers/PeriodChoices.h"
+#include "data/readers/RiaSearch.h"
 #include "platform/ReadOnlyGrid.h"
 #include "platform/WindowRegistry.h"
 #include "summary/FormRiepiloghi.h"

@@ -2,8 +2,8 @@
 // loaded period.
 #include "quarter/FormAggiorna.h"
 
-#include "data/PeriodChoices.h"
-#include "data/PeriodTable.h"
+#include "data/readers/PeriodChoices.h"
+#include "data/tables/PeriodTable.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"

@@ -1,8 +1,8 @@
 // The RIA area of the quarterly window: the RIAs of the loaded period and its contribution.
 #include "quarter/FormAggiorna.h"
 
-#include "data/FieldText.h"
-#include "data/RiaTable.h"
+#include "data/values/FieldText.h"
+#include "data/tables/RiaTable.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"

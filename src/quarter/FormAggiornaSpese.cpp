@@ -1,10 +1,10 @@
 // The expense area of the quarterly window: the items of the loaded period and their total.
 #include "quarter/FormAggiorna.h"
 
-#include "data/CategoryList.h"
-#include "data/DateText.h"
-#include "data/ExpenseTable.h"
-#include "data/FieldText.h"
+#include "data/readers/CategoryList.h"
+#include "data/values/DateText.h"
+#include "data/tables/ExpenseTable.h"
+#include "data/values/FieldText.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

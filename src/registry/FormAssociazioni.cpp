@@ -2,7 +2,7 @@
 
 #include "platform/LoadLogo.h"
 #include "config/OpenRegisterConnection.h"
-#include "data/AssociationRecord.h"
+#include "data/tables/AssociationRecord.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"

@@ -2,8 +2,8 @@
 
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
-#include "data/AssociationRecord.h"
-#include "data/RegisterConnection.h"
+#include "data/tables/AssociationRecord.h"
+#include "data/engine/RegisterConnection.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "registry/FormImpostazioni.h"
 
 #include "config/OpenRegisterConnection.h"
-#include "data/CategoryTable.h"
+#include "data/tables/CategoryTable.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"

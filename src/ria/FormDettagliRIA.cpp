@@ -1,9 +1,9 @@
 #include "ria/FormDettagliRIA.h"
 
 #include "config/OpenRegisterConnection.h"
-#include "data/DateText.h"
-#include "data/FieldText.h"
-#include "data/SummaryTables.h"
+#include "data/values/DateText.h"
+#include "data/values/FieldText.h"
+#include "data/readers/SummaryTables.h"
 #include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"

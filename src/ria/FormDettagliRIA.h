@@ -2,8 +2,8 @@
 
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
-#include "data/RegisterConnection.h"
-#include "data/RiaDetailsTable.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/tables/RiaDetailsTable.h"
 
 #include <QPointer>
 #include <QStringList>

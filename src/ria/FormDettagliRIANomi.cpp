@@ -2,8 +2,8 @@
 // spelling per person.
 #include "ria/FormDettagliRIA.h"
 
-#include "data/SummaryTables.h"
-#include "data/VolunteerNames.h"
+#include "data/readers/SummaryTables.h"
+#include "data/readers/VolunteerNames.h"
 #include "ui_FormDettagliRIA.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // its boxes; the team's departure and return proposed as each volunteer's times.
 #include "ria/FormDettagliRIA.h"
 
-#include "data/NumberText.h"
+#include "data/values/NumberText.h"
 #include "platform/Dialogs.h"
 #include "ria/RefundRule.h"
 #include "ui_FormDettagliRIA.h"

@@ -1,8 +1,8 @@
 #include "ria/RefundRule.h"
 
-#include "data/DateText.h"
-#include "data/NumberText.h"
-#include "data/SummaryTables.h"
+#include "data/values/DateText.h"
+#include "data/values/NumberText.h"
+#include "data/readers/SummaryTables.h"
 
 #include <QRegularExpression>
 #include <QTime>

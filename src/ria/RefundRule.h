@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Amount.h"
+#include "data/values/Amount.h"
 
 #include <QList>
 #include <QString>

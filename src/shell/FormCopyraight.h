@@ -2,7 +2,7 @@
 
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
-#include "data/RegisterConnection.h"
+#include "data/engine/RegisterConnection.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "shell/DemoFolder.h"
 #include "shell/RegisterChange.h"
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
-#include "data/RiaDetailsTable.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
+#include "data/tables/RiaDetailsTable.h"
 #include "config/AccessReader.h"
 #include "config/ProgramFolderSetup.h"
 #include "data/import/AccessImport.h"

@@ -3,7 +3,7 @@
 #include "shell/BackupFlow.h"
 #include "platform/LoadLogo.h"
 #include "config/OpenRegisterConnection.h"
-#include "data/ReportDataSource.h"
+#include "data/readers/ReportDataSource.h"
 #include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"
 #include "platform/Dialogs.h"

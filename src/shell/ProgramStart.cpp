@@ -1,8 +1,8 @@
 #include "shell/ProgramStart.h"
 
 #include "config/ConnectionSettings.h"
-#include "data/RegisterFile.h"
-#include "data/RegisterLock.h"
+#include "data/engine/RegisterFile.h"
+#include "data/engine/RegisterLock.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "shell/FormCopyraight.h"

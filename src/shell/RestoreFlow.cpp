@@ -4,7 +4,7 @@
 #include "config/BackupDrives.h"
 #include "config/ConnectionSettings.h"
 #include "config/Restore.h"
-#include "data/RegisterLock.h"
+#include "data/engine/RegisterLock.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"

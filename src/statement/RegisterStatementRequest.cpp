@@ -1,6 +1,6 @@
 #include "statement/RegisterStatementRequest.h"
 
-#include "data/PeriodTable.h"
+#include "data/tables/PeriodTable.h"
 #include "statement/StatementMonths.h"
 
 namespace brevandia {

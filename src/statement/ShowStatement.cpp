@@ -1,10 +1,10 @@
 #include "statement/ShowStatement.h"
 
-#include "data/RegisterConnection.h"
-#include "data/ReportDataSource.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/readers/ReportDataSource.h"
 #include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
-#include "data/PeriodChoices.h"
+#include "data/readers/PeriodChoices.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreviewWindow.h"
 #include "statement/StatementLayouts.h"

@@ -1,7 +1,7 @@
 #include "statement/StatementInputs.h"
 
 #include "config/Cini.h"
-#include "data/RiaTable.h"
+#include "data/tables/RiaTable.h"
 #include "platform/Failure.h"
 
 namespace brevandia {

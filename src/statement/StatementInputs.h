@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/ConnectionSettings.h"
-#include "data/AssociationRecord.h"
-#include "data/StatementData.h"
+#include "data/tables/AssociationRecord.h"
+#include "data/readers/StatementData.h"
 #include "statement/StatementRequest.h"
 
 #include <QSqlDatabase>

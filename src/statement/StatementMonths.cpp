@@ -1,6 +1,6 @@
 #include "statement/StatementMonths.h"
 
-#include "data/PeriodChoices.h"
+#include "data/readers/PeriodChoices.h"
 
 #include <QRegularExpression>
 

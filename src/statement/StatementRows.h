@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/Amount.h"
-#include "data/StatementData.h"
-#include "data/StatementRowTable.h"
+#include "data/values/Amount.h"
+#include "data/readers/StatementData.h"
+#include "data/values/StatementRowTable.h"
 
 #include <QList>
 #include <QString>

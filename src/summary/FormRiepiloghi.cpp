@@ -2,9 +2,9 @@
 
 #include "config/OpenRegisterConnection.h"
 #include "platform/GuardedWork.h"
-#include "data/AssociationRecord.h"
-#include "data/PeriodChoices.h"
-#include "data/PeriodTable.h"
+#include "data/tables/AssociationRecord.h"
+#include "data/readers/PeriodChoices.h"
+#include "data/tables/PeriodTable.h"
 #include "export/ExportFiles.h"
 #include "export/SummarySheets.h"
 #include "platform/BusyCursor.h"

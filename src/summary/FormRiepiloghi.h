@@ -2,9 +2,9 @@
 
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
-#include "data/RegisterConnection.h"
-#include "data/SheetTable.h"
-#include "data/SummaryTables.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/readers/SheetTable.h"
+#include "data/readers/SummaryTables.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "summary/SummaryReport.h"
 
-#include "data/NumberText.h"
-#include "data/SummaryTables.h"
+#include "data/values/NumberText.h"
+#include "data/readers/SummaryTables.h"
 
 namespace brevandia {
 

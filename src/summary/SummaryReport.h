@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/AssociationRecord.h"
-#include "data/SheetTable.h"
+#include "data/tables/AssociationRecord.h"
+#include "data/readers/SheetTable.h"
 #include "report/ReportLayout.h"
 
 #include <QDate>

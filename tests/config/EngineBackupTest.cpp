@@ -1,7 +1,7 @@
 // The backup and the restore on the engine of the run: a register on a PostgreSQL server is
 // backed up as a SQLite file that opens anywhere; its restore says how to bring a copy back.
 #include "config/ConnectionSettings.h"
-#include "data/RegisterConnection.h"
+#include "data/engine/RegisterConnection.h"
 #include "shell/BackupFlow.h"
 #include "shell/RestoreFlow.h"
 #include "support/FakeVolumes.h"

@@ -1,9 +1,9 @@
 // Files written through a temporary name: a failure, a full disk or a cut-off run never leaves a
 // file under the final name.
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
-#include "data/Snapshot.h"
-#include "data/Sql.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
+#include "data/engine/Snapshot.h"
+#include "data/engine/Sql.h"
 #include "config/Cini.h"
 #include "export/ExportFiles.h"
 #include "platform/AtomicWrite.h"

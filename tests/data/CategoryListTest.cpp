@@ -1,8 +1,8 @@
 // The quarterly window files an item under the category its description names: the closest
 // likeness wins, and two equally close are told, never one of them picked by chance.
-#include "data/CategoryList.h"
-#include "data/RegisterConnection.h"
-#include "data/Sql.h"
+#include "data/readers/CategoryList.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/Sql.h"
 #include "platform/Failure.h"
 #include "support/TestRegister.h"
 

@@ -1,13 +1,13 @@
 // Two computers writing the same period at the same moment, as two connections in two threads
 // on the register of the run's engine: no row is lost, none lands outside its period, and what
 // one refuses it says.
-#include "data/ExpenseTable.h"
-#include "data/PeriodTable.h"
-#include "data/RegisterCheck.h"
-#include "data/RegisterConnection.h"
-#include "data/RiaDetailsTable.h"
-#include "data/RiaTable.h"
-#include "data/Sql.h"
+#include "data/tables/ExpenseTable.h"
+#include "data/tables/PeriodTable.h"
+#include "data/register/RegisterCheck.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/tables/RiaDetailsTable.h"
+#include "data/tables/RiaTable.h"
+#include "data/engine/Sql.h"
 #include "platform/Failure.h"
 #include "support/TestRegister.h"
 

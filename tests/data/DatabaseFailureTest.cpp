@@ -1,6 +1,6 @@
-#include "data/DatabaseFailure.h"
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
+#include "data/engine/DatabaseFailure.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
 #include "platform/Failure.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "data/PeriodChoices.h"
+#include "data/readers/PeriodChoices.h"
 
 #include <QTest>
 

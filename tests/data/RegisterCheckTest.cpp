@@ -1,6 +1,6 @@
-#include "data/RegisterCheck.h"
-#include "data/RegisterConnection.h"
-#include "data/Sql.h"
+#include "data/register/RegisterCheck.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/Sql.h"
 #include "support/TestRegister.h"
 
 #include <QTemporaryDir>

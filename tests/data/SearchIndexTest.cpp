@@ -1,12 +1,12 @@
 // The tables the search and the names' list read: letters of every alphabet folded alike, kept
 // in step by the register's triggers through every write, and built when a register of an
 // earlier version is opened. On the engine of the run.
-#include "data/Dialect.h"
-#include "data/RegisterConnection.h"
-#include "data/RiaSearch.h"
-#include "data/SearchTables.h"
-#include "data/Sql.h"
-#include "data/VolunteerNames.h"
+#include "data/engine/Dialect.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/readers/RiaSearch.h"
+#include "data/engine/SearchTables.h"
+#include "data/engine/Sql.h"
+#include "data/readers/VolunteerNames.h"
 #include "support/TestRegister.h"
 
 #include <QTemporaryDir>

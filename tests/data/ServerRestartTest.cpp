@@ -2,9 +2,9 @@
 // restarted): the failure names the server, not the register, and once the server answers the
 // next action works on the same connection and in the same window. The server is a cluster of
 // the test's own, since stopping the run's shared one would fail the tests beside it.
-#include "data/DatabaseFailure.h"
-#include "data/RegisterConnection.h"
-#include "data/Sql.h"
+#include "data/engine/DatabaseFailure.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/Sql.h"
 #include "registry/FormAssociazioni.h"
 #include "support/AdminRun.h"
 #include "support/TestFolder.h"

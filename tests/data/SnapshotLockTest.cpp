@@ -1,9 +1,9 @@
 // A register copied while another program writes to it: the copy must keep SQLite's lock for
 // its whole length, so every copy holds whole transactions and passes the checks.
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
-#include "data/Snapshot.h"
-#include "data/Sql.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
+#include "data/engine/Snapshot.h"
+#include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
-#include "data/Sql.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
+#include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
 #include <QTemporaryDir>

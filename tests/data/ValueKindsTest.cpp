@@ -1,5 +1,5 @@
-#include "data/Amount.h"
-#include "data/DateText.h"
+#include "data/values/Amount.h"
+#include "data/values/DateText.h"
 
 #include <QTest>
 

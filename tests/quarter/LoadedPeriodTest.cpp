@@ -2,7 +2,7 @@
 // boxes, the lists, the totals and every write stay with that period until another is loaded.
 #include "QuarterFixture.h"
 
-#include "data/RiaTable.h"
+#include "data/tables/RiaTable.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/WindowRegistry.h"

@@ -3,7 +3,7 @@
 // message saying so, and the other's work stays.
 #include "QuarterFixture.h"
 
-#include "data/RegisterConnection.h"
+#include "data/engine/RegisterConnection.h"
 
 using namespace brevandia;
 using Fixture = test::QuarterFixture;

@@ -1,6 +1,6 @@
 #include "QuarterWalk.h"
 
-#include "data/Sql.h"
+#include "data/engine/Sql.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/ReadOnlyGrid.h"

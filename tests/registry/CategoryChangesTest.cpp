@@ -1,6 +1,6 @@
 #include "CategoryWindow.h"
-#include "data/Sql.h"
-#include "data/StatementData.h"
+#include "data/engine/Sql.h"
+#include "data/readers/StatementData.h"
 #include "statement/StatementRows.h"
 #include "support/TopLevelWindows.h"
 

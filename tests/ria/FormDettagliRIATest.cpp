@@ -1,8 +1,8 @@
-#include "data/RegisterConnection.h"
+#include "data/engine/RegisterConnection.h"
 #include "ria/FormDettagliRIA.h"
 #include "ria/RefundRule.h"
-#include "data/DateText.h"
-#include "data/Sql.h"
+#include "data/values/DateText.h"
+#include "data/engine/Sql.h"
 #include "platform/ReadOnlyGrid.h"
 #include "support/TestFolder.h"
 

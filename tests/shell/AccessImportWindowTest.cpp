@@ -3,7 +3,7 @@
 // Annulla stops the reading, and a damaged file gets an Italian refusal; nothing is written.
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
-#include "data/ReportDataSource.h"
+#include "data/readers/ReportDataSource.h"
 #include "platform/Clock.h"
 #include "platform/WindowRegistry.h"
 #include "shell/FormPrimoAvvio.h"

@@ -1,7 +1,7 @@
 // A new logo chosen in the settings window shows at once in the menu and the association
 // window already open, along the path a user takes: menu, association window, "Programma".
 #include "config/ConnectionSettings.h"
-#include "data/ReportDataSource.h"
+#include "data/readers/ReportDataSource.h"
 #include "registry/FormAssociazioni.h"
 #include "shell/FormConfigurazione.h"
 #include "shell/FormStart.h"

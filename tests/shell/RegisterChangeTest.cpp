@@ -3,8 +3,8 @@
 // unsaved typing that keep the register in use.
 #include "config/Cini.h"
 #include "config/ConnectionSettings.h"
-#include "data/ReportDataSource.h"
-#include "data/Sql.h"
+#include "data/readers/ReportDataSource.h"
+#include "data/engine/Sql.h"
 #include "registry/FormAssociazioni.h"
 #include "shell/DemoFolder.h"
 #include "shell/FormCopyraight.h"

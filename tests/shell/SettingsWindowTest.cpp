@@ -2,8 +2,8 @@
 // pictures land in the register's images folder, and only a register is taken as one.
 #include "config/Cini.h"
 #include "config/ConnectionSettings.h"
-#include "data/RegisterFile.h"
-#include "data/Sql.h"
+#include "data/engine/RegisterFile.h"
+#include "data/engine/Sql.h"
 #include "report/ReportOutput.h"
 #include "shell/FormConfigurazione.h"
 #include "statement/PdfText.h"

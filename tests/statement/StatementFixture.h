@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Sql.h"
+#include "data/engine/Sql.h"
 #include "support/TestFolder.h"
 
 namespace brevandia::test {

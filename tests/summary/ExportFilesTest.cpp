@@ -1,8 +1,8 @@
 #include "SheetFiles.h"
 #include "SummaryFixture.h"
 
-#include "data/RegisterExport.h"
-#include "data/SummaryTables.h"
+#include "data/readers/RegisterExport.h"
+#include "data/readers/SummaryTables.h"
 #include "export/CsvFile.h"
 #include "export/ExportFiles.h"
 #include "export/OdsFile.h"

@@ -1,9 +1,9 @@
 #include "SummaryFixture.h"
 
 #include "config/ConnectionSettings.h"
-#include "data/RegisterConnection.h"
-#include "data/RegisterFile.h"
-#include "data/SummaryTables.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/RegisterFile.h"
+#include "data/readers/SummaryTables.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementInputs.h"
 #include "support/TestFolder.h"

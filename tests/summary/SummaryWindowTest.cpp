@@ -2,7 +2,7 @@
 
 #include "../quarter/QuarterFixture.h"
 #include "../statement/PdfText.h"
-#include "data/AssociationRecord.h"
+#include "data/tables/AssociationRecord.h"
 #include "summary/FormRiepiloghi.h"
 #include "export/SummarySheets.h"
 #include "report/ReportPainter.h"

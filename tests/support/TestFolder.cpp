@@ -1,6 +1,6 @@
 #include "support/TestFolder.h"
 
-#include "data/RegisterConnection.h"
+#include "data/engine/RegisterConnection.h"
 
 #include <QColor>
 #include <QFile>

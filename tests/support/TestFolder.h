@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/AppContext.h"
-#include "data/ReportDataSource.h"
+#include "data/readers/ReportDataSource.h"
 #include "platform/Clock.h"
 #include "platform/WindowRegistry.h"
 #include "support/ScriptedDialogs.h"

@@ -1,8 +1,8 @@
 #include "support/TestRegister.h"
 
-#include "data/DatabaseFailure.h"
-#include "data/RegisterFile.h"
-#include "data/Sql.h"
+#include "data/engine/DatabaseFailure.h"
+#include "data/engine/RegisterFile.h"
+#include "data/engine/Sql.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

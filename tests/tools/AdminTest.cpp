@@ -1,7 +1,7 @@
 #include "config/ConnectionSettings.h"
 #include "config/OpenRegisterConnection.h"
-#include "data/RegisterConnection.h"
-#include "data/Sql.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/Sql.h"
 #include "support/AdminRun.h"
 #include "support/TestRegister.h"
 

@@ -1,8 +1,8 @@
 #include "data/import/AccessImport.h"
 
-#include "data/DatabaseFailure.h"
-#include "data/RegisterFile.h"
-#include "data/Sql.h"
+#include "data/engine/DatabaseFailure.h"
+#include "data/engine/RegisterFile.h"
+#include "data/engine/Sql.h"
 #include "data/import/MdbSource.h"
 #include "data/import/RegisterColumns.h"
 #include "platform/Failure.h"

@@ -1,8 +1,8 @@
 #include "data/import/ValueConversion.h"
 
-#include "data/Amount.h"
-#include "data/DateText.h"
-#include "data/NumberText.h"
+#include "data/values/Amount.h"
+#include "data/values/DateText.h"
+#include "data/values/NumberText.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

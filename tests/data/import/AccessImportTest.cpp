@@ -4,7 +4,7 @@
 #include "RegisterSource.h"
 
 #include "config/ConnectionSettings.h"
-#include "data/Sql.h"
+#include "data/engine/Sql.h"
 #include "data/import/AccessImport.h"
 #include "platform/Failure.h"
 #include "statement/RegisterStatementRequest.h"

@@ -1,0 +1,152 @@
+#include "data/engine/RegisterFile.h"
+
+#include "data/engine/DatabaseFailure.h"
+#include "data/engine/Dialect.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/Sql.h"
+#include "platform/AtomicWrite.h"
+#include "platform/Failure.h"
+#include "platform/FileModes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace brevandia {
+
+namespace {
+
+void writeSchema(const QString& path)
+{
+    const ScratchConnection connection(path);
+    QSqlDatabase db = connection.database();
+    if (!db.open())
+        throw Failure(QStringLiteral("Impossibile creare il registro %1: %2")
+                          .arg(path, db.lastError().text()));
+    exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    Transaction transaction(db);
+    for (const QString& statement : Dialect::schemaStatements(RegisterEngine::SQLite))
+        exec(db, statement);
+    transaction.commit();
+}
+
+// The register file, empty, readable by its owner only; SQLite writes into it as it is.
+void createOwnerOnly(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        !file.setPermissions(ownerOnlyPermissions()))
+        throw Failure(QStringLiteral("Impossibile creare il registro %1: %2")
+                          .arg(path, file.errorString()));
+}
+
+} // namespace
+
+void createRegister(const RegisterAddress& address)
+{
+    if (address.isSqlite()) {
+        createRegister(address.path);
+        return;
+    }
+    createServerRegister(address, [](const QSqlDatabase&) {});
+}
+
+void createServerRegister(const RegisterAddress& address,
+                          const std::function<void(const QSqlDatabase&)>& fill)
+{
+    // The database itself is made by whoever runs the server; here it gets the tables, in one
+    // transaction with whatever `fill` writes (PostgreSQL undoes schema statements too).
+    const std::unique_ptr<RegisterConnection> connection =
+        RegisterConnection::openServerDatabase(address);
+    const QSqlDatabase db = connection->database();
+    const QStringList tables = Dialect::tablesOf(db);
+    if (!tables.isEmpty())
+        throw Failure(QStringLiteral("%1 contiene già delle tabelle (%2): il registro si crea "
+                                     "solo in un database vuoto, per non mescolarlo con altri "
+                                     "dati.")
+                          .arg(address.describe(), tables.mid(0, 6).join(QStringLiteral(", "))));
+    Transaction transaction(db);
+    for (const QString& statement : Dialect::schemaStatements(RegisterEngine::PostgreSQL))
+        exec(db, statement);
+    fill(db);
+    transaction.commit();
+}
+
+void createRegister(const QString& path)
+{
+    createRegister(path, [](const QString&) {});
+}
+
+void createRegister(const QString& path, const std::function<void(const QString&)>& fill)
+{
+    // Written to the disk before it takes the register's name: a cut-off run leaves at most the
+    // unfinished file, never a register that is empty or half made.
+    writeNewFileAtomically(path, [&fill](const QString& unfinished) {
+        // A run that was cut off may have left SQLite's journal of its unfinished file: SQLite
+        // would play it back into the new file of that name.
+        QFile::remove(unfinished + QStringLiteral("-journal"));
+        try {
+            createOwnerOnly(unfinished);
+            writeSchema(unfinished);
+            fill(unfinished);
+        } catch (...) {
+            // A fill that failed half way may leave SQLite's rollback journal beside it.
+            QFile::remove(unfinished + QStringLiteral("-journal"));
+            throw;
+        }
+    });
+}
+
+bool registerIsBusy(const QString& path)
+{
+    const ScratchConnection connection(path);
+    QSqlDatabase db = connection.database();
+    // No busy timeout (Qt's own is 5 s): the answer is wanted now, not once the other
+    // program lets go.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+    if (!db.open())
+        return false;
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+        return false;
+    return databaseProblem(query.lastError()) == DatabaseProblem::Busy;
+}
+
+int removeStaleSuperJournals(const QString& registerPath)
+{
+    const QFileInfo registerFile(registerPath);
+    // SQLite names them after the database: "-mj", six hex digits, a 9, two hex digits.
+    const QRegularExpression superJournal(QStringLiteral("^") +
+                                          QRegularExpression::escape(registerFile.fileName()) +
+                                          QStringLiteral("-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
+    int removed = 0;
+    for (const QFileInfo& file :
+         registerFile.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!superJournal.match(file.fileName()).hasMatch())
+            continue;
+        QFile super(file.absoluteFilePath());
+        if (!super.open(QIODevice::ReadOnly))
+            continue;
+        // The journals of the transaction's databases, each name ended by a zero byte.
+        const QList<QByteArray> journals = super.read(1 << 20).split('\0');
+        super.close();
+        bool journalLeft = false;
+        for (const QByteArray& journal : journals)
+            journalLeft = journalLeft || (!journal.isEmpty() && QFileInfo::exists(QString::fromUtf8(journal)));
+        if (!journalLeft && QFile::remove(file.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+bool hasSqliteHeader(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+} // namespace brevandia

@@ -1,0 +1,60 @@
+#include "data/engine/RegisterLock.h"
+
+#include "platform/Failure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSysInfo>
+
+namespace brevandia {
+
+QString RegisterLock::lockPath(const QString& registerPath)
+{
+    return registerPath + QStringLiteral(".lock");
+}
+
+bool RegisterLock::heldByThisProgram(const QString& registerPath)
+{
+    const QLockFile probe(lockPath(registerPath));
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    return probe.getLockInfo(&pid, &host, &program) &&
+           pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName();
+}
+
+std::unique_ptr<RegisterLock> RegisterLock::take(const QString& registerPath)
+{
+    std::unique_ptr<RegisterLock> lock(new RegisterLock(lockPath(registerPath)));
+    // Only a dead program's lock is stale, never an old one: a register stays open for days.
+    lock->file_.setStaleLockTime(0);
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    // A lock naming another computer is never taken over here, whatever else it holds: its
+    // program cannot be looked at from this computer (Qt would judge it by the machine id).
+    const bool held = lock->file_.getLockInfo(&pid, &host, &program);
+    if (!(held && !host.isEmpty() && host != QSysInfo::machineHostName())) {
+        if (lock->file_.tryLock(0))
+            return lock;
+        if (lock->file_.error() != QLockFile::LockFailedError)
+            return nullptr;
+        lock->file_.getLockInfo(&pid, &host, &program);
+    }
+    if (host == QSysInfo::machineHostName())
+        throw HeldOnThisComputer(
+            QStringLiteral("Brevandia è già aperto su questo computer con il registro %1, ma non "
+                           "risponde.\nAttendere che finisca l'operazione in corso, oppure "
+                           "chiuderlo (o riavviare il computer), poi riprovare.")
+                .arg(QDir::toNativeSeparators(registerPath)));
+    throw Failure(QStringLiteral("Il registro %1 è già aperto in Brevandia sul computer \"%2\".\n"
+                                 "Chiudere il programma su quel computer e riprovare: due "
+                                 "programmi che scrivono insieme lo stesso registro possono "
+                                 "perdere dati.\nSe quel computer si è spento senza chiudere il "
+                                 "programma, eliminare il file %3 e riprovare.")
+                      .arg(QDir::toNativeSeparators(registerPath),
+                           host.isEmpty() ? QStringLiteral("sconosciuto") : host,
+                           QDir::toNativeSeparators(lockPath(registerPath))));
+}
+
+} // namespace brevandia

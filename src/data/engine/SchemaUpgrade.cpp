@@ -1,0 +1,76 @@
+#include "data/engine/SchemaUpgrade.h"
+
+#include "data/engine/Dialect.h"
+#include "data/engine/RegisterConnection.h"
+#include "data/engine/SearchTables.h"
+#include "data/engine/Sql.h"
+#include "platform/Failure.h"
+
+#include <QStringList>
+
+namespace brevandia {
+
+namespace {
+
+// Version 2: a period is unique by year and number. Earlier versions checked the label only,
+// so "1 trim." could stand beside "1 Trimestre" and share its RIAs and items.
+void toVersion2(const QSqlDatabase& db, const QString& path)
+{
+    QSqlQuery twins = exec(db, QStringLiteral(
+                                   "SELECT a.RendID, a.Anno, a.Periodo, b.RendID, b.Periodo "
+                                   "FROM TabellaRend a JOIN TabellaRend b "
+                                   "ON a.Anno = b.Anno AND a.TrimID = b.TrimID AND a.RendID < b.RendID "
+                                   "ORDER BY a.RendID, b.RendID"));
+    QStringList pairs;
+    while (twins.next())
+        pairs << QStringLiteral("anno %1: \"%2\" (Index %3) e \"%4\" (Index %5)")
+                     .arg(twins.value(1).toString(), twins.value(2).toString(),
+                          twins.value(0).toString(), twins.value(4).toString(),
+                          twins.value(3).toString());
+    if (!pairs.isEmpty())
+        throw Failure(QStringLiteral("Il registro %1 contiene periodi dello stesso anno e numero, "
+                                     "che si dividerebbero le stesse RIA e voci di spesa:\n%2\n"
+                                     "Il registro non è stato modificato. Prima di usarlo con "
+                                     "questa versione del programma occorre unire o eliminare "
+                                     "uno dei due periodi di ogni coppia.")
+                          .arg(path, pairs.join(QChar('\n'))));
+    exec(db, QStringLiteral("CREATE UNIQUE INDEX PeriodoPerAnnoENumero ON TabellaRend (Anno, TrimID)"));
+}
+
+// Version 3: the indexes of the yearly summaries and of the volunteers' names. A register that
+// came through version 1 may hold them already.
+void toVersion3(const QSqlDatabase& db)
+{
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS DettagliPerPeriodoENome ON "
+                            "TabellaRIAdettagli (TrimID, CognomeNome, TotaleOre, IDria, Rimborso)"));
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS DettagliPerPeriodoETipo ON "
+                            "TabellaRIAdettagli (TrimID, Combo2, TotaleOre, IDria, Rimborso)"));
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS DettagliPerNome ON TabellaRIAdettagli "
+                            "(CognomeNome)"));
+}
+
+// Version 4: the tables the search and the names' list read, filled from the rows on record,
+// and their triggers.
+void toVersion4(const QSqlDatabase& db)
+{
+    SearchTables::rebuild(db);
+}
+
+} // namespace
+
+void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& path)
+{
+    if (fromVersion >= kSchemaVersion)
+        return;
+    Transaction transaction(db);
+    if (fromVersion < 2)
+        toVersion2(db, path);
+    if (fromVersion < 3)
+        toVersion3(db);
+    if (fromVersion < 4)
+        toVersion4(db);
+    Dialect::setSchemaVersion(db, kSchemaVersion);
+    transaction.commit();
+}
+
+} // namespace brevandia

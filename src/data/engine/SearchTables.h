@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/engine/RegisterAddress.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace brevandia {
+
+// The tables the search and the names' list read instead of every volunteers' row: the texts a
+// RIA can be found by (its number; its volunteers, towns, localities and types), each RIA that
+// holds each of them, and the volunteers' names with how many rows spell them so. Triggers keep
+// them in step with every write of TabellaRIA and TabellaRIAdettagli.
+namespace SearchTables {
+
+// The tables (also in schema.sql) that whole-register copies leave out: they follow the rows.
+const QStringList& names();
+
+// The statements that create the triggers, for a register of `engine` whose tables exist.
+QStringList triggerStatements(RegisterEngine engine);
+
+// Fills the tables again from the register's rows, triggers dropped meanwhile and created again
+// (rows written in bulk: far faster than a trigger a row). Creates what is missing. Inside the
+// caller's transaction.
+void rebuild(const QSqlDatabase& db);
+
+// Drops the triggers, for a bulk write followed by rebuild().
+void dropTriggers(const QSqlDatabase& db);
+
+} // namespace SearchTables
+
+} // namespace brevandia

@@ -1,0 +1,154 @@
+#include "data/readers/RegisterExport.h"
+
+#include "data/values/DateText.h"
+#include "data/engine/Sql.h"
+
+#include <QSqlRecord>
+
+namespace brevandia {
+
+namespace {
+
+// How a stored column becomes a cell.
+enum class As { Text, Whole, Number, Money, IsoDate, TypedDate, Hours, DecimalHours };
+
+struct Column
+{
+    QString header;
+    As as;
+};
+
+SheetCell cellOf(const QVariant& value, As as)
+{
+    if (value.isNull())
+        return {};
+    const QString text = value.toString();
+    switch (as) {
+    case As::Whole:
+        return SheetCell::whole(value.toLongLong());
+    case As::Number:
+        return SheetCell::number(value.toDouble());
+    case As::Money:
+        return SheetCell::money(Amount::fromCents(value.toLongLong()));
+    case As::IsoDate: {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        return date.isValid() ? SheetCell::day(date) : SheetCell::of(text);
+    }
+    case As::TypedDate: {
+        const std::optional<QDate> date = DateText::parse(text);
+        return date ? SheetCell::day(*date) : SheetCell::of(text);
+    }
+    case As::Hours: {
+        // A text that reads as no time stays as stored rather than becoming 00:00.
+        const qint64 minutes = minutesOfHoursText(text);
+        return minutes > 0 ? SheetCell::hours(minutes) : SheetCell::of(text);
+    }
+    case As::DecimalHours:
+        return SheetCell::number(double(minutesOfHoursText(text)) / 60.0);
+    case As::Text:
+        break;
+    }
+    return SheetCell::of(text);
+}
+
+// Runs the query and writes one row per record; columns in the order of the select list
+// (the hours of service appear twice: in hours and minutes, and as a decimal number for sums).
+SheetTable readTable(const QSqlDatabase& db, const QString& name, const QList<Column>& columns,
+                     const QString& sql, const QVariantList& values)
+{
+    SheetTable table;
+    table.name = name;
+    for (const Column& column : columns)
+        table.header << column.header;
+    QSqlQuery query = exec(db, sql, values);
+    while (query.next()) {
+        QList<SheetCell> row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << cellOf(query.value(i), columns[i].as);
+        table.rows << row;
+    }
+    return table;
+}
+
+} // namespace
+
+QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& range)
+{
+    const QVariantList values = range.values();
+    QList<SheetTable> tables;
+    tables << readTable(db, QStringLiteral("Periodi"),
+                        {{QStringLiteral("ID"), As::Whole},
+                         {QStringLiteral("Anno"), As::Text},
+                         {QStringLiteral("Numero"), As::Whole},
+                         {QStringLiteral("Periodo"), As::Text},
+                         {QStringLiteral("Data aggiornamento"), As::IsoDate},
+                         {QStringLiteral("Descrizione"), As::Text},
+                         {QStringLiteral("Mesi"), As::Whole}},
+                        QStringLiteral("SELECT p.RendID, p.Anno, p.TrimID, p.Periodo, p.DataAgg, "
+                                       "p.Descrizione, p.NumMesi FROM TabellaRend p WHERE ") +
+                            PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID"),
+                        values);
+    tables << readTable(db, QStringLiteral("RIA"),
+                        {{QStringLiteral("ID"), As::Whole},
+                         {QStringLiteral("Anno"), As::Text},
+                         {QStringLiteral("Periodo"), As::Text},
+                         {QStringLiteral("Numero RIA"), As::Text},
+                         {QStringLiteral("Data RIA"), As::IsoDate},
+                         {QStringLiteral("Totale ore (decimali)"), As::Number}},
+                        QStringLiteral("SELECT r.IDria, r.AnnoRIA, p.Periodo, r.NumRIA, r.DataRIA, "
+                                       "r.TotOreRIA FROM TabellaRend p JOIN TabellaRIA r "
+                                       "ON r.AnnoRIA = p.Anno AND r.TrimID = p.TrimID WHERE ") +
+                            PeriodRange::condition() +
+                            QStringLiteral(" ORDER BY p.Anno, p.TrimID, r.DataRIA, r.IDria"),
+                        values);
+    tables << readTable(
+        db, QStringLiteral("Volontari"),
+        {{QStringLiteral("ID"), As::Whole},
+         {QStringLiteral("ID RIA"), As::Whole},
+         {QStringLiteral("Anno"), As::Text},
+         {QStringLiteral("Periodo"), As::Text},
+         {QStringLiteral("Numero RIA"), As::Text},
+         {QStringLiteral("Data RIA"), As::IsoDate},
+         {QStringLiteral("Attivazione"), As::Text},
+         {QStringLiteral("Tipo di intervento"), As::Text},
+         {QStringLiteral("Altro tipo"), As::Text},
+         {QStringLiteral("Comune"), As::Text},
+         {QStringLiteral("Località"), As::Text},
+         {QStringLiteral("Targa"), As::Text},
+         {QStringLiteral("Km totali"), As::Number},
+         {QStringLiteral("Cognome Nome"), As::Text},
+         {QStringLiteral("Data inizio"), As::TypedDate},
+         {QStringLiteral("Ora inizio"), As::Text},
+         {QStringLiteral("Data fine"), As::TypedDate},
+         {QStringLiteral("Ora fine"), As::Text},
+         {QStringLiteral("Totale ore"), As::Hours},
+         {QStringLiteral("Ore (decimali)"), As::DecimalHours},
+         {QStringLiteral("Rimborso"), As::Money}},
+        QStringLiteral("SELECT d.ID, d.IDria, p.Anno, p.Periodo, d.NumeroRIA, d.DataAgg, d.Combo1, "
+                       "d.Combo2, d.TipoInterAltro, d.LuogoInterventoComune, d.Localita, "
+                       "d.TargaAutomezzo, d.KmTotali, d.CognomeNome, d.DataIniz, d.OraIniz, "
+                       "d.DataFine, d.OraFine, d.TotaleOre, d.TotaleOre, d.Rimborso "
+                       "FROM TabellaRend p JOIN TabellaRIAdettagli d ON d.TrimID = p.RendID "
+                       "WHERE ") +
+            PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID, d.DataAgg, d.IDria, d.ID"),
+        values);
+    tables << readTable(db, QStringLiteral("Spese"),
+                        {{QStringLiteral("ID"), As::Whole},
+                         {QStringLiteral("Anno"), As::Text},
+                         {QStringLiteral("Periodo"), As::Text},
+                         {QStringLiteral("Data"), As::IsoDate},
+                         {QStringLiteral("Codice categoria"), As::Text},
+                         {QStringLiteral("Categoria"), As::Text},
+                         {QStringLiteral("Importo"), As::Money},
+                         {QStringLiteral("Pezze giustificative"), As::Text}},
+                        QStringLiteral("SELECT s.ID, s.Anno, p.Periodo, s.Data, s.CodiceCategoria, "
+                                       "s.DescrizioneCategoria, s.ImportoSpesa, s.PezzeGiustSpese "
+                                       "FROM TabellaRend p JOIN TabellaSpese s "
+                                       "ON s.Anno = p.Anno AND s.TrimID = p.TrimID WHERE ") +
+                            PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID, s.Data, s.ID"),
+                        values);
+    return tables;
+}
+
+} // namespace brevandia
