@@ -307,8 +307,7 @@ void exportYear(const QString& source, const QString& folder, bool second)
 {
     const auto connection = RegisterConnection::open(source);
     const QString year = second ? QStringLiteral("2026") : QStringLiteral("2025");
-    writeExportFiles(readExportTables(connection->database(), PeriodRange::wholeYear(year)), folder,
-                     QStringLiteral("Registro"));
+    exportRange(connection->database(), PeriodRange::wholeYear(year), folder, QStringLiteral("Registro"));
 }
 
 void writeExport(Context& c, QRandomGenerator&, int round)

@@ -35,18 +35,15 @@ int exportYear(const QStringList& args)
 
     brevandia::ConnectionSettings settings;
     const auto connection = brevandia::OpenRegisterConnection(programFolder, settings);
-    const QSqlDatabase db = connection->database();
     const brevandia::PeriodRange range = brevandia::PeriodRange::wholeYear(year);
-    const QList<brevandia::SheetTable> tables = brevandia::readExportTables(db, range);
-    for (const brevandia::SheetTable& table : tables)
-        if (table.name == QStringLiteral("Periodi") && table.rows.isEmpty())
-            err() << "Nessun periodo del " << year
-                  << " nel registro: i file hanno solo i titoli delle colonne e i totali a zero."
-                  << Qt::endl;
     // Throws, and nothing is reported written, unless every file is whole on the drive.
-    const QStringList written =
-        brevandia::writeExportFiles(tables, folder, QStringLiteral("Registro %1").arg(year));
-    for (const QString& path : written)
+    const brevandia::ExportedFiles written = brevandia::exportRange(
+        connection->database(), range, folder, QStringLiteral("Registro %1").arg(year));
+    if (written.rows.value(QStringLiteral("Periodi")) == 0)
+        err() << "Nessun periodo del " << year
+              << " nel registro: i file hanno solo i titoli delle colonne e i totali a zero."
+              << Qt::endl;
+    for (const QString& path : written.paths)
         out() << "Scritto: " << QDir::toNativeSeparators(path) << Qt::endl;
     return 0;
 }

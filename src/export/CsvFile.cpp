@@ -59,29 +59,38 @@ QString csvField(const SheetCell& cell)
     return {};
 }
 
-QByteArray csvBytes(const SheetTable& table)
+QByteArray csvStart(const QStringList& header)
 {
     QString text;
-    const auto writeRow = [&text](const QStringList& fields) {
-        QStringList written;
-        written.reserve(fields.size());
-        for (const QString& field : fields)
-            written << quoted(field);
-        text += written.join(QChar(';'));
-        text += QStringLiteral("\r\n");
-    };
-    QStringList header;
-    for (const QString& name : table.header)
-        header << textField(name);
-    writeRow(header);
-    for (const QList<SheetCell>& row : table.rows) {
-        QStringList fields;
-        fields.reserve(row.size());
-        for (const SheetCell& cell : row)
-            fields << csvField(cell);
-        writeRow(fields);
+    for (const QString& name : header) {
+        if (!text.isEmpty())
+            text += QChar(';');
+        text += quoted(textField(name));
     }
+    text += QStringLiteral("\r\n");
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void appendCsvRow(QByteArray& out, const QList<SheetCell>& cells)
+{
+    QString text;
+    bool first = true;
+    for (const SheetCell& cell : cells) {
+        if (!first)
+            text += QChar(';');
+        first = false;
+        text += quoted(csvField(cell));
+    }
+    text += QStringLiteral("\r\n");
+    out += text.toUtf8();
+}
+
+QByteArray csvBytes(const SheetTable& table)
+{
+    QByteArray bytes = csvStart(table.header);
+    for (const QList<SheetCell>& row : table.rows)
+        appendCsvRow(bytes, row);
+    return bytes;
 }
 
 void writeCsv(const SheetTable& table, const QString& path)

@@ -13,6 +13,11 @@ namespace brevandia {
 // with "=", "+", "-" or "@") get a leading apostrophe, as spreadsheets themselves mark text.
 QByteArray csvBytes(const SheetTable& table);
 
+// The same a row at a time, for a file written as the rows come: the byte order mark and the
+// header row, then each row appended to `out`.
+QByteArray csvStart(const QStringList& header);
+void appendCsvRow(QByteArray& out, const QList<SheetCell>& cells);
+
 // One field as written (before quoting).
 QString csvField(const SheetCell& cell);
 

@@ -15,6 +15,84 @@
 
 namespace brevandia {
 
+namespace {
+
+// CSV rows go to the drive in pieces of about this size.
+constexpr qsizetype kPiece = 256 * 1024;
+
+// Every table as its CSV file and a sheet of the spreadsheet, written as the rows come. Every
+// file is written and flushed before any replaces an earlier export (finish()): a full disk
+// leaves the earlier export whole, never half old and half new.
+class ExportSink : public SheetSink
+{
+public:
+    ExportSink(const QString& folder, const QString& baseName, const QString& csvFolder)
+        : csvDir_(csvFolder.isEmpty() ? folder : csvFolder), baseName_(baseName)
+    {
+        if (!csvDir_.exists() && !QDir().mkpath(csvDir_.path()))
+            throw Failure(QStringLiteral("Impossibile creare la cartella %1.")
+                              .arg(QDir::toNativeSeparators(csvDir_.path())));
+        odsPath_ = QDir(folder).filePath(baseName + QStringLiteral(".ods"));
+        // The rows hold volunteers' names: the owner's only, as the register.
+        odsFile_ = std::make_unique<AtomicFile>(odsPath_, FileAccess::OwnerOnly);
+        ods_ = std::make_unique<OdsWriter>(
+            [file = odsFile_.get()](QByteArrayView part) { file->write(part); });
+    }
+
+    void beginTable(const QString& name, const QStringList& header) override
+    {
+        csvPaths_ << csvDir_.filePath(QStringLiteral("%1 - %2.csv").arg(baseName_, name));
+        csvFiles_.push_back(std::make_unique<AtomicFile>(csvPaths_.last(), FileAccess::OwnerOnly));
+        csv_ = csvStart(header);
+        rows_.insert(name, 0);
+        table_ = name;
+        ods_->beginTable(name, header);
+    }
+
+    void row(const QList<SheetCell>& cells) override
+    {
+        appendCsvRow(csv_, cells);
+        if (csv_.size() >= kPiece) {
+            csvFiles_.back()->write(csv_);
+            csv_.clear();
+        }
+        ++rows_[table_];
+        ods_->row(cells);
+    }
+
+    void endTable() override
+    {
+        csvFiles_.back()->write(csv_);
+        csv_.clear();
+        csvFiles_.back()->finish();
+        ods_->endTable();
+    }
+
+    ExportedFiles finish()
+    {
+        ods_->finish();
+        odsFile_->finish();
+        for (const std::unique_ptr<AtomicFile>& file : csvFiles_)
+            file->commit();
+        odsFile_->commit();
+        return {csvPaths_ + QStringList{odsPath_}, rows_};
+    }
+
+private:
+    QDir csvDir_;
+    QString baseName_;
+    QString odsPath_;
+    std::unique_ptr<AtomicFile> odsFile_;
+    std::unique_ptr<OdsWriter> ods_;
+    QStringList csvPaths_;
+    std::vector<std::unique_ptr<AtomicFile>> csvFiles_;
+    QByteArray csv_;
+    QString table_;
+    QHash<QString, qint64> rows_;
+};
+
+} // namespace
+
 QList<SheetTable> readExportTables(const QSqlDatabase& db, const PeriodRange& range)
 {
     // The summaries and the rows of one committed state: the summary reads inside this one.
@@ -27,31 +105,22 @@ QList<SheetTable> readExportTables(const QSqlDatabase& db, const PeriodRange& ra
 QStringList writeExportFiles(const QList<SheetTable>& tables, const QString& folder,
                              const QString& baseName, const QString& csvFolder)
 {
-    const QDir dir(folder);
-    const QDir csvDir(csvFolder.isEmpty() ? folder : csvFolder);
-    if (!csvDir.exists() && !QDir().mkpath(csvDir.path()))
-        throw Failure(QStringLiteral("Impossibile creare la cartella %1.")
-                          .arg(QDir::toNativeSeparators(csvDir.path())));
-    QStringList paths;
-    QList<QByteArray> contents;
-    for (const SheetTable& table : tables) {
-        paths << csvDir.filePath(QStringLiteral("%1 - %2.csv").arg(baseName, table.name));
-        contents << csvBytes(table);
-    }
-    paths << dir.filePath(baseName + QStringLiteral(".ods"));
-    contents << odsBytes(tables);
-    // Every file is written and flushed before any replaces an earlier export: a full disk
-    // leaves the earlier export whole, never half old and half new.
-    std::vector<std::unique_ptr<AtomicFile>> files;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        // The rows hold volunteers' names: the owner's only, as the register.
-        files.push_back(std::make_unique<AtomicFile>(paths[i], FileAccess::OwnerOnly));
-        files.back()->write(contents[i]);
-        files.back()->finish();
-    }
-    for (const std::unique_ptr<AtomicFile>& file : files)
-        file->commit();
-    return paths;
+    ExportSink sink(folder, baseName, csvFolder);
+    for (const SheetTable& table : tables)
+        sink.table(table);
+    return sink.finish().paths;
+}
+
+ExportedFiles exportRange(const QSqlDatabase& db, const PeriodRange& range, const QString& folder,
+                          const QString& baseName, const QString& csvFolder)
+{
+    // The summaries and the rows of one committed state, read while the files are written.
+    const ReadSnapshot snapshot(db);
+    ExportSink sink(folder, baseName, csvFolder);
+    for (const SheetTable& table : summarySheets(readSummary(db, range)))
+        sink.table(table);
+    readRegisterRows(db, range, sink);
+    return sink.finish();
 }
 
 } // namespace brevandia

@@ -3,6 +3,7 @@
 #include "data/readers/SheetTable.h"
 #include "data/readers/SummaryTables.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -22,5 +23,18 @@ QList<SheetTable> readExportTables(const QSqlDatabase& db, const PeriodRange& ra
 // throws Failure naming the file and the reason.
 QStringList writeExportFiles(const QList<SheetTable>& tables, const QString& folder,
                              const QString& baseName, const QString& csvFolder = {});
+
+// The paths written and the rows of each table by its name.
+struct ExportedFiles
+{
+    QStringList paths;
+    QHash<QString, qint64> rows;
+};
+
+// readExportTables and writeExportFiles at once, with the rows written to the files as they are
+// read in the one read transaction, never all in memory: what a register of millions of rows
+// needs. Same files, same guarantees.
+ExportedFiles exportRange(const QSqlDatabase& db, const PeriodRange& range, const QString& folder,
+                          const QString& baseName, const QString& csvFolder = {});
 
 } // namespace brevandia

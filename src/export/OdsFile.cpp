@@ -1,6 +1,5 @@
 #include "export/OdsFile.h"
 
-#include "export/StoredZip.h"
 #include "data/readers/SummaryTables.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
@@ -186,59 +185,154 @@ QByteArray manifest()
 
 } // namespace
 
+// content.xml written a table and a row at a time. The XML collects as text, taken in pieces
+// between rows: no write that may fail (a full disk) happens inside Qt's writer.
+class OdsContentWriter : public SheetSink
+{
+public:
+    OdsContentWriter() : xml_(&pending_)
+    {
+        // Written by hand: Qt leaves the encoding out when it writes to a string.
+        pending_ = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        for (const auto& [uri, prefix] :
+             {std::pair{kOffice, "office"}, std::pair{kTable, "table"}, std::pair{kText, "text"},
+              std::pair{kStyle, "style"}, std::pair{kNumber, "number"}, std::pair{kFo, "fo"}})
+            xml_.writeNamespace(uri, QLatin1String(prefix));
+        xml_.writeStartElement(kOffice, QStringLiteral("document-content"));
+        xml_.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.2"));
+        writeStyles(xml_);
+        xml_.writeStartElement(kOffice, QStringLiteral("body"));
+        xml_.writeStartElement(kOffice, QStringLiteral("spreadsheet"));
+    }
+
+    void beginTable(const QString& name, const QStringList& header) override
+    {
+        xml_.writeStartElement(kTable, QStringLiteral("table"));
+        xml_.writeAttribute(kTable, QStringLiteral("name"), sheetName(name, taken_));
+        xml_.writeStartElement(kTable, QStringLiteral("table-row"));
+        for (const QString& title : header) {
+            xml_.writeStartElement(kTable, QStringLiteral("table-cell"));
+            xml_.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ctitolo"));
+            xml_.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
+            xml_.writeTextElement(kText, QStringLiteral("p"), title);
+            xml_.writeEndElement();
+        }
+        xml_.writeEndElement();
+    }
+
+    void row(const QList<SheetCell>& cells) override
+    {
+        xml_.writeStartElement(kTable, QStringLiteral("table-row"));
+        for (const SheetCell& cell : cells)
+            writeCell(xml_, cell, displayOf(cell));
+        xml_.writeEndElement();
+    }
+
+    void endTable() override { xml_.writeEndElement(); }
+
+    void finish()
+    {
+        xml_.writeEndElement();
+        xml_.writeEndElement();
+        xml_.writeEndElement();
+        xml_.writeEndDocument();
+    }
+
+    qsizetype pendingSize() const { return pending_.size(); }
+    QByteArray takePending()
+    {
+        QByteArray bytes = pending_.toUtf8();
+        pending_.clear();
+        return bytes;
+    }
+
+private:
+    QString pending_;
+    QXmlStreamWriter xml_;
+    QSet<QString> taken_;
+};
+
+namespace {
+
+// The XML goes on to the zip in pieces of about this size.
+constexpr qsizetype kPiece = 256 * 1024;
+
+} // namespace
+
+OdsWriter::OdsWriter(ZipWriter::Output out)
+    : zip_(std::make_unique<ZipWriter>(std::move(out))),
+      content_(std::make_unique<OdsContentWriter>())
+{
+    zip_->addStored(QStringLiteral("mimetype"), kMimeType.toLatin1());
+    zip_->beginDeflated(QStringLiteral("META-INF/manifest.xml"));
+    zip_->write(manifest());
+    zip_->endEntry();
+    zip_->beginDeflated(QStringLiteral("content.xml"));
+}
+
+OdsWriter::~OdsWriter() = default;
+
+void OdsWriter::handOn(qsizetype atLeast)
+{
+    if (content_->pendingSize() < atLeast)
+        return;
+    zip_->write(content_->takePending());
+}
+
+void OdsWriter::beginTable(const QString& name, const QStringList& header)
+{
+    content_->beginTable(name, header);
+    handOn(kPiece);
+}
+
+void OdsWriter::row(const QList<SheetCell>& cells)
+{
+    content_->row(cells);
+    handOn(kPiece);
+}
+
+void OdsWriter::endTable()
+{
+    content_->endTable();
+    handOn(kPiece);
+}
+
+void OdsWriter::finish()
+{
+    content_->finish();
+    handOn(0);
+    zip_->endEntry();
+    zip_->finish();
+}
+
 QByteArray odsContent(const QList<SheetTable>& tables)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.writeStartDocument();
-    for (const auto& [uri, prefix] :
-         {std::pair{kOffice, "office"}, std::pair{kTable, "table"}, std::pair{kText, "text"},
-          std::pair{kStyle, "style"}, std::pair{kNumber, "number"}, std::pair{kFo, "fo"}})
-        xml.writeNamespace(uri, QLatin1String(prefix));
-    xml.writeStartElement(kOffice, QStringLiteral("document-content"));
-    xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.2"));
-    writeStyles(xml);
-    xml.writeStartElement(kOffice, QStringLiteral("body"));
-    xml.writeStartElement(kOffice, QStringLiteral("spreadsheet"));
-    QSet<QString> taken;
-    for (const SheetTable& table : tables) {
-        xml.writeStartElement(kTable, QStringLiteral("table"));
-        xml.writeAttribute(kTable, QStringLiteral("name"), sheetName(table.name, taken));
-        xml.writeStartElement(kTable, QStringLiteral("table-row"));
-        for (const QString& title : table.header) {
-            xml.writeStartElement(kTable, QStringLiteral("table-cell"));
-            xml.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ctitolo"));
-            xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
-            xml.writeTextElement(kText, QStringLiteral("p"), title);
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        for (const QList<SheetCell>& row : table.rows) {
-            xml.writeStartElement(kTable, QStringLiteral("table-row"));
-            for (const SheetCell& cell : row)
-                writeCell(xml, cell, displayOf(cell));
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return out;
+    OdsContentWriter writer;
+    for (const SheetTable& table : tables)
+        writer.table(table);
+    writer.finish();
+    return writer.takePending();
 }
 
 QByteArray odsBytes(const QList<SheetTable>& tables)
 {
-    return storedZip({{QStringLiteral("mimetype"), kMimeType.toLatin1()},
-                      {QStringLiteral("META-INF/manifest.xml"), manifest()},
-                      {QStringLiteral("content.xml"), odsContent(tables)}});
+    QByteArray bytes;
+    OdsWriter writer([&bytes](QByteArrayView part) { bytes.append(part); });
+    for (const SheetTable& table : tables)
+        writer.table(table);
+    writer.finish();
+    return bytes;
 }
 
 void writeOds(const QList<SheetTable>& tables, const QString& path)
 {
     // The sheets hold volunteers' names: the owner's only, as the register.
-    replaceFileAtomically(path, odsBytes(tables), FileAccess::OwnerOnly);
+    AtomicFile file(path, FileAccess::OwnerOnly);
+    OdsWriter writer([&file](QByteArrayView part) { file.write(part); });
+    for (const SheetTable& table : tables)
+        writer.table(table);
+    writer.finish();
+    file.commit();
 }
 
 } // namespace brevandia

@@ -258,7 +258,7 @@ void FormRiepiloghi::Com_Esporta_Click()
         // The file named is the one written there; the tables one by one go into a folder
         // named after it, rather than beside it.
         const QString csvFolder = file.dir().filePath(base + QStringLiteral(" - CSV"));
-        writeExportFiles(readExportTables(db(), range), file.absolutePath(), base, csvFolder);
+        exportRange(db(), range, file.absolutePath(), base, csvFolder);
         context_.dialogs.information(
             QStringLiteral("Foglio di calcolo salvato:\n%1\n\nLe stesse tabelle, una per file "
                            "CSV, sono nella cartella:\n%2")

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -188,7 +190,7 @@ private slots:
         QCOMPARE(entries[0].name, QStringLiteral("mimetype"));
         QCOMPARE(entries[0].data, QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
         for (const ReadZipEntry& entry : entries) {
-            QCOMPARE(entry.method, quint16(0));
+            QCOMPARE(entry.method, quint16(entry.name == QStringLiteral("mimetype") ? 0 : 8));
             QVERIFY2(entry.crcMatches, qPrintable(entry.name));
         }
         QCOMPARE(entries[1].name, QStringLiteral("META-INF/manifest.xml"));
@@ -223,6 +225,62 @@ private slots:
         // Hours as durations a spreadsheet adds up, whole hours past a day kept as hours.
         QVERIFY2(durations.contains(QStringLiteral("PT14H15M00S")), qPrintable(durations.join(' ')));
         QVERIFY(durations.contains(QStringLiteral("PT5H45M00S")));
+    }
+
+    // The export read and written row by row gives the very files of the tables read whole.
+    void streamedExportWritesTheSameFiles()
+    {
+        QTemporaryDir streamed;
+        const ExportedFiles files = exportRange(folder_.db(), PeriodRange::wholeYear("2025"),
+                                                streamed.path(), QStringLiteral("Registro 2025"));
+        QCOMPARE(files.paths.size(), written_.size());
+        for (qsizetype i = 0; i < written_.size(); ++i) {
+            QCOMPARE(QFileInfo(files.paths[i]).fileName(), QFileInfo(written_[i]).fileName());
+            QVERIFY2(contentOf(files.paths[i]) == contentOf(written_[i]), qPrintable(written_[i]));
+        }
+        QCOMPARE(files.rows.value(QStringLiteral("Spese")), qint64(5));
+        QCOMPARE(files.rows.value(QStringLiteral("Riepilogo categorie")),
+                 qint64(csvRows(file(QStringLiteral("Riepilogo categorie"))).size() - 1));
+    }
+
+    // A sheet of many rows goes to the package in many pieces: each entry but the type is
+    // deflated, reads back whole, and an archiver other than ours finds the package sound.
+    void largeSpreadsheetIsDeflatedAndReadsBack()
+    {
+        SheetTable services{QStringLiteral("Volontari"), {"ID", "Cognome Nome", "Data", "Ore", "Rimborso"}, {}};
+        for (int i = 0; i < 40000; ++i)
+            services.rows << QList<SheetCell>{
+                SheetCell::whole(i), SheetCell::of(QStringLiteral("Volontario %1 àè").arg(i % 97)),
+                SheetCell::day(QDate(2025, 1, 1).addDays(i % 365)),
+                SheetCell::hours(i % 600), SheetCell::money(Amount::fromCents(i * 37))};
+        const QList<SheetTable> tables{services, {QStringLiteral("Vuota"), {"A"}, {}}};
+        QTemporaryDir out;
+        const QStringList paths = writeExportFiles(tables, out.path(), QStringLiteral("Grande"));
+        const QByteArray package = contentOf(paths.last());
+
+        // The type first, stored, where readers look for it.
+        QCOMPARE(package.mid(30, 8), QByteArray("mimetype"));
+        QCOMPARE(package.mid(38, 46), QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
+        const QList<ReadZipEntry> entries = readZip(package);
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries[2].name, QStringLiteral("content.xml"));
+        for (const ReadZipEntry& entry : entries.mid(1)) {
+            QCOMPARE(entry.method, quint16(8));
+            QVERIFY2(entry.crcMatches, qPrintable(entry.name));
+        }
+        QCOMPARE(entries[2].data, odsContent(tables));
+        QVERIFY2(entries[2].compressedSize * 5 < entries[2].data.size(),
+                 qPrintable(QString::number(entries[2].compressedSize)));
+        QCOMPARE(odsBytes(tables), package);
+        QCOMPARE(contentOf(paths.first()), csvBytes(services));
+
+        const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+        if (unzip.isEmpty())
+            QSKIP("unzip is not installed");
+        QProcess test;
+        test.start(unzip, {QStringLiteral("-tq"), paths.last()});
+        QVERIFY(test.waitForFinished(60000));
+        QVERIFY2(test.exitCode() == 0, test.readAll().constData());
     }
 
     void extremeAmountsAndSheetNamesStayValid()

@@ -51,59 +51,81 @@ SheetCell cellOf(const QVariant& value, As as)
     return SheetCell::of(text);
 }
 
-// Runs the query and writes one row per record; columns in the order of the select list
-// (the hours of service appear twice: in hours and minutes, and as a decimal number for sums).
-SheetTable readTable(const QSqlDatabase& db, const QString& name, const QList<Column>& columns,
-                     const QString& sql, const QVariantList& values)
+// Runs the query and hands on one row per record as it comes (the query reads forward only);
+// columns in the order of the select list (the hours of service appear twice: in hours and
+// minutes, and as a decimal number for sums).
+void readTable(SheetSink& sink, const QSqlDatabase& db, const QString& name,
+               const QList<Column>& columns, const QString& sql, const QVariantList& values)
 {
-    SheetTable table;
-    table.name = name;
+    QStringList header;
     for (const Column& column : columns)
-        table.header << column.header;
+        header << column.header;
+    sink.beginTable(name, header);
     QSqlQuery query = exec(db, sql, values);
+    QList<SheetCell> row;
+    row.reserve(columns.size());
     while (query.next()) {
-        QList<SheetCell> row;
-        row.reserve(columns.size());
+        row.clear();
         for (int i = 0; i < columns.size(); ++i)
             row << cellOf(query.value(i), columns[i].as);
-        table.rows << row;
+        sink.row(row);
     }
-    return table;
+    sink.endTable();
 }
+
+// Keeps every table whole, for callers that want them in memory (small ranges, tests).
+class Collected : public SheetSink
+{
+public:
+    QList<SheetTable> tables;
+
+    void beginTable(const QString& name, const QStringList& header) override
+    {
+        tables.append(SheetTable{name, header, {}});
+    }
+    void row(const QList<SheetCell>& cells) override { tables.last().rows.append(cells); }
+    void endTable() override {}
+};
 
 } // namespace
 
 QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& range)
 {
+    Collected collected;
+    readRegisterRows(db, range, collected);
+    return collected.tables;
+}
+
+void readRegisterRows(const QSqlDatabase& db, const PeriodRange& range, SheetSink& sink)
+{
     const QVariantList values = range.values();
-    QList<SheetTable> tables;
-    tables << readTable(db, QStringLiteral("Periodi"),
-                        {{QStringLiteral("ID"), As::Whole},
-                         {QStringLiteral("Anno"), As::Text},
-                         {QStringLiteral("Numero"), As::Whole},
-                         {QStringLiteral("Periodo"), As::Text},
-                         {QStringLiteral("Data aggiornamento"), As::IsoDate},
-                         {QStringLiteral("Descrizione"), As::Text},
-                         {QStringLiteral("Mesi"), As::Whole}},
-                        QStringLiteral("SELECT p.RendID, p.Anno, p.TrimID, p.Periodo, p.DataAgg, "
-                                       "p.Descrizione, p.NumMesi FROM TabellaRend p WHERE ") +
-                            PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID"),
-                        values);
-    tables << readTable(db, QStringLiteral("RIA"),
-                        {{QStringLiteral("ID"), As::Whole},
-                         {QStringLiteral("Anno"), As::Text},
-                         {QStringLiteral("Periodo"), As::Text},
-                         {QStringLiteral("Numero RIA"), As::Text},
-                         {QStringLiteral("Data RIA"), As::IsoDate},
-                         {QStringLiteral("Totale ore (decimali)"), As::Number}},
-                        QStringLiteral("SELECT r.IDria, r.AnnoRIA, p.Periodo, r.NumRIA, r.DataRIA, "
-                                       "r.TotOreRIA FROM TabellaRend p JOIN TabellaRIA r "
-                                       "ON r.AnnoRIA = p.Anno AND r.TrimID = p.TrimID WHERE ") +
-                            PeriodRange::condition() +
-                            QStringLiteral(" ORDER BY p.Anno, p.TrimID, r.DataRIA, r.IDria"),
-                        values);
-    tables << readTable(
-        db, QStringLiteral("Volontari"),
+    readTable(sink, db, QStringLiteral("Periodi"),
+              {{QStringLiteral("ID"), As::Whole},
+               {QStringLiteral("Anno"), As::Text},
+               {QStringLiteral("Numero"), As::Whole},
+               {QStringLiteral("Periodo"), As::Text},
+               {QStringLiteral("Data aggiornamento"), As::IsoDate},
+               {QStringLiteral("Descrizione"), As::Text},
+               {QStringLiteral("Mesi"), As::Whole}},
+              QStringLiteral("SELECT p.RendID, p.Anno, p.TrimID, p.Periodo, p.DataAgg, "
+                             "p.Descrizione, p.NumMesi FROM TabellaRend p WHERE ") +
+                  PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID"),
+              values);
+    readTable(sink, db, QStringLiteral("RIA"),
+              {{QStringLiteral("ID"), As::Whole},
+               {QStringLiteral("Anno"), As::Text},
+               {QStringLiteral("Periodo"), As::Text},
+               {QStringLiteral("Numero RIA"), As::Text},
+               {QStringLiteral("Data RIA"), As::IsoDate},
+               {QStringLiteral("Totale ore (decimali)"), As::Number}},
+              QStringLiteral("SELECT r.IDria, r.AnnoRIA, p.Periodo, r.NumRIA, r.DataRIA, "
+                             "r.TotOreRIA FROM TabellaRend p JOIN TabellaRIA r "
+                             "ON r.AnnoRIA = p.Anno AND r.TrimID = p.TrimID WHERE ") +
+                  PeriodRange::condition() +
+                  QStringLiteral(" ORDER BY p.Anno, p.TrimID, r.DataRIA, r.IDria"),
+              values);
+    readTable(
+        sink, db, QStringLiteral("Volontari"),
         {{QStringLiteral("ID"), As::Whole},
          {QStringLiteral("ID RIA"), As::Whole},
          {QStringLiteral("Anno"), As::Text},
@@ -131,24 +153,25 @@ QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& ra
                        "d.DataFine, d.OraFine, d.TotaleOre, d.TotaleOre, d.Rimborso "
                        "FROM TabellaRend p JOIN TabellaRIAdettagli d ON d.TrimID = p.RendID "
                        "WHERE ") +
-            PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID, d.DataAgg, d.IDria, d.ID"),
+            PeriodRange::condition() +
+            QStringLiteral(" ORDER BY p.Anno, p.TrimID, d.DataAgg, d.IDria, d.ID"),
         values);
-    tables << readTable(db, QStringLiteral("Spese"),
-                        {{QStringLiteral("ID"), As::Whole},
-                         {QStringLiteral("Anno"), As::Text},
-                         {QStringLiteral("Periodo"), As::Text},
-                         {QStringLiteral("Data"), As::IsoDate},
-                         {QStringLiteral("Codice categoria"), As::Text},
-                         {QStringLiteral("Categoria"), As::Text},
-                         {QStringLiteral("Importo"), As::Money},
-                         {QStringLiteral("Pezze giustificative"), As::Text}},
-                        QStringLiteral("SELECT s.ID, s.Anno, p.Periodo, s.Data, s.CodiceCategoria, "
-                                       "s.DescrizioneCategoria, s.ImportoSpesa, s.PezzeGiustSpese "
-                                       "FROM TabellaRend p JOIN TabellaSpese s "
-                                       "ON s.Anno = p.Anno AND s.TrimID = p.TrimID WHERE ") +
-                            PeriodRange::condition() + QStringLiteral(" ORDER BY p.Anno, p.TrimID, s.Data, s.ID"),
-                        values);
-    return tables;
+    readTable(sink, db, QStringLiteral("Spese"),
+              {{QStringLiteral("ID"), As::Whole},
+               {QStringLiteral("Anno"), As::Text},
+               {QStringLiteral("Periodo"), As::Text},
+               {QStringLiteral("Data"), As::IsoDate},
+               {QStringLiteral("Codice categoria"), As::Text},
+               {QStringLiteral("Categoria"), As::Text},
+               {QStringLiteral("Importo"), As::Money},
+               {QStringLiteral("Pezze giustificative"), As::Text}},
+              QStringLiteral("SELECT s.ID, s.Anno, p.Periodo, s.Data, s.CodiceCategoria, "
+                             "s.DescrizioneCategoria, s.ImportoSpesa, s.PezzeGiustSpese "
+                             "FROM TabellaRend p JOIN TabellaSpese s "
+                             "ON s.Anno = p.Anno AND s.TrimID = p.TrimID WHERE ") +
+                  PeriodRange::condition() +
+                  QStringLiteral(" ORDER BY p.Anno, p.TrimID, s.Data, s.ID"),
+              values);
 }
 
 } // namespace brevandia

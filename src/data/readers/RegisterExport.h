@@ -12,4 +12,7 @@ namespace brevandia {
 // Throws Failure when the register cannot be read.
 QList<SheetTable> readRegisterRows(const QSqlDatabase& db, const PeriodRange& range);
 
+// The same tables handed to `sink` row by row as the queries return them, none held whole.
+void readRegisterRows(const QSqlDatabase& db, const PeriodRange& range, SheetSink& sink);
+
 } // namespace brevandia

@@ -40,4 +40,24 @@ struct SheetTable
     QList<QList<SheetCell>> rows;
 };
 
+// Takes tables a row at a time as they are read, so that a writer never holds a whole register.
+// Tables come one after the other: begin, its rows, end.
+class SheetSink
+{
+public:
+    virtual ~SheetSink() = default;
+    virtual void beginTable(const QString& name, const QStringList& header) = 0;
+    virtual void row(const QList<SheetCell>& cells) = 0;
+    virtual void endTable() = 0;
+
+    // A table already in memory (the summaries), row by row.
+    void table(const SheetTable& table)
+    {
+        beginTable(table.name, table.header);
+        for (const QList<SheetCell>& cells : table.rows)
+            row(cells);
+        endTable();
+    }
+};
+
 } // namespace brevandia

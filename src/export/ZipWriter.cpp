@@ -1,0 +1,234 @@
+#include "export/ZipWriter.h"
+
+#include "platform/Failure.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+#include <zlib.h>
+
+namespace brevandia {
+
+namespace {
+
+constexpr quint16 kVersion = 20;        // 2.0: what a reader needs for deflated entries
+constexpr quint16 kUtf8Names = 0x0800;  // names are UTF-8
+constexpr quint16 kSizesAfter = 0x0008; // sizes and CRC in a data descriptor after the data
+constexpr quint16 kStored = 0;
+constexpr quint16 kDeflated = 8;
+constexpr quint16 kDosTime = 0;                               // 00:00:00
+constexpr quint16 kDosDate = (2020 - 1980) << 9 | 1 << 5 | 1; // 01/01/2020: a fixed stamp
+constexpr quint64 kLimit = 0xFFFF0000ull;                     // room left for the directory
+constexpr qsizetype kChunk = 256 * 1024;
+
+void put16(QByteArray& out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+[[noreturn]] void tooLarge()
+{
+    throw Failure(QStringLiteral("Il foglio di calcolo supera i 4 GB: esportare un "
+                                 "intervallo di periodi più breve."));
+}
+
+quint32 crcOf(quint32 crc, QByteArrayView data)
+{
+    // zlib takes at most 4 GiB a call.
+    const char* at = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const auto part = uInt(std::min<qsizetype>(left, 1 << 30));
+        crc = quint32(::crc32(crc, reinterpret_cast<const Bytef*>(at), part));
+        at += part;
+        left -= part;
+    }
+    return crc;
+}
+
+} // namespace
+
+struct ZipWriter::Deflater
+{
+    z_stream stream{};
+    QByteArray buffer = QByteArray(kChunk, Qt::Uninitialized);
+    Entry entry;
+
+    Deflater()
+    {
+        // Raw deflate (no zlib header), as zip wants; level 6 halves the time of level 9 for a
+        // size within a few per cent on the spreadsheet's XML.
+        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY) != Z_OK)
+            throw Failure(
+                QStringLiteral("Memoria insufficiente per comprimere il foglio di calcolo."));
+    }
+    ~Deflater() { deflateEnd(&stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+};
+
+ZipWriter::ZipWriter(Output out) : out_(std::move(out)) {}
+
+ZipWriter::~ZipWriter() = default;
+
+void ZipWriter::put(QByteArrayView bytes)
+{
+    if (written_ + quint64(bytes.size()) > kLimit)
+        tooLarge();
+    out_(bytes);
+    written_ += quint64(bytes.size());
+}
+
+void ZipWriter::addStored(const QString& name, const QByteArray& data)
+{
+    Entry entry;
+    entry.name = name.toUtf8();
+    entry.flags = kUtf8Names;
+    entry.method = kStored;
+    entry.crc = crcOf(0, data);
+    entry.compressed = entry.size = quint64(data.size());
+    entry.offset = written_;
+    QByteArray header;
+    put32(header, 0x04034b50);
+    put16(header, kVersion);
+    put16(header, entry.flags);
+    put16(header, entry.method);
+    put16(header, kDosTime);
+    put16(header, kDosDate);
+    put32(header, entry.crc);
+    put32(header, quint32(entry.compressed));
+    put32(header, quint32(entry.size));
+    put16(header, quint16(entry.name.size()));
+    put16(header, 0);
+    header.append(entry.name);
+    put(header);
+    put(data);
+    entries_.append(entry);
+}
+
+void ZipWriter::beginDeflated(const QString& name)
+{
+    deflater_ = std::make_unique<Deflater>();
+    Entry& entry = deflater_->entry;
+    entry.name = name.toUtf8();
+    entry.flags = kUtf8Names | kSizesAfter;
+    entry.method = kDeflated;
+    entry.offset = written_;
+    entry.crc = quint32(::crc32(0, nullptr, 0));
+    QByteArray header;
+    put32(header, 0x04034b50);
+    put16(header, kVersion);
+    put16(header, entry.flags);
+    put16(header, entry.method);
+    put16(header, kDosTime);
+    put16(header, kDosDate);
+    put32(header, 0); // CRC and sizes: in the descriptor
+    put32(header, 0);
+    put32(header, 0);
+    put16(header, quint16(entry.name.size()));
+    put16(header, 0);
+    header.append(entry.name);
+    put(header);
+}
+
+void ZipWriter::deflateAll(QByteArrayView data, bool last)
+{
+    Deflater& d = *deflater_;
+    const char* at = data.data();
+    qsizetype left = data.size();
+    do {
+        const auto part = uInt(std::min<qsizetype>(left, 1 << 30));
+        d.stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(at));
+        d.stream.avail_in = part;
+        at += part;
+        left -= part;
+        const int flush = last && left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int result = Z_OK;
+        do {
+            d.stream.next_out = reinterpret_cast<Bytef*>(d.buffer.data());
+            d.stream.avail_out = uInt(d.buffer.size());
+            result = deflate(&d.stream, flush);
+            if (result == Z_STREAM_ERROR)
+                throw Failure(
+                    QStringLiteral("Errore interno nella compressione del foglio di calcolo."));
+            const auto produced = qsizetype(d.buffer.size()) - qsizetype(d.stream.avail_out);
+            put(QByteArrayView(d.buffer.constData(), produced));
+            d.entry.compressed += quint64(produced);
+        } while (d.stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    } while (left > 0);
+}
+
+void ZipWriter::write(QByteArrayView data)
+{
+    if (data.isEmpty())
+        return;
+    Entry& entry = deflater_->entry;
+    entry.size += quint64(data.size());
+    if (entry.size > kLimit)
+        tooLarge();
+    entry.crc = crcOf(entry.crc, data);
+    deflateAll(data, false);
+}
+
+void ZipWriter::endEntry()
+{
+    deflateAll({}, true);
+    Entry entry = deflater_->entry;
+    deflater_.reset();
+    QByteArray descriptor;
+    put32(descriptor, 0x08074b50);
+    put32(descriptor, entry.crc);
+    put32(descriptor, quint32(entry.compressed));
+    put32(descriptor, quint32(entry.size));
+    put(descriptor);
+    entries_.append(entry);
+}
+
+void ZipWriter::finish()
+{
+    QByteArray directory;
+    for (const Entry& entry : entries_) {
+        put32(directory, 0x02014b50);
+        put16(directory, kVersion);
+        put16(directory, kVersion);
+        put16(directory, entry.flags);
+        put16(directory, entry.method);
+        put16(directory, kDosTime);
+        put16(directory, kDosDate);
+        put32(directory, entry.crc);
+        put32(directory, quint32(entry.compressed));
+        put32(directory, quint32(entry.size));
+        put16(directory, quint16(entry.name.size()));
+        put16(directory, 0); // extra
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, 0); // external attributes
+        put32(directory, quint32(entry.offset));
+        directory.append(entry.name);
+    }
+    const auto directoryOffset = quint32(written_);
+    const auto directorySize = quint32(directory.size());
+    put32(directory, 0x06054b50);
+    put16(directory, 0);
+    put16(directory, 0);
+    put16(directory, quint16(entries_.size()));
+    put16(directory, quint16(entries_.size()));
+    put32(directory, directorySize);
+    put32(directory, directoryOffset);
+    put16(directory, 0);
+    put(directory);
+}
+
+} // namespace brevandia
