@@ -1,7 +1,9 @@
 // Times the backup of a large register (consistent copy, flush, check, pictures) beside
 // `cp` + `sync` of the same file on the same disk, in interleaved runs, and prints the medians
-// and their ratio. Usage: backup_bench [MEGABYTES] [RUNS] (default 200 MB, 7 runs).
+// and their ratio; then the restore of the register from that backup beside `cp` + `sync` of
+// the copy. Usage: backup_bench [MEGABYTES] [RUNS] (default 200 MB, 7 runs).
 #include "config/Backup.h"
+#include "config/Restore.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
 #include "data/engine/Snapshot.h"
@@ -189,7 +191,38 @@ int main(int argc, char* argv[])
                                .filePath(backupFileName(QDate(2026, 12, 16), source)));
             }));
         }
+        // Restore from the backup just made (its pictures are the register's: none is added);
+        // the register kept beside it goes after each run.
+        const QString backupCopy =
+            QDir(backupFolder).filePath(backupFileName(QDate(2026, 12, 16), source));
+        std::vector<double> restores, plainRestores;
+        for (int i = 0; i < runs; ++i) {
+            const auto restore = [&] {
+                restores.push_back(timed([&] {
+                    const RestoreOutcome outcome =
+                        restoreRegister(backupCopy, {source, pictures, {}}, QDate(2026, 12, 16));
+                    QFile::remove(outcome.keptPath);
+                }));
+            };
+            const auto copy = [&] {
+                QFile::remove(plain);
+                plainRestores.push_back(timed([&] {
+                    runProcess(QStringLiteral("sh"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""), backupCopy,
+                                plain});
+                }));
+            };
+            if (i % 2) {
+                copy();
+                restore();
+            } else {
+                restore();
+                copy();
+            }
+        }
         const double backup = median(backups), copy = median(plainCopies);
+        const double restore = median(restores), plainRestore = median(plainRestores);
         out() << QStringLiteral("register size:               %1 MB")
                      .arg(QFileInfo(source).size() / (1024.0 * 1024.0), 0, 'f', 1)
               << Qt::endl;
@@ -201,6 +234,12 @@ int main(int argc, char* argv[])
               << Qt::endl;
         out() << QStringLiteral("cp + cp -r + sync, median:   ") << seconds(copy) << Qt::endl;
         out() << QStringLiteral("ratio backup / cp+sync:      %1").arg(backup / copy, 0, 'f', 2)
+              << Qt::endl;
+        out() << QStringLiteral("restore, median:             ") << seconds(restore) << Qt::endl;
+        out() << QStringLiteral("cp + sync of the copy:       ") << seconds(plainRestore)
+              << Qt::endl;
+        out() << QStringLiteral("ratio restore / cp+sync:     %1")
+                     .arg(restore / plainRestore, 0, 'f', 2)
               << Qt::endl;
     } catch (const Failure& failure) {
         out() << failure.description() << Qt::endl;

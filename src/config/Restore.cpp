@@ -99,7 +99,7 @@ void requireRestorable(const QString& stagedPath, const QString& copyPath,
     if (!hasSqliteHeader(stagedPath))
         throw Failure(refused);
     try {
-        checkIntegrity(stagedPath);
+        quickCheck(stagedPath);
         RegisterConnection::open(stagedPath);
         const std::unique_ptr<RegisterConnection> current = RegisterConnection::open(registerPath);
         requireReplaceable(current->database(), stagedPath);
@@ -111,6 +111,31 @@ void requireRestorable(const QString& stagedPath, const QString& copyPath,
                           .arg(shown(copyPath)));
     } catch (const Failure&) {
         throw Failure(refused);
+    }
+}
+
+// The register just restored must pass its own check; if it does not (a drive that wrote
+// badly), the register as it was, checked when it was kept, goes back in its place.
+void requireRestoredSound(const QSqlDatabase& db, const QString& copyPath, const QString& keptPath)
+{
+    try {
+        requireSoundPages(db);
+        return;
+    } catch (const Failure& failure) {
+        try {
+            replaceRegisterPages(db, keptPath);
+            requireSoundPages(db);
+        } catch (const Failure&) {
+            throw Failure(QStringLiteral("Il registro ripristinato dalla copia %1 non ha superato "
+                                         "il controllo di integrità e non si è potuto riportare "
+                                         "com'era. Il registro com'era prima del ripristino è "
+                                         "conservato in %2.\n%3")
+                              .arg(shown(copyPath), shown(keptPath), failure.description()));
+        }
+        throw Failure(QStringLiteral("Il registro ripristinato dalla copia %1 non ha superato il "
+                                     "controllo di integrità: è stato riportato com'era prima del "
+                                     "ripristino (se ne trova una copia anche in %2).\n%3")
+                          .arg(shown(copyPath), shown(keptPath), failure.description()));
     }
 }
 
@@ -187,7 +212,8 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
     {
         const std::unique_ptr<RegisterConnection> connection =
             RegisterConnection::open(target.databasePath);
-        replaceRegisterRows(connection->database(), staged.path());
+        replaceRegisterPages(connection->database(), staged.path());
+        requireRestoredSound(connection->database(), copyPath, outcome.keptPath);
     }
     outcome.picturesAdded = addMissingPictures(copy.absolutePath(), target.picturesFolder);
     return outcome;

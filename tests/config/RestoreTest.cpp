@@ -1,8 +1,11 @@
 #include "config/Backup.h"
 #include "config/ConnectionSettings.h"
 #include "config/Restore.h"
+#include "data/engine/Dialect.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterLock.h"
+#include "data/engine/SearchTables.h"
+#include "data/engine/Sql.h"
 #include "platform/Failure.h"
 #include "shell/FormConfigurazione.h"
 #include "support/AdminRun.h"
@@ -315,6 +318,45 @@ private slots:
         leaveJournalOfAnotherDatabase(fixture.folder.registerPath() + ".ripristino-journal");
         restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
         QCOMPARE(riaNumbers(fixture.folder.registerPath()), QStringList{"RIA-1"});
+        QCOMPARE(leftBeside(fixture.folder.path()),
+                 QStringList{"registro prima del ripristino 16-12-2026.sqlite"});
+    }
+
+    // A copy written before the search's tables existed (version 3) restores, and the register
+    // is brought up to date: tables filled from the copy's rows, triggers that follow new rows,
+    // also for a connection that was open before.
+    void aCopyOfAnEarlierVersionIsBroughtUpToDate()
+    {
+        Fixture fixture;
+        {
+            auto connection = RegisterConnection::open(fixture.copy);
+            QSqlDatabase db = connection->database();
+            Transaction earlier(db);
+            SearchTables::dropTriggers(db);
+            for (const QString& table : SearchTables::names())
+                exec(db, QStringLiteral("DROP TABLE %1").arg(table));
+            exec(db, "DROP INDEX RIAPerData");
+            Dialect::setSchemaVersion(db, 3);
+            earlier.commit();
+        }
+        auto menuConnection = RegisterConnection::open(fixture.folder.registerPath());
+
+        restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+        addRia(menuConnection->database(), "RIA-3");
+
+        auto connection = RegisterConnection::open(fixture.folder.registerPath());
+        QSqlDatabase db = connection->database();
+        QCOMPARE(scalar(db, "PRAGMA user_version").toInt(), kSchemaVersion);
+        QCOMPARE(riaNumbers(db), (QStringList{"RIA-1", "RIA-3"}));
+        QCOMPARE(scalar(db, "PRAGMA integrity_check").toString(), "ok");
+        for (const char* number : {"RIA-1", "RIA-3"})
+            QVERIFY2(scalar(db,
+                            "SELECT count(*) FROM RicercaRIA JOIN TabellaRIA USING (IDria) "
+                            "WHERE NumRIA = ?",
+                            {number})
+                             .toInt() > 0,
+                     number);
+        QCOMPARE(riaNumbers(fixture.kept()), (QStringList{"RIA-1", "RIA-2"}));
         QCOMPARE(leftBeside(fixture.folder.path()),
                  QStringList{"registro prima del ripristino 16-12-2026.sqlite"});
     }

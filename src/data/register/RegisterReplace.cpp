@@ -1,11 +1,18 @@
 #include "data/register/RegisterReplace.h"
 
+#include "data/engine/DatabaseFailure.h"
+#include "data/engine/SchemaUpgrade.h"
 #include "data/engine/SearchTables.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QStringList>
+
+#include <sqlite3.h>
 
 namespace brevandia {
 
@@ -18,9 +25,8 @@ QString quoted(QString name)
     return QChar('"') + name.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
 }
 
-// The register's own tables; the key counters (sqlite_sequence) are copied last, as they are.
-// The search's tables are not copied but filled again from the rows: a copy written before
-// they existed replaces a register as well.
+// The register's own tables. The search's tables follow the rows (a copy written before they
+// existed gets them when it is brought up to date), so they are left out of the comparison.
 QStringList tablesOf(const QSqlDatabase& db)
 {
     QSqlQuery query = exec(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = "
@@ -50,17 +56,7 @@ void requireSameColumns(const QSqlDatabase& db, const QString& table)
         throw Failure(QStringLiteral("La copia non ha la tabella %1 come il registro.").arg(table));
 }
 
-void copyTable(const QSqlDatabase& db, const QString& table)
-{
-    requireSameColumns(db, table);
-    const QStringList columns = columnsOf(db, QStringLiteral("main"), table);
-    const QString list = columns.join(QStringLiteral(", "));
-    exec(db, QStringLiteral("DELETE FROM main.%1").arg(quoted(table)));
-    exec(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1")
-                 .arg(quoted(table), list, kSource));
-}
-
-// Detaches the copy however the replacement ends.
+// Detaches the copy however the comparison ends.
 class Attached
 {
 public:
@@ -81,6 +77,53 @@ private:
     QSqlDatabase db_;
 };
 
+// The SQLite handle behind the Qt connection: the pages go in through the register's own
+// connection, so every connection of the program sees them as one commit.
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3* const* pointer = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                                  ? static_cast<sqlite3* const*>(handle.constData())
+                                  : nullptr;
+    if (!pointer || !*pointer)
+        throw Failure(QStringLiteral("Il registro non è aperto con SQLite: la copia non si può "
+                                     "ripristinare."));
+    return *pointer;
+}
+
+// A SQLite result code of the backup, told as a failed statement on the register is told.
+[[noreturn]] void fail(const QSqlDatabase& db, int code, const QString& text)
+{
+    const QSqlError error(QString(), text, QSqlError::StatementError, QString::number(code));
+    throw DatabaseFailure(statementProblem(error, db), statementFailureText(error, db));
+}
+
+// The copy the pages come from, open read-only for as long as they are read.
+class SourceFile
+{
+public:
+    explicit SourceFile(const QString& path)
+    {
+        const int opened =
+            sqlite3_open_v2(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &db_,
+                            SQLITE_OPEN_READONLY, nullptr);
+        if (opened != SQLITE_OK) {
+            const QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                                     : QString::fromUtf8(sqlite3_errstr(opened));
+            sqlite3_close(db_);
+            throw Failure(QStringLiteral("La copia %1 non si può aprire: %2").arg(path, text));
+        }
+    }
+    ~SourceFile() { sqlite3_close(db_); }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 } // namespace
 
 void requireReplaceable(const QSqlDatabase& db, const QString& sourcePath)
@@ -90,22 +133,34 @@ void requireReplaceable(const QSqlDatabase& db, const QString& sourcePath)
         requireSameColumns(db, table);
 }
 
-void replaceRegisterRows(const QSqlDatabase& db, const QString& sourcePath)
+void replaceRegisterPages(const QSqlDatabase& db, const QString& sourcePath)
 {
-    const Attached attached(db, sourcePath);
-    {
-        Transaction transaction(db);
-        // Rows go in bulk, the search's tables filled once at the end rather than a row at a time.
-        SearchTables::dropTriggers(db);
-        for (const QString& table : tablesOf(db))
-            copyTable(db, table);
-        SearchTables::rebuild(db);
-        exec(db, QStringLiteral("DELETE FROM main.sqlite_sequence"));
-        exec(db, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq "
-                                "FROM %1.sqlite_sequence")
-                     .arg(kSource));
-        transaction.commit();
-    }
+    sqlite3* const target = handleOf(db);
+    const SourceFile source(sourcePath);
+    sqlite3_backup* const backup = sqlite3_backup_init(target, "main", source.handle(), "main");
+    if (!backup)
+        fail(db, sqlite3_extended_errcode(target), QString::fromUtf8(sqlite3_errmsg(target)));
+    // All the pages in one step: one write transaction of the register, committed through its
+    // journal like any other, so a cut-off run leaves the register as it was.
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        fail(db, stepped, QString::fromUtf8(sqlite3_errstr(stepped)));
+    if (finished != SQLITE_OK)
+        fail(db, finished, QString::fromUtf8(sqlite3_errmsg(target)));
+    upgradeRegister(db, scalar(db, QStringLiteral("PRAGMA user_version")).toInt(),
+                    addressOf(db).path);
+}
+
+void requireSoundPages(const QSqlDatabase& db)
+{
+    QStringList problems;
+    QSqlQuery check = exec(db, QStringLiteral("PRAGMA quick_check"));
+    while (check.next())
+        problems << check.value(0).toString();
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw Failure(QStringLiteral("Il registro %1 non ha superato il controllo di integrità: %2")
+                          .arg(addressOf(db).path, problems.mid(0, 5).join(QStringLiteral("; "))));
 }
 
 } // namespace brevandia

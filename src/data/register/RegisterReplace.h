@@ -5,15 +5,19 @@
 
 namespace brevandia {
 
-// Puts every row of the register file `sourcePath` (a register of this schema version) in
-// place of the rows of the register open on `db`, keys and key counters included, in one
-// transaction: either all of the source is in, or the register is left as it was. Other
-// connections to the register stay valid and see the new rows. Throws Failure.
-void replaceRegisterRows(const QSqlDatabase& db, const QString& sourcePath);
+// Puts the register file `sourcePath` (a sound register, of this or an earlier schema) in place of
+// the SQLite register open on `db`, page by page through SQLite's backup, in one transaction of
+// that connection: either all of the source is in, or the register is left as it was. A source
+// of an earlier schema version is then brought up to date, as opening does. Other connections
+// to the register stay valid and see the new rows. Throws Failure.
+void replaceRegisterPages(const QSqlDatabase& db, const QString& sourcePath);
+
+// Runs PRAGMA quick_check on the register open on `db`; throws Failure unless it is ok.
+void requireSoundPages(const QSqlDatabase& db);
 
 // Failure, writing nothing, unless the register file `sourcePath` holds every table of the
-// register open on `db` with the same columns: what replaceRegisterRows needs, checked before
-// anything is written.
+// register open on `db` with the same columns: a copy the register can be restored from,
+// checked before anything is written.
 void requireReplaceable(const QSqlDatabase& db, const QString& sourcePath);
 
 } // namespace brevandia
