@@ -18,6 +18,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -333,6 +334,22 @@ private slots:
                     "\n");
         stale.close();
         QVERIFY(RegisterLock::take(path));
+
+        // A lock left empty by a program killed as it wrote it: taken once it is older than a
+        // live program needs to write it; a fresh empty one may be a program writing it now.
+        for (const bool old : {false, true}) {
+            QFile empty(RegisterLock::lockPath(path));
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            if (old)
+                QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                          QFileDevice::FileModificationTime));
+            empty.close();
+            try {
+                QCOMPARE(bool(RegisterLock::take(path)), old);
+            } catch (const Failure& failure) {
+                QVERIFY2(!old, qPrintable(failure.description()));
+            }
+        }
     }
 
     // "Importa un registro Access" with an Access file that holds no register: the missing

@@ -3,10 +3,20 @@
 #include "platform/Failure.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 
 namespace brevandia {
+
+namespace {
+
+// How long a live program may take between making its lock file and writing into it.
+constexpr qint64 kUnwrittenLockSeconds = 10;
+
+} // namespace
 
 QString RegisterLock::lockPath(const QString& registerPath)
 {
@@ -33,7 +43,15 @@ std::unique_ptr<RegisterLock> RegisterLock::take(const QString& registerPath)
     QString program;
     // A lock naming another computer is never taken over here, whatever else it holds: its
     // program cannot be looked at from this computer (Qt would judge it by the machine id).
-    const bool held = lock->file_.getLockInfo(&pid, &host, &program);
+    bool held = lock->file_.getLockInfo(&pid, &host, &program);
+    // A program killed while it wrote its lock leaves it empty: it names no program and no
+    // computer, and Qt would never judge it stale. A live one writes it at once.
+    const QFileInfo file(lockPath(registerPath));
+    if (!held && file.exists() && file.size() == 0 &&
+        file.lastModified().secsTo(QDateTime::currentDateTime()) > kUnwrittenLockSeconds) {
+        QFile::remove(file.filePath());
+        held = false;
+    }
     if (!(held && !host.isEmpty() && host != QSysInfo::machineHostName())) {
         if (lock->file_.tryLock(0))
             return lock;
