@@ -99,22 +99,32 @@ void ZipWriter::addStored(const QString& name, const QByteArray& data)
     entry.crc = crcOf(0, data);
     entry.compressed = entry.size = quint64(data.size());
     entry.offset = written_;
-    QByteArray header;
-    put32(header, 0x04034b50);
-    put16(header, kVersion);
-    put16(header, entry.flags);
-    put16(header, entry.method);
-    put16(header, kDosTime);
-    put16(header, kDosDate);
-    put32(header, entry.crc);
-    put32(header, quint32(entry.compressed));
-    put32(header, quint32(entry.size));
-    put16(header, quint16(entry.name.size()));
-    put16(header, 0);
-    header.append(entry.name);
-    put(header);
+    put(localHeader(entry));
     put(data);
     entries_.append(entry);
+}
+
+void ZipWriter::putEntryFields(QByteArray& out, const Entry& entry, bool sizesHere)
+{
+    put16(out, kVersion);
+    put16(out, entry.flags);
+    put16(out, entry.method);
+    put16(out, kDosTime);
+    put16(out, kDosDate);
+    put32(out, sizesHere ? entry.crc : 0);
+    put32(out, sizesHere ? quint32(entry.compressed) : 0);
+    put32(out, sizesHere ? quint32(entry.size) : 0);
+    put16(out, quint16(entry.name.size()));
+}
+
+QByteArray ZipWriter::localHeader(const Entry& entry)
+{
+    QByteArray header;
+    put32(header, 0x04034b50);
+    putEntryFields(header, entry, !(entry.flags & kSizesAfter));
+    put16(header, 0); // extra
+    header.append(entry.name);
+    return header;
 }
 
 void ZipWriter::beginDeflated(const QString& name)
@@ -126,20 +136,7 @@ void ZipWriter::beginDeflated(const QString& name)
     entry.method = kDeflated;
     entry.offset = written_;
     entry.crc = quint32(::crc32(0, nullptr, 0));
-    QByteArray header;
-    put32(header, 0x04034b50);
-    put16(header, kVersion);
-    put16(header, entry.flags);
-    put16(header, entry.method);
-    put16(header, kDosTime);
-    put16(header, kDosDate);
-    put32(header, 0); // CRC and sizes: in the descriptor
-    put32(header, 0);
-    put32(header, 0);
-    put16(header, quint16(entry.name.size()));
-    put16(header, 0);
-    header.append(entry.name);
-    put(header);
+    put(localHeader(entry)); // CRC and sizes: in the descriptor after the data
 }
 
 void ZipWriter::deflateAll(QByteArrayView data, bool last)
@@ -200,16 +197,8 @@ void ZipWriter::finish()
     QByteArray directory;
     for (const Entry& entry : entries_) {
         put32(directory, 0x02014b50);
-        put16(directory, kVersion);
-        put16(directory, kVersion);
-        put16(directory, entry.flags);
-        put16(directory, entry.method);
-        put16(directory, kDosTime);
-        put16(directory, kDosDate);
-        put32(directory, entry.crc);
-        put32(directory, quint32(entry.compressed));
-        put32(directory, quint32(entry.size));
-        put16(directory, quint16(entry.name.size()));
+        put16(directory, kVersion); // made by
+        putEntryFields(directory, entry, true);
         put16(directory, 0); // extra
         put16(directory, 0); // comment
         put16(directory, 0); // disk

@@ -45,6 +45,11 @@ private:
     };
     struct Deflater;
 
+    // The fields a local header and the central directory share, from the version needed to
+    // the name's length; CRC and sizes zero where they follow the data.
+    static void putEntryFields(QByteArray& out, const Entry& entry, bool sizesHere);
+    static QByteArray localHeader(const Entry& entry);
+
     void put(QByteArrayView bytes);
     void deflateAll(QByteArrayView data, bool last);
 

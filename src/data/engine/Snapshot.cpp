@@ -2,6 +2,7 @@
 
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/Sql.h"
+#include "data/engine/SqliteHandle.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 #include "platform/SystemError.h"
@@ -81,20 +82,6 @@ void requireSound(const QString& path, const QString& check)
     if (!problems.isEmpty())
         throw Failure(QStringLiteral("La copia %1 non ha superato il controllo di integrità: %2")
                           .arg(path, problems.mid(0, 5).join(QStringLiteral("; "))));
-}
-
-// The SQLite handle behind a Qt connection: the register is read through it, never opened a
-// second time (closing any other descriptor of the file would drop SQLite's lock on it).
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw Failure(QStringLiteral("Il registro non è aperto con SQLite: la copia non si può "
-                                     "fare."));
-    sqlite3* const* pointer = static_cast<sqlite3* const*>(handle.constData());
-    if (!pointer || !*pointer)
-        throw Failure(QStringLiteral("Il registro non è aperto: la copia non si può fare."));
-    return *pointer;
 }
 
 // The register's file as SQLite holds it open: reads through it use SQLite's own descriptor.
@@ -328,7 +315,8 @@ void copyChecked(const QString& sourcePath, const QString& target)
     exec(db, QStringLiteral("BEGIN"));
     auto release = qScopeGuard([&] { db.rollback(); });
     scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    const HeldFile checked(handleOf(db), sourcePath);
+    const HeldFile checked(sqliteHandleOf(db, QStringLiteral("la copia non si può fare")),
+                           sourcePath);
     const QByteArray header = headerOf(checked);
     const qint64 size = checked.size();
     CopyFile copy(target);

@@ -3,6 +3,7 @@
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/SchemaUpgrade.h"
 #include "data/engine/SearchTables.h"
+#include "data/engine/SqliteHandle.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
@@ -77,20 +78,6 @@ private:
     QSqlDatabase db_;
 };
 
-// The SQLite handle behind the Qt connection: the pages go in through the register's own
-// connection, so every connection of the program sees them as one commit.
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3* const* pointer = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                                  ? static_cast<sqlite3* const*>(handle.constData())
-                                  : nullptr;
-    if (!pointer || !*pointer)
-        throw Failure(QStringLiteral("Il registro non è aperto con SQLite: la copia non si può "
-                                     "ripristinare."));
-    return *pointer;
-}
-
 // A SQLite result code of the backup, told as a failed statement on the register is told.
 [[noreturn]] void fail(const QSqlDatabase& db, int code, const QString& text)
 {
@@ -135,7 +122,9 @@ void requireReplaceable(const QSqlDatabase& db, const QString& sourcePath)
 
 void replaceRegisterPages(const QSqlDatabase& db, const QString& sourcePath)
 {
-    sqlite3* const target = handleOf(db);
+    // The pages go in through the register's own connection, so every connection of the
+    // program sees them as one commit.
+    sqlite3* const target = sqliteHandleOf(db, QStringLiteral("la copia non si può ripristinare"));
     const SourceFile source(sourcePath);
     sqlite3_backup* const backup = sqlite3_backup_init(target, "main", source.handle(), "main");
     if (!backup)
