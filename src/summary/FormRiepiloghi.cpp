@@ -8,6 +8,7 @@
 #include "export/ExportFiles.h"
 #include "export/SummarySheets.h"
 #include "platform/BusyCursor.h"
+#include "platform/CentreOnScreen.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
@@ -46,6 +47,7 @@ FormRiepiloghi::FormRiepiloghi(AppContext& context, QWidget* parent)
       ui_(std::make_unique<Ui::FormRiepiloghi>())
 {
     ui_->setupUi(this);
+    centreOnScreen(*this); // placed here, not cascaded by the desktop under a bottom panel
     setAttribute(Qt::WA_DeleteOnClose);
     for (QComboBox* labels : {ui_->Combo_DalPeriodo, ui_->Combo_AlPeriodo})
         labels->addItems(PeriodChoices::labels());

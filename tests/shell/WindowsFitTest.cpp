@@ -100,6 +100,10 @@ private slots:
         QCOMPARE(windows.first()->screen()->availableGeometry().height(), kWorkAreaHeight);
         for (QWidget* shown : windows) {
             QVERIFY(QTest::qWaitForWindowExposed(shown));
+            // Placed by the program: one left to the desktop may be cascaded under the panel
+            // (Riepiloghi went below the quarterly window's title, its buttons past 738).
+            QVERIFY2(shown->testAttribute(Qt::WA_Moved),
+                     qPrintable(shown->objectName() + QStringLiteral(" left to the desktop")));
             const QRect area = shown->screen()->availableGeometry();
             const QRect frame = shown->frameGeometry();
             QVERIFY2(area.contains(frame), qPrintable(shown->objectName()));
