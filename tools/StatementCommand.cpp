@@ -4,6 +4,7 @@
 #include "config/OpenRegisterConnection.h"
 #include "report/ReportOutput.h"
 #include "statement/RegisterStatementRequest.h"
+#include "statement/ShowStatement.h"
 #include "statement/StatementPages.h"
 #include "statement/StatementRows.h"
 
@@ -43,7 +44,7 @@ int statement(const QStringList& args)
         err() << problem << Qt::endl << "Il rendiconto viene scritto senza firma." << Qt::endl;
     const brevandia::StatementPages pages = brevandia::fillStatementPages(inputs, signature);
     brevandia::report::writePdf({pages.page1, pages.page2}, pdf,
-                                QStringLiteral("Rendiconto %1 %2").arg(period, year));
+                                brevandia::statementMetadata(inputs));
     out() << "Rendiconto scritto: " << pdf << Qt::endl;
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PdfMetadata.h"
 #include "report/ReportLayout.h"
 
 class QPrinter;
@@ -16,11 +17,18 @@ bool printPages(QPrinter& printer, const QList<ReportLayout>& pages);
 // Writes the layouts as one PDF, a sheet each, turned as the first one's paper, readable by its
 // owner only. The file is replaced only once it is whole and flushed; a failure (a full disk)
 // leaves the earlier file as it was and throws Failure naming the path and the reason.
-void writePdf(const QList<ReportLayout>& pages, const QString& path, const QString& title);
+// The file is PDF/A-1b, its fonts embedded, with the metadata in its properties and its XMP
+// packet. Returns the SHA-256 of the bytes written, in lowercase hex.
+QString writePdf(const QList<ReportLayout>& pages, const QString& path,
+                 const PdfMetadata& metadata);
+// The same with the title as title and subject, and no author.
+QString writePdf(const QList<ReportLayout>& pages, const QString& path, const QString& title);
 
 // What the print buttons do with the printer the print box set up: prints, or, when the box
 // chose "print to file", writes the PDF as writePdf does (named by the printer's document
-// name). False when the printer cannot be opened; Failure when the PDF cannot be written.
-bool printDocument(QPrinter& printer, const QList<ReportLayout>& pages);
+// name, or by `metadata` when it has a title), its SHA-256 in `pdfSha`. False when the printer
+// cannot be opened; Failure when the PDF cannot be written.
+bool printDocument(QPrinter& printer, const QList<ReportLayout>& pages,
+                   const PdfMetadata& metadata = {}, QString* pdfSha = nullptr);
 
 } // namespace brevandia::report

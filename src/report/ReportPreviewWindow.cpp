@@ -155,11 +155,6 @@ void ReportPreviewWindow::rereadDocument()
             window->preview_->updatePreview();
 }
 
-QList<ReportLayout> ReportPreviewWindow::pages(bool wholeDocument) const
-{
-    return wholeDocument ? document_->pages : QList<ReportLayout>{layout()};
-}
-
 QString ReportPreviewWindow::proposedPdfPath(bool wholeDocument) const
 {
     // The documents folder, not the folder the program was started from; a desktop without
@@ -173,6 +168,18 @@ QString ReportPreviewWindow::proposedPdfPath(bool wholeDocument) const
     return QDir(folder).filePath(safeFileName(name) + QStringLiteral(".pdf"));
 }
 
+std::optional<DocumentOutput> ReportPreviewWindow::output(bool wholeDocument) const
+{
+    if (!wholeDocument)
+        return DocumentOutput{{layout()}, PdfMetadata{layout().caption, layout().caption, {}, {}}};
+    if (document_->prepareWholeOutput)
+        return document_->prepareWholeOutput();
+    PdfMetadata metadata = document_->metadata;
+    if (metadata.title.isEmpty())
+        metadata.title = metadata.subject = document_->title;
+    return DocumentOutput{document_->pages, metadata};
+}
+
 void ReportPreviewWindow::print(bool wholeDocument)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -184,18 +191,28 @@ void ReportPreviewWindow::print(bool wholeDocument)
         return;
     preparePrinter(printer, layout().paper); // the sheet stays whole A4 whatever the box proposed
     bool printed = false;
+    QString pdfSha;
     try {
-        BusyCursor busy;
+        std::optional<BusyCursor> busy(std::in_place);
         rereadDocument(); // what the register holds now, not when the preview was shown
-        printed = printDocument(printer, pages(wholeDocument));
+        busy.reset();
+        const std::optional<DocumentOutput> out = output(wholeDocument);
+        if (!out)
+            return;
+        busy.emplace();
+        printed = printDocument(printer, out->pages, out->metadata, &pdfSha);
     } catch (const Failure& failure) {
         dialogs_.failure(failure.description());
         return;
     }
-    if (!printed)
+    if (!printed) {
         dialogs_.failure(QStringLiteral("Impossibile stampare: la stampante non risponde. "
                                         "Controllare che sia accesa e collegata, poi "
                                         "riprovare."));
+        return;
+    }
+    if (wholeDocument && document_->wholeOutputDone)
+        document_->wholeOutputDone(pdfSha.isEmpty() ? QString() : printer.outputFileName(), pdfSha);
 }
 
 void ReportPreviewWindow::savePdf(bool wholeDocument)
@@ -208,17 +225,24 @@ void ReportPreviewWindow::savePdf(bool wholeDocument)
     QString path = *chosen;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
+    QString pdfSha;
     try {
-        BusyCursor busy;
+        std::optional<BusyCursor> busy(std::in_place);
         rereadDocument();
-        writePdf(pages(wholeDocument), path,
-                 wholeDocument ? document_->title : layout().caption);
+        busy.reset();
+        const std::optional<DocumentOutput> out = output(wholeDocument);
+        if (!out)
+            return;
+        busy.emplace();
+        pdfSha = writePdf(out->pages, path, out->metadata);
     } catch (const Failure& failure) {
         dialogs_.failure(failure.description());
         return;
     }
     dialogs_.information(QStringLiteral("Il file PDF è stato salvato:\n%1")
                              .arg(QDir::toNativeSeparators(path)));
+    if (wholeDocument && document_->wholeOutputDone)
+        document_->wholeOutputDone(path, pdfSha);
 }
 
 } // namespace brevandia::report

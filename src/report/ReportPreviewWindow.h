@@ -45,7 +45,8 @@ public:
 private:
     void print(bool wholeDocument);
     void savePdf(bool wholeDocument);
-    QList<ReportLayout> pages(bool wholeDocument) const;
+    // What a print or save puts out: this page alone, or the whole document as it asks.
+    std::optional<DocumentOutput> output(bool wholeDocument) const;
     // Reads the document again when it can be (its reread), and shows the new pages in every
     // preview window of the document. Throws Failure.
     void rereadDocument();

@@ -7,6 +7,7 @@
 #include "data/readers/PeriodChoices.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPreviewWindow.h"
+#include "statement/StatementFigures.h"
 #include "statement/StatementLayouts.h"
 #include "statement/StatementPages.h"
 #include "statement/StatementRows.h"
@@ -71,6 +72,21 @@ QString missingTexts(const StatementInputs& inputs)
 
 } // namespace
 
+report::PdfMetadata statementMetadata(const StatementInputs& inputs)
+{
+    const StatementRequest& request = inputs.request;
+    report::PdfMetadata metadata;
+    metadata.title = statementTitle(request);
+    metadata.subject = QStringLiteral("Rendicontazione delle attività svolte, delle spese e dei "
+                                      "costi sostenuti e richiesta di rimborso: %1, %2 %3")
+                           .arg(PeriodChoices::labels().value(request.periodNumber - 1),
+                                request.months, request.year.trimmed())
+                           .simplified();
+    metadata.author = inputs.association.value_or(AssociationRecord{}).RagioneSociale.trimmed();
+    metadata.identifier = fingerprintLine(statementFingerprint(statementFigures(inputs)));
+    return metadata;
+}
+
 void showStatement(AppContext& context, const ConnectionSettings& settings,
                    const QSqlDatabase& db, const StatementRequest& request)
 {
@@ -86,6 +102,7 @@ void showStatement(AppContext& context, const ConnectionSettings& settings,
     document->title = statementTitle(request);
     document->noun = QStringLiteral("rendiconto");
     document->pages = {std::move(pages.page1), std::move(pages.page2)};
+    document->metadata = statementMetadata(inputs);
     // Printed or saved later from the preview, the pages are filled again: the window that
     // asked may be closed by then, so a connection of their own reads the register.
     document->reread = [&context, settings, request] {

@@ -2,6 +2,8 @@
 
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
+#include "report/PdfMetadata.h"
+#include "statement/StatementInputs.h"
 #include "statement/StatementRequest.h"
 
 #include <QSqlDatabase>
@@ -13,6 +15,10 @@ namespace brevandia {
 // Throws Failure, showing nothing, when no period is given (empty year, number not 1 to 5),
 // a total is not an amount, or the register cannot be read. A missing or unreadable
 // signature picture is reported in a box naming the file, and the pages are shown without it.
+// The statement's PDF properties: the period as title and subject, the association as
+// author, the fingerprint of its figures as identifier.
+report::PdfMetadata statementMetadata(const StatementInputs& inputs);
+
 void showStatement(AppContext& context, const ConnectionSettings& settings,
                    const QSqlDatabase& db, const StatementRequest& request);
 

@@ -162,6 +162,7 @@ ReportLayout statementPage1Layout()
     });
     page.sections << section("Section1", Band::Detail, 0);
     page.sections << section("Section3", Band::PageFooter, 390, {
+        field("Label_Impronta", 0, 60, 4500, 300, L),
         text(8325, 60, 1155, 300, "Pag. 1 di 2", L, Bold),
     });
     page.sections << section("Section5", Band::ReportFooter, 30);
@@ -230,6 +231,7 @@ ReportLayout statementPage2Layout()
     page.sections << section("Section2", Band::PageHeader, 10095, std::move(body));
     page.sections << section("Section1", Band::Detail, 0);
     page.sections << section("Section3", Band::PageFooter, 315, {
+        field("Label_Impronta", 0, 15, 4500, 300, L),
         text(8220, 15, 1155, 300, "Pag. 2 di 2", L, Bold),
     });
     page.sections << section("Section5", Band::ReportFooter, 15);
@@ -254,6 +256,7 @@ QString statementFieldDescription(const QString& controlName)
         {QStringLiteral("Label_TotRimborso"), QStringLiteral("Totale")},
         {QStringLiteral("Label_Data"), QStringLiteral("Data")},
         {QStringLiteral("Label_LuogoData"), QStringLiteral("Luogo prima della data")},
+        {QStringLiteral("Label_Impronta"), QStringLiteral("Impronta delle cifre")},
     };
     if (controlName.startsWith(QStringLiteral("Label_Destinatario")))
         return QStringLiteral("Destinatario, riga %1").arg(controlName.right(1));

@@ -1,6 +1,7 @@
 #include "statement/StatementPages.h"
 
 #include "statement/RecipientBlock.h"
+#include "statement/StatementFigures.h"
 #include "statement/StatementLayouts.h"
 #include "statement/StatementRows.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 const QString kReportHeader = QStringLiteral("Section4");
 const QString kPageHeader = QStringLiteral("Section2");
+const QString kPageFooter = QStringLiteral("Section3");
 
 void fillPage1(report::ReportLayout& page, const StatementInputs& inputs)
 {
@@ -67,6 +69,11 @@ StatementPages fillStatementPages(const StatementInputs& inputs, const QImage& s
     StatementPages pages{statementPage1Layout(), statementPage2Layout()};
     fillPage1(pages.page1, inputs);
     fillPage2(pages.page2, inputs, signature);
+    // Both feet carry the fingerprint of the figures, so that a sheet found alone still says
+    // which statement it belongs to.
+    const QString fingerprint = fingerprintLine(statementFingerprint(statementFigures(inputs)));
+    pages.page1.setCaption(kPageFooter, QStringLiteral("Label_Impronta"), fingerprint);
+    pages.page2.setCaption(kPageFooter, QStringLiteral("Label_Impronta"), fingerprint);
     return pages;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace brevandia;
@@ -58,6 +59,16 @@ Run exportStatement(const test::TestFolder& folder, const QString& year, const Q
     return runAdmin({QStringLiteral("statement"), QStringLiteral("--config"),
                      folder.file(QStringLiteral("agg.ini")), QStringLiteral("--year"), year,
                      QStringLiteral("--period"), period, QStringLiteral("--pdf"), pdf});
+}
+
+// What a poppler tool prints for the file.
+QString tool(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 // The box of a control in points on the sheet.
@@ -125,6 +136,40 @@ private slots:
                                      .mid(2);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].simplified().section(QChar(' '), 0, 0), QStringLiteral("2"));
+    }
+
+    // The form public administrations archive: PDF/A-1b in the XMP packet, the association as
+    // author and creator, the period as title and subject, every font embedded, and the
+    // fingerprint of the figures in both page feet.
+    void archivedAsPdfA()
+    {
+        const QString meta = tool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf_});
+        QVERIFY2(meta.contains(QStringLiteral("pdfaid:part=\"1\"")), qPrintable(meta));
+        QVERIFY(meta.contains(QStringLiteral("pdfaid:conformance=\"B\"")));
+        QVERIFY(meta.contains(QStringLiteral("<rdf:li>Protezione Civile Valle Serena ODV</rdf:li>")));
+        QVERIFY(meta.contains(QStringLiteral("Rendicontazione delle attività svolte")));
+        const QString info = tool(QStringLiteral("pdfinfo"), {pdf_});
+        QVERIFY2(info.contains(QStringLiteral("Creator:         Protezione Civile Valle Serena ODV")),
+                 qPrintable(info));
+        QVERIFY(info.contains(QStringLiteral("Title:           Rendiconto 2025 1 Trimestre")));
+        const QStringList fonts = tool(QStringLiteral("pdffonts"), {pdf_})
+                                      .split(QChar('\n'), Qt::SkipEmptyParts)
+                                      .mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& font : fonts)
+            QVERIFY2(font.mid(font.indexOf(QStringLiteral("Identity-H")) + 10)
+                         .simplified()
+                         .startsWith(QStringLiteral("yes")),
+                     qPrintable(font));
+        // 8 hex digits grouped 4-4, the same on both pages and in the XMP identifier.
+        const QRegularExpression line(QStringLiteral("Impronta: [0-9A-F]{4}-[0-9A-F]{4}"));
+        const QString plain = tool(QStringLiteral("pdftotext"), {pdf_, QStringLiteral("-")});
+        const QRegularExpressionMatch first = line.match(plain);
+        QVERIFY2(first.hasMatch(), qPrintable(plain));
+        QCOMPARE(plain.count(first.captured(0)), 2);
+        QVERIFY(!text_.find(1, first.captured(0)).isEmpty());
+        QVERIFY(!text_.find(2, first.captured(0)).isEmpty());
+        QVERIFY(meta.contains(QStringLiteral("<dc:identifier>%1</dc:identifier>").arg(first.captured(0))));
     }
 
     void fixedTextAtItsPlace_data()

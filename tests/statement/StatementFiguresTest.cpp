@@ -1,0 +1,122 @@
+#include "StatementFixture.h"
+#include "statement/RegisterStatementRequest.h"
+#include "statement/StatementFigures.h"
+#include "support/TestFolder.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace brevandia;
+
+namespace {
+
+// The figures of a small statement: an item of A.2, one of F, and the volunteers' sum.
+StatementFigures sample()
+{
+    StatementRequest request;
+    request.year = QStringLiteral("2025");
+    request.label = QStringLiteral("1 Trimestre");
+    request.months = QStringLiteral("Gen. / Mar.");
+    PeriodExpenses expenses;
+    expenses.byCode.insert(QStringLiteral("CodiceA2"), Amount::fromCents(15000));
+    expenses.byCode.insert(QStringLiteral("CodiceF"), Amount::fromCents(200));
+    expenses.total = Amount::fromCents(15200);
+    return statementFigures(request, expenses, QStringLiteral("66,67"));
+}
+
+StatementFigures with(StatementFigures figures, const QString& name, const QString& value)
+{
+    for (StatementFigure& figure : figures)
+        if (figure.name == name)
+            figure.value = value;
+    return figures;
+}
+
+} // namespace
+
+class StatementFiguresTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fingerprintFollowsEveryFigure_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("nothing changed") << QString() << QString() << true;
+        QTest::newRow("year") << "Anno" << "2026" << false;
+        QTest::newRow("period") << "Periodo" << "2 Trimestre" << false;
+        QTest::newRow("months") << "Mesi" << "Apr. / Giu." << false;
+        QTest::newRow("a cost row") << "A.2" << "150,01" << false;
+        QTest::newRow("an empty row filled") << "B.3" << "0,01" << false;
+        QTest::newRow("the total") << "Totale" << "152,01" << false;
+        QTest::newRow("the declared costs") << "Costi sostenuti" << "1.152,00" << false;
+        QTest::newRow("the reimbursable sum") << "Somma rimborsabile" << "66,68" << false;
+        QTest::newRow("same value written again") << "A.2" << "150,00" << true;
+    }
+
+    void fingerprintFollowsEveryFigure()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(bool, same);
+        const QString before = statementFingerprint(sample());
+        const QString after = statementFingerprint(name.isEmpty() ? sample()
+                                                                  : with(sample(), name, value));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{4}-[0-9A-F]{4}$")).match(before).hasMatch());
+        QCOMPARE(before == after, same);
+    }
+
+    // Two figures swapping their values are different figures.
+    void fingerprintKnowsWhichFigureHoldsWhat()
+    {
+        const StatementFigures swapped = with(with(sample(), "A.2", "2,00"), "F", "150,00");
+        QVERIFY(statementFingerprint(swapped) != statementFingerprint(sample()));
+    }
+
+    void figuresSurviveTheirJson()
+    {
+        const StatementFigures figures = with(sample(), "Mesi", QStringLiteral("Città \"1\" [x]"));
+        QCOMPARE(figuresFromJson(figuresJson(figures)), std::optional<StatementFigures>(figures));
+        QVERIFY(!figuresFromJson("{\"a\": 1}"));
+        QVERIFY(!figuresFromJson("[[\"a\"]]"));
+        QVERIFY(!figuresFromJson("not json"));
+    }
+
+    void changesNameWhatDiffers()
+    {
+        const QList<FigureChange> changes =
+            figureChanges(sample(), with(with(sample(), "A.2", "160,00"), "Totale", "162,00"));
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes[0].name, QStringLiteral("A.2"));
+        QCOMPARE(changes[0].sent, QStringLiteral("150,00"));
+        QCOMPARE(changes[0].now, QStringLiteral("160,00"));
+        QCOMPARE(changes[1].name, QStringLiteral("Totale"));
+        QVERIFY(figureChanges(sample(), sample()).isEmpty());
+    }
+
+    // The register's figures of a period are those the pages print.
+    void registerFigures()
+    {
+        test::TestFolder folder;
+        test::seedStatementRegister(folder.db());
+        const std::optional<StatementFigures> figures = readStatementFigures(folder.db(), 11);
+        QVERIFY(figures);
+        const auto value = [&](const QString& name) {
+            for (const StatementFigure& figure : *figures)
+                if (figure.name == name)
+                    return figure.value;
+            return QStringLiteral("(missing)");
+        };
+        QCOMPARE(value("A.2"), QStringLiteral("150,00"));
+        QCOMPARE(value("A.3"), QStringLiteral("1.234,50"));
+        QCOMPARE(value("Totale"), QStringLiteral("1.486,50"));
+        QCOMPARE(value("Somma rimborsabile"), QStringLiteral("66,67"));
+        QCOMPARE(value("Periodo"), QStringLiteral("1 Trimestre"));
+        QVERIFY(!readStatementFigures(folder.db(), 999));
+    }
+};
+
+QTEST_MAIN(StatementFiguresTest)
+#include "StatementFiguresTest.moc"
