@@ -16,7 +16,8 @@ public:
     enum class Icon { None, Information, Warning, Critical, Question };
     // OkCancelDefaultCancel: a question whose OK destroys something; Enter answers Annulla.
     // YesNoCancel: Sì answers Ok, No answers No, Annulla answers Cancel.
-    enum class Buttons { Ok, OkCancel, OkCancelDefaultCancel, YesNoCancel };
+    // YesNoDefaultNo: Sì answers Ok, No answers No and is the default (Enter, Esc).
+    enum class Buttons { Ok, OkCancel, OkCancelDefaultCancel, YesNoCancel, YesNoDefaultNo };
     enum class Answer { Ok, Cancel, No };
 
     virtual ~Dialogs() = default;
@@ -67,6 +68,12 @@ public:
     {
         return message(QStringLiteral("Salvare le modifiche?"), QStringLiteral("ATTENZIONE"),
                        Icon::Question, Buttons::YesNoCancel);
+    }
+    // A question whose Sì changes what was sent or recorded: No is the default; true for Sì.
+    bool askYesDefaultNo(const QString& text)
+    {
+        return message(text, QStringLiteral("ATTENZIONE"), Icon::Question,
+                       Buttons::YesNoDefaultNo) == Answer::Ok;
     }
     // A delete question: OK deletes, Annulla is the default button.
     bool confirmDelete(const QString& text, Icon icon = Icon::Warning)

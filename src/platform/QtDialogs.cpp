@@ -74,8 +74,10 @@ Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Ic
 {
     const bool question = buttons != Buttons::Ok;
     const bool yesNo = buttons == Buttons::YesNoCancel;
+    const bool yesNoOnly = buttons == Buttons::YesNoDefaultNo;
     QMessageBox box(toQt(icon), titleOrProgramName(title), withLineBreaks(text),
-                    yesNo      ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                    yesNoOnly  ? QMessageBox::Yes | QMessageBox::No
+                    : yesNo    ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                     : question ? QMessageBox::Ok | QMessageBox::Cancel
                                : QMessageBox::Ok,
                     QApplication::activeWindow());
@@ -83,8 +85,11 @@ Dialogs::Answer QtDialogs::message(const QString& text, const QString& title, Ic
     box.setTextFormat(Qt::PlainText);
     useItalianButtons(box);
     box.setDefaultButton(buttons == Buttons::OkCancelDefaultCancel ? QMessageBox::Cancel
+                         : yesNoOnly                               ? QMessageBox::No
                          : yesNo                                   ? QMessageBox::Yes
                                                                    : QMessageBox::Ok);
+    if (yesNoOnly)
+        box.setEscapeButton(QMessageBox::No);
     switch (execWithArrow(box)) {
     case QMessageBox::Ok:
     case QMessageBox::Yes:

@@ -128,6 +128,11 @@ private:
     // The contribution and expense totals of the loaded period, read from the register; empty
     // when no period is loaded.
     void refreshTotals();
+    // "Inviato il ..." for the loaded period, and whether its figures changed since.
+    void showSentState();
+    // Asked first by every write into the loaded period: false when its statement was sent
+    // and the user does not go on.
+    bool mayChangeLoadedPeriod();
     // A short line at the bottom of the window: what a click did, or what it needs first.
     void showOutcome(const QString& text);
     QString yearText() const;

@@ -8,7 +8,10 @@
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "statement/RegisterStatementRequest.h"
+#include "statement/SentPeriod.h"
 #include "statement/ShowStatement.h"
+
+#include <QPointer>
 #include "ui_FormAggiorna.h"
 
 namespace brevandia {
@@ -141,6 +144,8 @@ void FormAggiorna::Com_ModTrim_Click()
     }
     guarded([this] {
         const PeriodRow stored = storedPeriod();
+        if (!mayChangeLoadedPeriod())
+            return;
         const QString year = PeriodTable::requireYear(yearText());
         const QString label = PeriodTable::requireLabel(periodLabel());
         const int number = *PeriodTable::periodNumber(label);
@@ -189,6 +194,8 @@ void FormAggiorna::Com_DelTrim_Click()
     }
     guarded([this] {
         const PeriodRow stored = storedPeriod();
+        if (!mayChangeLoadedPeriod())
+            return;
         const qint64 id = stored.id.toLongLong();
         const QString going = contentsText(PeriodTable::contents(db(), id));
         const QString question =
@@ -244,8 +251,25 @@ void FormAggiorna::Com_Stampa_Click()
             statementRequestForPeriod(db(), stored.id.toLongLong());
         if (!request)
             throw Failure(QStringLiteral("Il periodo caricato non è più nel registro."));
-        showStatement(context_, settings_, db(), *request);
+        // A sending recorded from the preview shows here at once, while the window is open.
+        showStatement(context_, settings_, db(), *request,
+                      [window = QPointer<FormAggiorna>(this)] {
+                          if (window)
+                              window->guarded([window] { window->showSentState(); });
+                      });
     });
+}
+
+void FormAggiorna::showSentState()
+{
+    ui_->LabelInviato->setText(
+        loaded_ ? sentStateText(sentState(db(), loaded_->id.toLongLong())) : QString());
+}
+
+bool FormAggiorna::mayChangeLoadedPeriod()
+{
+    return !loaded_ ||
+           confirmWriteToSentPeriod(context_.dialogs, db(), loaded_->id.toLongLong());
 }
 
 void FormAggiorna::Cmd_Exit_Click()

@@ -18,6 +18,7 @@ void FormAggiorna::LoadRiaList()
         // No period loaded: nothing to list, and totals of the period shown before would
         // stand for none.
         ui_->Text_Contributo->clear();
+        showSentState();
         return;
     }
     BusyCursor busy;
@@ -25,6 +26,7 @@ void FormAggiorna::LoadRiaList()
     for (const RiaRow& ria : RiaTable::forPeriod(db(), loaded_->year, loaded_->number))
         ui_->MSFlexGrid1->addRow(QStringList{ria.id, ria.number, ria.date, ria.hours});
     ComputeTotalContribution();
+    showSentState();
 }
 
 void FormAggiorna::ComputeTotalContribution()
@@ -84,6 +86,8 @@ void FormAggiorna::Com_AddRIA_Click()
     }
     guarded([this] {
         const PeriodRow period = periodForNewRows();
+        if (!mayChangeLoadedPeriod())
+            return;
         const QString date = ui_->Text_DataRIA->text();
         const RiaInput input = riaInput(period);
         RiaTable::add(db(), input);
@@ -104,6 +108,8 @@ void FormAggiorna::Com_ModRIA_Click()
     guarded([this] {
         // The RIA stays in the period it was listed under, the one shown.
         const PeriodRow period = storedPeriod();
+        if (!mayChangeLoadedPeriod())
+            return;
         RiaTable::modify(db(), riaAsLoaded_->id.toLongLong(), riaInput(period), riaAsLoaded_);
         LoadRiaList();
     });
@@ -121,6 +127,8 @@ void FormAggiorna::Com_DelRIA_Click()
                                         QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
         return;
     guarded([this, ria] {
+        if (!mayChangeLoadedPeriod())
+            return;
         // Its details window would show volunteers that are no longer there.
         if (!closeDetails())
             return;

@@ -41,6 +41,7 @@ void FormAggiorna::LoadExpenseList()
     for (const ExpenseRow& item : list.rows)
         ui_->MSFlexGrid2->addRow(QStringList{item.id, item.date, item.description, item.amount});
     ui_->Text_TotaleImporto->setText(list.total.text());
+    showSentState();
 }
 
 void FormAggiorna::resetExpenseFields()
@@ -138,6 +139,8 @@ void FormAggiorna::Com_AddSpesa_Click()
         return;
     }
     guarded([this] {
+        if (!mayChangeLoadedPeriod())
+            return;
         const QString date = ui_->Text_DataSpesa->text();
         ExpenseTable::add(db(), expenseInput());
         LoadExpenseList();
@@ -157,6 +160,8 @@ void FormAggiorna::Com_ModSpesa_Click()
         return;
     }
     guarded([this] {
+        if (!mayChangeLoadedPeriod())
+            return;
         ExpenseTable::modify(db(), itemAsLoaded_->id.toLongLong(), expenseInput(), itemAsLoaded_);
         LoadExpenseList();
     });
@@ -176,6 +181,8 @@ void FormAggiorna::Com_DelSpesa_Click()
             QChar('\r') + QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
         return;
     guarded([this, item] {
+        if (!mayChangeLoadedPeriod())
+            return;
         ExpenseTable::remove(db(), item.id.toLongLong(), item);
         LoadExpenseList();
     });

@@ -11,6 +11,7 @@
 #include "platform/Resources.h"
 #include "ria/RefundRule.h"
 #include "ria/RiaResources.h"
+#include "statement/SentPeriod.h"
 #include "ui_FormDettagliRIA.h"
 
 #include <QCloseEvent>
@@ -183,6 +184,8 @@ void FormDettagliRIA::Cmd_Add_Click()
     }
 
     try {
+        if (!mayChangeRia())
+            return;
         // A register locked by another program keeps the step waiting: the pointer says so.
         const BusyCursor busy;
         const RiaPerson person = readPerson();
@@ -215,6 +218,8 @@ void FormDettagliRIA::Cmd_Mod_Click()
 
     const RiaPerson typed = readPerson();
     try {
+        if (!mayChangeRia())
+            return;
         // A register locked by another program keeps the step waiting: the pointer says so.
         const BusyCursor busy;
         for (const auto& [typedTime, field] : {std::pair{typed.oraIniz, kStartField},
@@ -263,6 +268,8 @@ void FormDettagliRIA::Cmd_DelNominativo_Click()
                                   QStringLiteral(" Premi OK per confermare - Annulla per uscire")))
         return;
     try {
+        if (!mayChangeRia())
+            return;
         // A register locked by another program keeps the step waiting: the pointer says so.
         const BusyCursor busy;
         const qint64 personId = ui_->Text_ID->text().toLongLong();
@@ -276,6 +283,11 @@ void FormDettagliRIA::Cmd_DelNominativo_Click()
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());
     }
+}
+
+bool FormDettagliRIA::mayChangeRia()
+{
+    return confirmWriteToSentPeriod(context_.dialogs, database(), ria_.periodId);
 }
 
 void FormDettagliRIA::Combo2_Click()

@@ -96,6 +96,9 @@ private:
     // changed it since.
     std::optional<RiaDetailRow> detailAsLoaded_;
     std::optional<RiaDetailRow> detailAsLoadedFor(qint64 personId) const;
+    // Asked first by every write of this RIA's rows: false when its period's statement was
+    // sent and the user does not go on.
+    bool mayChangeRia();
     // True while the type box reports its typed text as finished: not a pick from the list.
     bool typingType_ = false;
     // What each team box (departure, return) held when the user entered it: the volunteer's

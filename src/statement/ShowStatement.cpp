@@ -11,6 +11,7 @@
 #include "statement/StatementLayouts.h"
 #include "statement/StatementPages.h"
 #include "statement/StatementRows.h"
+#include "statement/StatementSending.h"
 
 namespace brevandia {
 
@@ -88,7 +89,8 @@ report::PdfMetadata statementMetadata(const StatementInputs& inputs)
 }
 
 void showStatement(AppContext& context, const ConnectionSettings& settings,
-                   const QSqlDatabase& db, const StatementRequest& request)
+                   const QSqlDatabase& db, const StatementRequest& request,
+                   std::function<void()> sendingRecorded)
 {
     std::optional<BusyCursor> busy(std::in_place);
     const StatementInputs inputs = readStatementInputs(context.programFolder, settings, db, request);
@@ -114,6 +116,7 @@ void showStatement(AppContext& context, const ConnectionSettings& settings,
         StatementPages fresh = fillStatementPages(now, readSignature(now.signaturePath, unused));
         return QList<report::ReportLayout>{std::move(fresh.page1), std::move(fresh.page2)};
     };
+    armStatementSending(context, settings, *document, request, std::move(sendingRecorded));
     const QString cut = fieldsCutShort(document->pages);
     busy.reset();
 

@@ -7,6 +7,7 @@
 #include "statement/StatementRequest.h"
 
 #include <QSqlDatabase>
+#include <functional>
 
 namespace brevandia {
 
@@ -15,11 +16,14 @@ namespace brevandia {
 // Throws Failure, showing nothing, when no period is given (empty year, number not 1 to 5),
 // a total is not an amount, or the register cannot be read. A missing or unreadable
 // signature picture is reported in a box naming the file, and the pages are shown without it.
+// The whole statement's print and save ask whether it was sent (StatementSending);
+// `sendingRecorded` is told when a sending was recorded.
 // The statement's PDF properties: the period as title and subject, the association as
 // author, the fingerprint of its figures as identifier.
 report::PdfMetadata statementMetadata(const StatementInputs& inputs);
 
 void showStatement(AppContext& context, const ConnectionSettings& settings,
-                   const QSqlDatabase& db, const StatementRequest& request);
+                   const QSqlDatabase& db, const StatementRequest& request,
+                   std::function<void()> sendingRecorded = {});
 
 } // namespace brevandia

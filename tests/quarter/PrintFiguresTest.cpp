@@ -230,6 +230,7 @@ private slots:
 
         const QString printed = f.folder.file(QStringLiteral("stampa.pdf"));
         f.folder.dialogs.printToFile(printed);
+        f.folder.dialogs.answerNo(); // not marked as sent
         QAction* print = preview(QStringLiteral("StampaPag1Trimestre"))
                              ->findChild<QAction*>(QStringLiteral("actionStampaDocumento"));
         QVERIFY(print);

@@ -343,13 +343,17 @@ private slots:
         const QString chosen = folder.file(QStringLiteral("rendiconto scelto")); // no .pdf typed
         folder.dialogs.chooseFile(chosen);
         folder.dialogs.answerOk();
+        folder.dialogs.answerNo(); // not marked as sent
         trigger(preview(from), "actionSalvaPdfDocumento");
         VERIFY_DIALOGS(folder.dialogs);
-        const auto& fileBox = folder.dialogs.shown().at(folder.dialogs.shown().size() - 2);
+        const auto& fileBox = folder.dialogs.shown().at(folder.dialogs.shown().size() - 3);
         QCOMPARE(fileBox.defaultText, QDir(documentsFolder()).filePath(proposed));
-        QCOMPARE(folder.dialogs.last().title, QStringLiteral("INFORMAZIONE"));
-        QVERIFY2(folder.dialogs.last().text.contains(QDir::toNativeSeparators(chosen + ".pdf")),
-                 qPrintable(folder.dialogs.last().text));
+        const auto& saved = folder.dialogs.shown().at(folder.dialogs.shown().size() - 2);
+        QCOMPARE(saved.title, QStringLiteral("INFORMAZIONE"));
+        QVERIFY2(saved.text.contains(QDir::toNativeSeparators(chosen + ".pdf")),
+                 qPrintable(saved.text));
+        QCOMPARE(folder.dialogs.last().text,
+                 QStringLiteral("Segnare il rendiconto come inviato al Comune?"));
 
         QString error;
         const test::PdfText text = test::readPdfText(chosen + ".pdf", &error);
@@ -370,9 +374,11 @@ private slots:
                       firstQuarter());
         const QString printed = folder.file(QStringLiteral("stampa.pdf"));
         folder.dialogs.printToFile(printed);
+        folder.dialogs.answerNo(); // not marked as sent
         trigger(preview(QStringLiteral("StampaPag1Trimestre")), "actionStampaDocumento");
         VERIFY_DIALOGS(folder.dialogs);
-        QCOMPARE(folder.dialogs.last().title, QStringLiteral("Stampa rendiconto"));
+        QCOMPARE(folder.dialogs.shown().at(folder.dialogs.shown().size() - 2).title,
+                 QStringLiteral("Stampa rendiconto"));
         QString error;
         const test::PdfText text = test::readPdfText(printed, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -421,6 +427,7 @@ private slots:
         const QString pdf = folder.file(QStringLiteral("lungo.pdf"));
         folder.dialogs.chooseFile(pdf);
         folder.dialogs.answerOk();
+        folder.dialogs.answerNo(); // not marked as sent
         ReportPreviewWindow* page1 = preview(QStringLiteral("StampaPag1Trimestre"));
         trigger(page1, "actionSalvaPdfDocumento");
         QString error;

@@ -56,6 +56,19 @@ void toVersion4(const QSqlDatabase& db)
     SearchTables::rebuild(db);
 }
 
+// Version 7: the statements marked as sent, created as schema.sql writes them. A register
+// written from a later schema and marked older may hold them already.
+void toVersion7(const QSqlDatabase& db)
+{
+    for (QString statement : Dialect::schemaStatements(Dialect::engineOf(db)))
+        if (statement.contains(QStringLiteral(" TabellaInvii ")) ||
+            statement.contains(QStringLiteral(" TabellaInvii ("))) {
+            statement.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
+            statement.replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS "));
+            exec(db, statement);
+        }
+}
+
 } // namespace
 
 void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& path)
@@ -69,6 +82,8 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion3(db);
     if (fromVersion < 4)
         toVersion4(db);
+    if (fromVersion < 7)
+        toVersion7(db);
     Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();
 }

@@ -146,4 +146,29 @@ SELECT r.AnnoRIA, r.TrimID, p.Periodo, r.NumRIA, r.DataRIA, r.TotOreRIA
 FROM TabellaRIA r
 LEFT JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID
 ;;
-PRAGMA user_version = 4
+-- Statements marked as sent to the municipality: for each sending, the period, the day, the
+-- figures of both pages (a JSON array of [name, value] pairs in the pages' order), the PDF's
+-- name and SHA-256 (empty for a statement sent on paper), the fingerprint printed in the page
+-- feet, whether it was a corrected statement, and when, where and by whom it was recorded. Rows
+-- stay when their period is deleted: what was sent was sent.
+CREATE TABLE TabellaInvii (
+  InvioID INTEGER PRIMARY KEY AUTOINCREMENT,
+  RendID INTEGER NOT NULL,
+  Anno TEXT NOT NULL,
+  Periodo TEXT NOT NULL,
+  DataInvio TEXT NOT NULL,
+  Cifre TEXT NOT NULL,
+  NomeFile TEXT,
+  ShaPdf TEXT,
+  Impronta TEXT NOT NULL,
+  Rettificato INTEGER NOT NULL,
+  ScrittoIl TEXT NOT NULL,
+  Computer TEXT,
+  Utente TEXT
+)
+;;
+CREATE INDEX InviiPerPeriodo ON TabellaInvii (RendID, InvioID)
+;;
+CREATE INDEX InviiPerPdf ON TabellaInvii (ShaPdf)
+;;
+PRAGMA user_version = 7

@@ -1,0 +1,105 @@
+#include "data/tables/SendingTable.h"
+
+#include "data/engine/Sql.h"
+#include "platform/Failure.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+
+namespace brevandia::SendingTable {
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "SELECT InvioID, RendID, Anno, Periodo, DataInvio, Cifre, NomeFile, ShaPdf, Impronta, "
+    "Rettificato, ScrittoIl, Computer, Utente FROM TabellaInvii ");
+
+SendingRecord recordOf(const QSqlQuery& query)
+{
+    SendingRecord record;
+    record.id = query.value(0).toLongLong();
+    record.periodId = query.value(1).toLongLong();
+    record.year = query.value(2).toString();
+    record.label = query.value(3).toString();
+    record.sentOn = QDate::fromString(query.value(4).toString(), Qt::ISODate);
+    record.figures = query.value(5).toString().toUtf8();
+    record.fileName = query.value(6).toString();
+    record.pdfSha = query.value(7).toString();
+    record.fingerprint = query.value(8).toString();
+    record.corrected = query.value(9).toInt() != 0;
+    record.writtenAt = query.value(10).toString();
+    record.computer = query.value(11).toString();
+    record.user = query.value(12).toString();
+    return record;
+}
+
+QList<SendingRecord> recordsOf(QSqlQuery query)
+{
+    QList<SendingRecord> records;
+    while (query.next())
+        records << recordOf(query);
+    return records;
+}
+
+QString systemUser()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USERNAME");
+    return user;
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+} // namespace
+
+qint64 add(const QSqlDatabase& db, SendingRecord record)
+{
+    Transaction transaction(db);
+    QSqlQuery period = exec(db, QStringLiteral("SELECT Anno, Periodo FROM TabellaRend WHERE RendID = ?"),
+                            {record.periodId});
+    if (!period.next())
+        throw Failure(QStringLiteral("Il periodo non è più nel registro: l'invio del rendiconto "
+                                     "non è stato registrato."));
+    record.year = period.value(0).toString();
+    record.label = period.value(1).toString();
+    const qint64 id = insertReturningKey(
+        db,
+        QStringLiteral("INSERT INTO TabellaInvii (RendID, Anno, Periodo, DataInvio, Cifre, "
+                       "NomeFile, ShaPdf, Impronta, Rettificato, ScrittoIl, Computer, Utente) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral("InvioID"),
+        {record.periodId, record.year, record.label, record.sentOn.toString(Qt::ISODate),
+         QString::fromUtf8(record.figures), textOrNull(record.fileName),
+         textOrNull(record.pdfSha), record.fingerprint, record.corrected ? 1 : 0,
+         QDateTime::currentDateTime().toString(Qt::ISODate), QSysInfo::machineHostName(),
+         systemUser()});
+    transaction.commit();
+    return id;
+}
+
+std::optional<SendingRecord> latestForPeriod(const QSqlDatabase& db, qint64 periodId)
+{
+    QSqlQuery query = exec(db, kColumns + QStringLiteral("WHERE RendID = ? ORDER BY InvioID DESC"),
+                           {periodId});
+    if (!query.next())
+        return std::nullopt;
+    return recordOf(query);
+}
+
+QList<SendingRecord> withPdfSha(const QSqlDatabase& db, const QString& sha)
+{
+    return recordsOf(exec(db, kColumns + QStringLiteral("WHERE ShaPdf = ? ORDER BY InvioID DESC"),
+                          {sha.toLower()}));
+}
+
+QList<SendingRecord> withFingerprint(const QSqlDatabase& db, const QString& fingerprint)
+{
+    return recordsOf(exec(db, kColumns + QStringLiteral("WHERE Impronta = ? ORDER BY InvioID DESC"),
+                          {fingerprint.toUpper()}));
+}
+
+} // namespace brevandia::SendingTable
