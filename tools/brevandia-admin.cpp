@@ -46,6 +46,10 @@ const char* const kUsage =
     "  brevandia-admin export --config AGG_INI --year ANNO --to CARTELLA\n"
     "      scrive nella cartella i riepiloghi dell'anno e le righe del registro in CSV (uno per\n"
     "      tabella) e in un foglio di calcolo OpenDocument (.ods)\n"
+    "  brevandia-admin verify --pdf FILE --config AGG_INI\n"
+    "      dice se il PDF è un rendiconto che il registro ha segnato come inviato al Comune,\n"
+    "      per quale periodo, e se le cifre del registro sono ancora quelle inviate (uscita 0;\n"
+    "      3 se sono cambiate, 1 se il file non è un rendiconto inviato)\n"
     "  brevandia-admin import --mdb FILE.mdb --to NUOVO_REGISTRO [--config AGG_INI] [--lenient]\n"
     "      importa un registro Access (.mdb) in un registro nuovo; con --config il file agg.ini\n"
     "      indica poi il nuovo registro; con --lenient i valori non convertibili restano vuoti\n"
@@ -74,6 +78,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("dump"), admin::dump},
         {QStringLiteral("read-access"), admin::readAccess},
         {QStringLiteral("export"), admin::exportYear},
+        {QStringLiteral("verify"), admin::verify},
     };
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
         command == QStringLiteral("aiuto")) {
