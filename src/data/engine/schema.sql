@@ -146,4 +146,32 @@ SELECT r.AnnoRIA, r.TrimID, p.Periodo, r.NumRIA, r.DataRIA, r.TotOreRIA
 FROM TabellaRIA r
 LEFT JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID
 ;;
-PRAGMA user_version = 4
+-- The journal of every write of the register's own tables: one row for each row inserted,
+-- modified or deleted, written by triggers (JournalTables.cpp) in the writer's transaction, its
+-- values before and after as JSON texts, each row chained to the one before by its hash. Anno,
+-- TrimID and IDria repeat the period and the RIA the row belongs to, so that a period's or a
+-- RIA's changes are found by index. Triggers refuse to change or delete a journal row.
+CREATE TABLE TabellaStorico (
+  ID INTEGER PRIMARY KEY,
+  Quando TEXT NOT NULL,
+  Computer TEXT,
+  Utente TEXT,
+  Tabella TEXT NOT NULL,
+  Chiave INTEGER,
+  Azione TEXT NOT NULL,
+  Prima TEXT,
+  Dopo TEXT,
+  HashPrecedente TEXT NOT NULL,
+  Hash TEXT NOT NULL,
+  Anno TEXT,
+  TrimID INTEGER,
+  IDria INTEGER
+)
+;;
+CREATE INDEX StoricoPerPeriodo ON TabellaStorico (Anno, TrimID, ID)
+;;
+CREATE INDEX StoricoPerRIA ON TabellaStorico (IDria, ID)
+;;
+CREATE INDEX StoricoPerQuando ON TabellaStorico (Quando)
+;;
+PRAGMA user_version = 6
