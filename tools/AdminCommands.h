@@ -20,5 +20,7 @@ int importRegister(const QStringList& args);
 int dump(const QStringList& args);
 int readAccess(const QStringList& args);
 int exportYear(const QStringList& args);
+int journal(const QStringList& args);
+int verify(const QStringList& args);
 
 } // namespace admin

@@ -6,6 +6,7 @@
 #include "data/engine/JournalTables.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/Sql.h"
+#include "data/readers/ChangeHistory.h"
 #include "data/register/JournalChain.h"
 #include "data/tables/AssociationRecord.h"
 #include "data/tables/CategoryTable.h"
@@ -307,6 +308,82 @@ private slots:
         QCOMPARE(journalAfter(0), QStringList{QStringLiteral("TabellaRIA Modifica %1").arg(written_.ria)});
         QCOMPARE(sound(), QString());
         QVERIFY(failureOf([&] { exec(db(), "DELETE FROM TabellaStorico"); }).contains("non si può"));
+    }
+
+    // The words of a journal row, as the history window and the journal command show them.
+    void changesInWords_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("words");
+        const QString volunteer = R"({"NumeroRIA":"12/2026","CognomeNome":"ROSSI MARIO",)"
+                                  R"("TotaleOre":"06.00","Rimborso":4000,"DataAgg":"2026-03-05"})";
+        QTest::newRow("hours of a volunteer")
+            << "TabellaRIAdettagli" << "Modifica" << volunteer
+            << QString(volunteer).replace("06.00", "08.30").replace("4000", "123450")
+            << "RIA 12/2026, ROSSI MARIO: ore 6,00 → 8,30; rimborso 40,00 → 1.234,50";
+        QTest::newRow("RIA hours, same as the engines write them")
+            << "TabellaRIA" << "Modifica"
+            << R"({"NumRIA":"12/2026","TotOreRIA":6.0,"DataRIA":"2026-03-05"})"
+            << R"({"NumRIA" : "12/2026", "TotOreRIA" : 8.5, "DataRIA" : "2026-03-06"})"
+            << "RIA 12/2026: data 05/03/2026 → 06/03/2026; ore 6,00 → 8,50";
+        QTest::newRow("item deleted")
+            << "TabellaSpese" << "Eliminazione"
+            << R"({"DescrizioneCategoria":"Carburante","Data":"2026-03-05","ImportoSpesa":1250,)"
+               R"("CodiceCategoria":"CodiceA2","PezzeGiustSpese":"","Mesi":null})"
+            << "" << "Voce di spesa eliminata: categoria Carburante, data 05/03/2026, importo 12,50, "
+                     "codice CodiceA2";
+        QTest::newRow("volunteer added")
+            << "TabellaRIAdettagli" << "Inserimento" << "" << volunteer
+            << "Volontario aggiunto alla RIA 12/2026: volontario ROSSI MARIO, ore 6,00, rimborso "
+               "40,00, numero RIA 12/2026, data 05/03/2026";
+        QTest::newRow("a text emptied")
+            << "TabellaAssociazione" << "Modifica" << R"({"Note":"da rivedere"})"
+            << R"({"Note":""})" << "Dati dell'associazione: note da rivedere → (vuoto)";
+        QTest::newRow("restore")
+            << "Registro" << "Ripristino" << R"({"Conservato":"/r/prima.sqlite"})"
+            << R"({"Copia":"/k/copia.sqlite"})"
+            << "Registro ripristinato dalla copia /k/copia.sqlite (il registro di prima è "
+               "conservato in /r/prima.sqlite)";
+    }
+    void changesInWords()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, action);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, words);
+        QCOMPARE(ChangeHistory::describe(table, action, before, after), words);
+    }
+
+    // A period's changes hold its RIAs' volunteers, not another period's; a RIA's its own;
+    // newest first.
+    void changesOfAPeriodARiaAndDays()
+    {
+        const std::optional<qint64> other =
+            PeriodTable::add(db(), {"2026", "2 Trimestre", "01/04/2026", "", "3"});
+        const qint64 otherRia = RiaTable::add(db(), {{"2026", 2}, "40/2026", "02/04/2026", "2"});
+        RiaDetailsTable::add(db(), volunteer(otherRia, *other, QStringLiteral("VERDI ANNA")));
+        RiaTable::modify(db(), written_.ria, {{"2026", 1}, "12", "05/03/2026", "8,5"});
+
+        QStringList period;
+        for (const ChangeLine& line : ChangeHistory::forPeriod(db(), "2026", 1))
+            period << line.text.section(QChar(':'), 0, 0);
+        QCOMPARE(period, (QStringList{"RIA 12", "Voce di spesa aggiunta", "Volontario aggiunto alla RIA 12",
+                                      "RIA aggiunta", "Periodo aggiunto"}));
+        const QList<ChangeLine> ria = ChangeHistory::forRia(db(), otherRia);
+        QCOMPARE(ria.size(), 2);
+        QVERIFY(ria[0].text.contains("VERDI ANNA"));
+        QCOMPARE(ria[0].computer, JournalTables::computerName());
+        QVERIFY(qAbs(ria[0].when.secsTo(QDateTime::currentDateTime())) < 60);
+
+        const QDate today = QDate::currentDate();
+        QCOMPARE(ChangeHistory::between(db(), today, today).size(), int(journalRowCount(db())));
+        QCOMPARE(ChangeHistory::between(db(), std::nullopt, today.addDays(-1)).size(), 0);
+        QCOMPARE(ChangeHistory::between(db(), today.addDays(1), std::nullopt).size(), 0);
+        QCOMPARE(ChangeHistory::between(db(), std::nullopt, std::nullopt, 3).size(), 3);
     }
 
     // A restore's row, written by the program rather than a trigger, continues the chain.
