@@ -20,7 +20,12 @@ int importRegister(const QStringList& args);
 int dump(const QStringList& args);
 int readAccess(const QStringList& args);
 int exportYear(const QStringList& args);
+int journal(const QStringList& args);
+// verify --config: the journal's chain and the register's rules.
 int verify(const QStringList& args);
+// verify --pdf: a statement's PDF.
 int verifyPdf(const QStringList& args);
+// verify with --pdf or without it.
+int verifyCommand(const QStringList& args);
 
 } // namespace admin

@@ -22,6 +22,21 @@ std::optional<QHash<QString, QString>> readOptions(const QStringList& args,
     return values;
 }
 
+std::optional<QHash<QString, QString>> readOptions(const QStringList& args,
+                                                   const QStringList& names,
+                                                   const QStringList& optional)
+{
+    std::optional<QHash<QString, QString>> values = readOptions(args, names + optional);
+    if (values)
+        return values;
+    // Without the optional ones: read again knowing only what was given.
+    QStringList given = names;
+    for (qsizetype i = 0; i < args.size(); i += 2)
+        if (optional.contains(args[i]) && !given.contains(args[i]))
+            given << args[i];
+    return readOptions(args, given);
+}
+
 QString programFolderOf(const QString& config)
 {
     const QFileInfo info(config);

@@ -11,6 +11,10 @@ namespace admin {
 // repeated, missing or has no value.
 std::optional<QHash<QString, QString>> readOptions(const QStringList& args,
                                                    const QStringList& names);
+// The same, where the names in `optional` may also be given, once each.
+std::optional<QHash<QString, QString>> readOptions(const QStringList& args,
+                                                   const QStringList& names,
+                                                   const QStringList& optional);
 
 // The program folder that --config names: the agg.ini file itself, or the folder holding it.
 // Throws Failure when there is no agg.ini there.

@@ -132,13 +132,11 @@ int verifyPdf(const QStringList& args)
     return compareWithRegister(db, *sent) ? 0 : 3;
 }
 
-// `verify --pdf` checks a statement's PDF; without --pdf the register's own checks answer.
-int verify(const QStringList& args)
+// `verify --pdf` checks a statement's PDF; without --pdf the journal's chain and the
+// register's rules are checked.
+int verifyCommand(const QStringList& args)
 {
-    if (args.contains(QStringLiteral("--pdf")))
-        return verifyPdf(args);
-    err() << "Indicare il file da controllare con --pdf FILE." << Qt::endl;
-    return 2;
+    return args.contains(QStringLiteral("--pdf")) ? verifyPdf(args) : verify(args);
 }
 
 } // namespace admin

@@ -46,6 +46,11 @@ const char* const kUsage =
     "  brevandia-admin export --config AGG_INI --year ANNO --to CARTELLA\n"
     "      scrive nella cartella i riepiloghi dell'anno e le righe del registro in CSV (uno per\n"
     "      tabella) e in un foglio di calcolo OpenDocument (.ods)\n"
+    "  brevandia-admin journal --config AGG_INI [--from GG/MM/AAAA] [--to GG/MM/AAAA]\n"
+    "      elenca le modifiche del registro (quando, computer, utente, che cosa), dalla prima\n"
+    "  brevandia-admin verify --config AGG_INI\n"
+    "      controlla la catena del registro delle modifiche e le regole del registro; indica\n"
+    "      il primo problema trovato\n"
     "  brevandia-admin verify --pdf FILE --config AGG_INI\n"
     "      dice se il PDF è un rendiconto che il registro ha segnato come inviato al Comune,\n"
     "      per quale periodo, e se le cifre del registro sono ancora quelle inviate (uscita 0;\n"
@@ -78,7 +83,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("dump"), admin::dump},
         {QStringLiteral("read-access"), admin::readAccess},
         {QStringLiteral("export"), admin::exportYear},
-        {QStringLiteral("verify"), admin::verify},
+        {QStringLiteral("journal"), admin::journal},
+        {QStringLiteral("verify"), admin::verifyCommand},
     };
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
         command == QStringLiteral("aiuto")) {

@@ -214,6 +214,7 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
             RegisterConnection::open(target.databasePath);
         replaceRegisterPages(connection->database(), staged.path());
         requireRestoredSound(connection->database(), copyPath, outcome.keptPath);
+        journalRestore(connection->database(), outcome.copyPath, outcome.keptPath);
     }
     outcome.picturesAdded = addMissingPictures(copy.absolutePath(), target.picturesFolder);
     return outcome;

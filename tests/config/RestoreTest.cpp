@@ -1,6 +1,7 @@
 #include "config/Backup.h"
 #include "config/ConnectionSettings.h"
 #include "config/Restore.h"
+#include "data/register/JournalChain.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterLock.h"
@@ -284,6 +285,25 @@ private slots:
         restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
         QCOMPARE(riaNumbers(fixture.folder.registerPath()), QStringList{"RIA-1"});
         QVERIFY(!QFileInfo::exists(fixture.folder.file("images/mezzo.jpg")));
+    }
+
+    // The register's journal is the copy's, as it was, then one row of the restore itself.
+    void theRestoreIsJournaled()
+    {
+        Fixture fixture;
+        restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+        const auto connection = RegisterConnection::open(fixture.folder.registerPath());
+        QSqlQuery query = exec(connection->database(),
+                               "SELECT Tabella, Azione, Dopo FROM TabellaStorico ORDER BY ID");
+        QStringList rows;
+        QString after;
+        while (query.next()) {
+            rows << query.value(0).toString() + " " + query.value(1).toString();
+            after = query.value(2).toString();
+        }
+        QCOMPARE(rows, (QStringList{"TabellaRIA Inserimento", "Registro Ripristino"}));
+        QVERIFY2(after.contains(QFileInfo(fixture.copy).fileName()), qPrintable(after));
+        QVERIFY(!firstJournalBreak(connection->database()));
     }
 
     // brevandia-admin restore: refused while a program has the register open, done after.

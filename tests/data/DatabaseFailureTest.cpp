@@ -1,3 +1,4 @@
+#include "data/engine/JournalTables.h"
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
@@ -29,7 +30,9 @@ public:
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200") +
                              (options.isEmpty() ? QString() : QStringLiteral(";") + options));
-        db.open();
+        // Writes are journaled: the connection gets what the journal's triggers call.
+        if (db.open())
+            JournalTables::startSession(db);
     }
     ~Connection()
     {

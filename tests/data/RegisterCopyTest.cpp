@@ -1,6 +1,7 @@
 // Whole registers copied between engines: SQLite -> the run's engine -> SQLite is identical
 // row for row, keys and links intact; new keys continue after the copied ones; a copy never
 // lands on a register that is there already; a copy for the backup holds one committed state.
+#include "data/register/JournalChain.h"
 #include "data/engine/Dialect.h"
 #include "data/tables/PeriodTable.h"
 #include "data/register/RegisterCheck.h"
@@ -25,6 +26,22 @@ namespace {
 
 // Every row of every register table, in key order, each value as text with its kind, so that
 // a number stored as text (or the other way round) shows up as a difference.
+// Every journal row in order, each as its values in one text.
+QStringList journalRows(const QSqlDatabase& db)
+{
+    QSqlQuery query = exec(db, QStringLiteral("SELECT ID, Quando, Computer, Utente, Tabella, Chiave, "
+                                              "Azione, Prima, Dopo, HashPrecedente, Hash FROM "
+                                              "TabellaStorico ORDER BY ID"));
+    QStringList rows;
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < 11; ++i)
+            values << (query.value(i).isNull() ? QStringLiteral("NULL") : query.value(i).toString());
+        rows << values.join(QChar('|'));
+    }
+    return rows;
+}
+
 QStringList everyRow(const QSqlDatabase& db)
 {
     QStringList rows;
@@ -106,17 +123,21 @@ private slots:
         const QString source = path("origine.sqlite");
         createRegister(source);
         QStringList original;
+        QStringList journal;
         {
             const auto connection = RegisterConnection::open(source);
             fill(connection->database());
             original = everyRow(connection->database());
+            journal = journalRows(connection->database());
         }
+        QVERIFY(!journal.isEmpty());
         // Into the run's engine (a server database in the _pg run) and back into a new file.
         const RegisterAddress target = test::onServer()
                                            ? test::newServerDatabase()
                                            : RegisterAddress::sqlite(path("intermedio.sqlite"));
         const QList<CopiedTable> copied = copyRegister(RegisterAddress::sqlite(source), target);
-        QCOMPARE(copied.size(), 6);
+        QCOMPARE(copied.size(), 7);
+        QCOMPARE(copied[6].table, QStringLiteral("TabellaStorico"));
         QCOMPARE(copied[4].table, QStringLiteral("TabellaRIAdettagli"));
         QCOMPARE(copied[4].rows, qint64(3));
         copyRegister(target, RegisterAddress::sqlite(path("ritorno.sqlite")));
@@ -124,6 +145,9 @@ private slots:
             const auto back = RegisterConnection::open(path("ritorno.sqlite"));
             QCOMPARE(everyRow(back->database()), original);
             QCOMPARE(registerProblems(back->database()), QStringList());
+            // The journal comes along as it was, neither doubled nor chained again.
+            QCOMPARE(journalRows(back->database()), journal);
+            QVERIFY(!firstJournalBreak(back->database()));
         }
         // New keys on the copy continue after the copied ones.
         const auto copy = RegisterConnection::open(target);

@@ -164,6 +164,54 @@ private slots:
         QVERIFY(QFile::exists(settings.signaturePath(folder)));
     }
 
+    // journal prints what the demo wrote, in words; verify finds the chain sound, then names
+    // the row changed by hand, then a row that breaks the register's own rules.
+    void journalAndVerify()
+    {
+        const QString folder = dir_.filePath(QStringLiteral("demo-storico"));
+        QCOMPARE(admin({QStringLiteral("demo"), folder}).exitCode, 0);
+        const QString ini = QDir(folder).filePath(QStringLiteral("agg.ini"));
+        Run run = admin({"journal", "--config", ini});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("Categoria di spesa aggiunta: codice CodiceA2"), qPrintable(run.out));
+        QVERIFY(run.out.contains("Dati dell'associazione: ragione sociale (vuoto) → "));
+        const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+        QCOMPARE(admin({"journal", "--config", ini, "--from", today, "--to", today}).out, run.out);
+        QCOMPARE(admin({"journal", "--config", ini, "--from", QDate::currentDate().addDays(1)
+                                                              .toString("yyyy-MM-dd")}).out,
+                 QStringLiteral("Nessuna modifica registrata in quei giorni.\n"));
+        run = admin({"journal", "--config", ini, "--to", "31/02/2027"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.contains("La data di --to non è valida: \"31/02/2027\""));
+        QCOMPARE(admin({"journal", "--config", ini, "--since", today}).exitCode, 2);
+
+        run = admin({"verify", "--config", ini});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith("Il registro è integro: "), qPrintable(run.out + run.err));
+        {
+            ConnectionSettings settings;
+            auto connection = OpenRegisterConnection(folder, settings);
+            const QSqlDatabase db = connection->database();
+            exec(db, "DROP TRIGGER StoricoNonModificato");
+            exec(db, "UPDATE TabellaStorico SET Dopo = REPLACE(Dopo, '3600', '9600') WHERE ID = 2");
+        }
+        run = admin({"verify", "--config", ini});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("la riga 2 del registro delle modifiche"), qPrintable(run.err));
+
+        const QString other = dir_.filePath(QStringLiteral("demo-regole"));
+        QCOMPARE(admin({QStringLiteral("demo"), other}).exitCode, 0);
+        {
+            ConnectionSettings settings;
+            auto connection = OpenRegisterConnection(other, settings);
+            exec(connection->database(), "INSERT INTO TabellaRIAdettagli (IDria, CognomeNome) "
+                                         "VALUES (999999, 'NESSUNO')");
+        }
+        run = admin({"verify", "--config", QDir(other).filePath("agg.ini")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("Il registro non rispetta le proprie regole: "), qPrintable(run.err));
+    }
+
     // The register and agg.ini tell who the association's volunteers are: their owner's only.
     void demoFilesAreTheOwnersOnly()
     {

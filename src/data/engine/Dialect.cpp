@@ -1,5 +1,6 @@
 #include "data/engine/Dialect.h"
 
+#include "data/engine/JournalTables.h"
 #include "data/engine/SearchTables.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
@@ -106,7 +107,8 @@ QStringList schemaStatements(RegisterEngine engine)
             statement = postgresStatement(statement);
     // The triggers are written per engine; they go before the version, which comes last.
     statements = statements.mid(0, statements.size() - 1) +
-                 SearchTables::triggerStatements(engine) + statements.mid(statements.size() - 1);
+                 SearchTables::triggerStatements(engine) +
+                 JournalTables::triggerStatements(engine) + statements.mid(statements.size() - 1);
     return statements;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/Dialect.h"
+#include "data/engine/JournalTables.h"
 #include "data/engine/SchemaUpgrade.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
@@ -53,6 +54,7 @@ std::unique_ptr<RegisterConnection> RegisterConnection::open(const QString& path
     // A register may sit on a shared folder, where WAL is unsafe.
     exec(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
     exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+    JournalTables::startSession(db);
     const int found = scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
     upgradeRegister(db, found, path);
     return connection;
@@ -107,6 +109,7 @@ std::unique_ptr<RegisterConnection> RegisterConnection::connectServer(const Regi
         throw Failure(databaseFailureText(db.lastError(), address));
 
     startServerSession(db);
+    JournalTables::startSession(db);
     return connection;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/engine/Dialect.h"
 #include "data/engine/RegisterConnection.h"
+#include "data/engine/JournalTables.h"
 #include "data/engine/SearchTables.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
@@ -56,6 +57,13 @@ void toVersion4(const QSqlDatabase& db)
     SearchTables::rebuild(db);
 }
 
+// Version 6: the journal of every write and its triggers. The rows on record are not written
+// into it: the journal starts at the upgrade, with the first write after it.
+void toVersion6(const QSqlDatabase& db)
+{
+    JournalTables::create(db);
+}
+
 // Version 7: the statements marked as sent, created as schema.sql writes them. A register
 // written from a later schema and marked older may hold them already.
 void toVersion7(const QSqlDatabase& db)
@@ -82,6 +90,8 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion3(db);
     if (fromVersion < 4)
         toVersion4(db);
+    if (fromVersion < 6)
+        toVersion6(db);
     if (fromVersion < 7)
         toVersion7(db);
     Dialect::setSchemaVersion(db, kSchemaVersion);

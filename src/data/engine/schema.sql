@@ -146,6 +146,34 @@ SELECT r.AnnoRIA, r.TrimID, p.Periodo, r.NumRIA, r.DataRIA, r.TotOreRIA
 FROM TabellaRIA r
 LEFT JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID
 ;;
+-- The journal of every write of the register's own tables: one row for each row inserted,
+-- modified or deleted, written by triggers (JournalTables.cpp) in the writer's transaction, its
+-- values before and after as JSON texts, each row chained to the one before by its hash. Anno,
+-- TrimID and IDria repeat the period and the RIA the row belongs to, so that a period's or a
+-- RIA's changes are found by index. Triggers refuse to change or delete a journal row.
+CREATE TABLE TabellaStorico (
+  ID INTEGER PRIMARY KEY,
+  Quando TEXT NOT NULL,
+  Computer TEXT,
+  Utente TEXT,
+  Tabella TEXT NOT NULL,
+  Chiave INTEGER,
+  Azione TEXT NOT NULL,
+  Prima TEXT,
+  Dopo TEXT,
+  HashPrecedente TEXT NOT NULL,
+  Hash TEXT NOT NULL,
+  Anno TEXT,
+  TrimID INTEGER,
+  IDria INTEGER
+)
+;;
+CREATE INDEX StoricoPerPeriodo ON TabellaStorico (Anno, TrimID, ID)
+;;
+CREATE INDEX StoricoPerRIA ON TabellaStorico (IDria, ID)
+;;
+CREATE INDEX StoricoPerQuando ON TabellaStorico (Quando)
+;;
 -- Statements marked as sent to the municipality: for each sending, the period, the day, the
 -- figures of both pages (a JSON array of [name, value] pairs in the pages' order), the PDF's
 -- name and SHA-256 (empty for a statement sent on paper), the fingerprint printed in the page

@@ -1,6 +1,7 @@
 #include "data/import/AccessImport.h"
 
 #include "data/engine/DatabaseFailure.h"
+#include "data/engine/JournalTables.h"
 #include "data/engine/RegisterFile.h"
 #include "data/engine/Sql.h"
 #include "data/import/MdbSource.h"
@@ -259,6 +260,8 @@ void writeInto(const QString& path, const TableSource& source,
     QSqlDatabase db = connection.database();
     if (!db.open())
         throw Failure(databaseFailureText(db.lastError(), path));
+    // The rows imported are journaled as any other write.
+    JournalTables::startSession(db);
     bool blankAssociation = true;
     {
         Transaction transaction(db);

@@ -2,6 +2,7 @@
 
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/Dialect.h"
+#include "data/engine/JournalTables.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
 #include "data/engine/SearchTables.h"
@@ -127,16 +128,32 @@ qint64 copyTable(const QSqlDatabase& from, const QSqlDatabase& to,
     return rows;
 }
 
+// The journal as the source holds it, rows and hashes unchanged, so that its chain still holds.
+import::RegisterTable journalTable()
+{
+    import::RegisterTable table{JournalTables::tableName(), QStringLiteral("ID"), {}};
+    for (const QString& column :
+         JournalTables::hashedColumns() + QStringList{QStringLiteral("HashPrecedente"),
+                                                      QStringLiteral("Hash"), QStringLiteral("Anno"),
+                                                      QStringLiteral("TrimID"), QStringLiteral("IDria")})
+        table.columns << import::RegisterColumn{column};
+    return table;
+}
+
 } // namespace
 
 QList<CopiedTable> copyRows(const QSqlDatabase& from, const QSqlDatabase& to)
 {
+    // The copy writes the source's journal as it stands: its own writes journal nothing.
+    JournalTables::dropJournaling(to);
     // The new register's own association row gives way to the source's.
     exec(to, QStringLiteral("DELETE FROM TabellaAssociazione"));
     // The search's tables are filled once from the rows copied, not by a trigger a row.
     SearchTables::dropTriggers(to);
     QList<CopiedTable> copied;
-    for (const import::RegisterTable& table : import::registerTables()) {
+    QList<import::RegisterTable> tables = import::registerTables();
+    tables << journalTable();
+    for (const import::RegisterTable& table : tables) {
         const qint64 rows = copyTable(from, to, table);
         const qint64 source = rowCount(from, table.name);
         const qint64 written = rowCount(to, table.name);
@@ -151,6 +168,7 @@ QList<CopiedTable> copyRows(const QSqlDatabase& from, const QSqlDatabase& to)
         copied << CopiedTable{table.name, rows};
     }
     SearchTables::rebuild(to);
+    JournalTables::createJournaling(to);
     return copied;
 }
 

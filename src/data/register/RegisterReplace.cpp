@@ -1,6 +1,7 @@
 #include "data/register/RegisterReplace.h"
 
 #include "data/engine/DatabaseFailure.h"
+#include "data/engine/JournalTables.h"
 #include "data/engine/SchemaUpgrade.h"
 #include "data/engine/SearchTables.h"
 #include "data/engine/SqliteHandle.h"
@@ -9,6 +10,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
@@ -26,8 +29,9 @@ QString quoted(QString name)
     return QChar('"') + name.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
 }
 
-// The register's own tables. The search's tables follow the rows (a copy written before they
-// existed gets them when it is brought up to date), so they are left out of the comparison.
+// The register's own tables. The search's tables follow the rows and the journal starts with
+// the upgrade (a copy written before they existed gets them when it is brought up to date),
+// so they are left out of the comparison.
 QStringList tablesOf(const QSqlDatabase& db)
 {
     QSqlQuery query = exec(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = "
@@ -35,7 +39,8 @@ QStringList tablesOf(const QSqlDatabase& db)
                                               "ORDER BY name"));
     QStringList tables;
     while (query.next())
-        if (!SearchTables::names().contains(query.value(0).toString(), Qt::CaseInsensitive))
+        if (!SearchTables::names().contains(query.value(0).toString(), Qt::CaseInsensitive) &&
+            query.value(0).toString().compare(JournalTables::tableName(), Qt::CaseInsensitive) != 0)
             tables << query.value(0).toString();
     return tables;
 }
@@ -139,6 +144,20 @@ void replaceRegisterPages(const QSqlDatabase& db, const QString& sourcePath)
         fail(db, finished, QString::fromUtf8(sqlite3_errmsg(target)));
     upgradeRegister(db, scalar(db, QStringLiteral("PRAGMA user_version")).toInt(),
                     addressOf(db).path);
+}
+
+void journalRestore(const QSqlDatabase& db, const QString& copyPath, const QString& keptPath)
+{
+    const auto json = [](const QString& name, const QString& path) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonObject{{name, QFileInfo(path).absoluteFilePath()}})
+                .toJson(QJsonDocument::Compact));
+    };
+    Transaction transaction(db);
+    JournalTables::append(db, QStringLiteral("Registro"), QVariant(), QStringLiteral("Ripristino"),
+                          json(QStringLiteral("Conservato"), keptPath),
+                          json(QStringLiteral("Copia"), copyPath));
+    transaction.commit();
 }
 
 void requireSoundPages(const QSqlDatabase& db)

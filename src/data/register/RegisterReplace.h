@@ -12,6 +12,11 @@ namespace brevandia {
 // to the register stay valid and see the new rows. Throws Failure.
 void replaceRegisterPages(const QSqlDatabase& db, const QString& sourcePath);
 
+// Writes into the journal that the register was restored from the copy `copyPath`, the register
+// as it was kept at `keptPath` (its journal with it). The restored journal goes on from the
+// copy's last row. Throws Failure.
+void journalRestore(const QSqlDatabase& db, const QString& copyPath, const QString& keptPath);
+
 // Runs PRAGMA quick_check on the register open on `db`; throws Failure unless it is ok.
 void requireSoundPages(const QSqlDatabase& db);
 

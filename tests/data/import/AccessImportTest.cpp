@@ -4,6 +4,7 @@
 #include "RegisterSource.h"
 
 #include "config/ConnectionSettings.h"
+#include "data/engine/JournalTables.h"
 #include "data/engine/Sql.h"
 #include "data/import/AccessImport.h"
 #include "platform/Failure.h"
@@ -25,7 +26,9 @@ QSqlDatabase openRegister(const QString& path, const QString& name)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
-    db.open();
+    // Writes are journaled: the connection gets what the journal's triggers call.
+    if (db.open())
+        JournalTables::startSession(db);
     return db;
 }
 
