@@ -7,6 +7,7 @@
 #include "data/register/RegisterCheck.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/register/RegisterCopy.h"
+#include "data/tables/SendingTable.h"
 #include "data/engine/RegisterFile.h"
 #include "data/register/RegisterSnapshot.h"
 #include "data/tables/RiaTable.h"
@@ -127,6 +128,13 @@ private slots:
         {
             const auto connection = RegisterConnection::open(source);
             fill(connection->database());
+            SendingRecord sent;
+            sent.periodId = scalar(connection->database(), "SELECT MIN(RendID) FROM TabellaRend").toLongLong();
+            sent.sentOn = QDate(2026, 4, 12);
+            sent.figures = "[[\"Anno\",\"2026\"]]";
+            sent.fingerprint = QStringLiteral("3F2A-91C0");
+            sent.pdfSha = QString(64, QChar('a'));
+            SendingTable::add(connection->database(), sent);
             original = everyRow(connection->database());
             journal = journalRows(connection->database());
         }
@@ -136,8 +144,10 @@ private slots:
                                            ? test::newServerDatabase()
                                            : RegisterAddress::sqlite(path("intermedio.sqlite"));
         const QList<CopiedTable> copied = copyRegister(RegisterAddress::sqlite(source), target);
-        QCOMPARE(copied.size(), 7);
+        QCOMPARE(copied.size(), 8);
         QCOMPARE(copied[6].table, QStringLiteral("TabellaStorico"));
+        QCOMPARE(copied[7].table, QStringLiteral("TabellaInvii"));
+        QCOMPARE(copied[7].rows, qint64(1));
         QCOMPARE(copied[4].table, QStringLiteral("TabellaRIAdettagli"));
         QCOMPARE(copied[4].rows, qint64(3));
         copyRegister(target, RegisterAddress::sqlite(path("ritorno.sqlite")));
@@ -148,6 +158,12 @@ private slots:
             // The journal comes along as it was, neither doubled nor chained again.
             QCOMPARE(journalRows(back->database()), journal);
             QVERIFY(!firstJournalBreak(back->database()));
+            // What was sent stays recorded in the copy.
+            const QList<SendingRecord> sent =
+                SendingTable::withFingerprint(back->database(), QStringLiteral("3F2A-91C0"));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent.first().sentOn, QDate(2026, 4, 12));
+            QCOMPARE(sent.first().pdfSha, QString(64, QChar('a')));
         }
         // New keys on the copy continue after the copied ones.
         const auto copy = RegisterConnection::open(target);

@@ -8,6 +8,7 @@
 #include "data/engine/SearchTables.h"
 #include "data/engine/Sql.h"
 #include "data/import/RegisterColumns.h"
+#include "data/tables/SendingTable.h"
 #include "platform/Failure.h"
 
 #include <QSqlError>
@@ -140,6 +141,16 @@ import::RegisterTable journalTable()
     return table;
 }
 
+// The statements marked as sent, as the source recorded them.
+import::RegisterTable sendingTable()
+{
+    const QStringList columns = SendingTable::columnNames();
+    import::RegisterTable table{SendingTable::tableName(), columns.first(), {}};
+    for (const QString& column : columns)
+        table.columns << import::RegisterColumn{column};
+    return table;
+}
+
 } // namespace
 
 QList<CopiedTable> copyRows(const QSqlDatabase& from, const QSqlDatabase& to)
@@ -152,7 +163,7 @@ QList<CopiedTable> copyRows(const QSqlDatabase& from, const QSqlDatabase& to)
     SearchTables::dropTriggers(to);
     QList<CopiedTable> copied;
     QList<import::RegisterTable> tables = import::registerTables();
-    tables << journalTable();
+    tables << journalTable() << sendingTable();
     for (const import::RegisterTable& table : tables) {
         const qint64 rows = copyTable(from, to, table);
         const qint64 source = rowCount(from, table.name);

@@ -102,4 +102,18 @@ QList<SendingRecord> withFingerprint(const QSqlDatabase& db, const QString& fing
                           {fingerprint.toUpper()}));
 }
 
+QString tableName()
+{
+    return QStringLiteral("TabellaInvii");
+}
+
+QStringList columnNames()
+{
+    return {QStringLiteral("InvioID"),   QStringLiteral("RendID"),     QStringLiteral("Anno"),
+            QStringLiteral("Periodo"),   QStringLiteral("DataInvio"),  QStringLiteral("Cifre"),
+            QStringLiteral("NomeFile"),  QStringLiteral("ShaPdf"),     QStringLiteral("Impronta"),
+            QStringLiteral("Rettificato"), QStringLiteral("ScrittoIl"), QStringLiteral("Computer"),
+            QStringLiteral("Utente")};
+}
+
 } // namespace brevandia::SendingTable

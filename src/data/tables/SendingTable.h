@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace brevandia {
@@ -40,6 +41,10 @@ std::optional<SendingRecord> latestForPeriod(const QSqlDatabase& db, qint64 peri
 // first.
 QList<SendingRecord> withPdfSha(const QSqlDatabase& db, const QString& sha);
 QList<SendingRecord> withFingerprint(const QSqlDatabase& db, const QString& fingerprint);
+
+// The table's name and its columns, the key first, for the whole-register copy.
+QString tableName();
+QStringList columnNames();
 
 } // namespace SendingTable
 
