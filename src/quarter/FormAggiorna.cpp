@@ -13,6 +13,7 @@
 #include "ria/FormDettagliRIA.h"
 #include "ui_FormAggiorna.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 // Resources of a static library are registered by hand.
@@ -85,6 +86,7 @@ FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
             &FormAggiorna::Lista_Cerca_Picked);
     connect(ui_->Lista_Cerca, &QListWidget::itemClicked, this, &FormAggiorna::Lista_Cerca_Picked);
     ui_->Text_Cerca->installEventFilter(this);
+    connect(ui_->LabelInviato, &QLabel::linkActivated, this, &FormAggiorna::LabelInviato_Click);
     ui_->Lista_Cerca->installEventFilter(this);
     connect(ui_->Com_Riepiloghi, &QToolButton::clicked, this,
             &FormAggiorna::Com_Riepiloghi_Click);

@@ -8,6 +8,7 @@
 #include "data/engine/RegisterConnection.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -130,6 +131,8 @@ private:
     void refreshTotals();
     // "Inviato il ..." for the loaded period, and whether its figures changed since.
     void showSentState();
+    QString changesSinceText() const;
+    void LabelInviato_Click();
     // Asked first by every write into the loaded period: false when its statement was sent
     // and the user does not go on.
     bool mayChangeLoadedPeriod();
@@ -146,6 +149,7 @@ private:
     // The period shown, as loaded: its key files every write, and a modify or delete is
     // refused when another computer changed it since.
     std::optional<PeriodRow> loaded_;
+    QStringList changesSinceSent_; // the journal's lines since the loaded period was sent
     // The RIA and item selected, as loaded from the register.
     std::optional<RiaRow> riaAsLoaded_;
     std::optional<ExpenseRow> itemAsLoaded_;

@@ -11,6 +11,7 @@
 #include "statement/SentPeriod.h"
 #include "statement/ShowStatement.h"
 
+#include <QLabel>
 #include <QPointer>
 #include "ui_FormAggiorna.h"
 
@@ -262,8 +263,37 @@ void FormAggiorna::Com_Stampa_Click()
 
 void FormAggiorna::showSentState()
 {
-    ui_->LabelInviato->setText(
-        loaded_ ? sentStateText(sentState(db(), loaded_->id.toLongLong())) : QString());
+    const SentState state = loaded_ ? sentState(db(), loaded_->id.toLongLong()) : SentState{};
+    changesSinceSent_ = state.changed ? sinceLines(state) : QStringList();
+    QLabel* label = ui_->LabelInviato;
+    if (changesSinceSent_.isEmpty()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(sentStateText(state));
+        label->setToolTip(QStringLiteral("Quando il rendiconto del periodo caricato è stato "
+                                         "segnato come inviato al Comune"));
+        return;
+    }
+    // "modificato dopo l'invio" opens the journal's changes since the sending; the label's
+    // text is a date and fixed words only, never something typed.
+    SentState unchanged = state;
+    unchanged.changed = false;
+    label->setTextFormat(Qt::RichText);
+    label->setText(sentStateText(unchanged) +
+                   QStringLiteral(" - <a href=\"modifiche\">modificato dopo l'invio</a>"));
+    label->setToolTip(QStringLiteral("Clic su \"modificato dopo l'invio\" per le modifiche "
+                                     "fatte dopo l'invio"));
+}
+
+QString FormAggiorna::changesSinceText() const
+{
+    return QStringLiteral("Modifiche del periodo dopo l'invio del rendiconto:\n%1")
+        .arg(changesSinceSent_.join(QChar('\n')));
+}
+
+void FormAggiorna::LabelInviato_Click()
+{
+    if (!changesSinceSent_.isEmpty())
+        context_.dialogs.information(changesSinceText());
 }
 
 bool FormAggiorna::mayChangeLoadedPeriod()

@@ -1,6 +1,7 @@
 #include "statement/SentPeriod.h"
 
 #include "platform/Dialogs.h"
+#include "statement/RegisterStatementRequest.h"
 #include "statement/StatementFigures.h"
 
 namespace brevandia {
@@ -16,6 +17,11 @@ SentState sentState(const QSqlDatabase& db, qint64 periodId)
     const std::optional<StatementFigures> sent = figuresFromJson(state.sent->figures);
     const std::optional<StatementFigures> now = readStatementFigures(db, periodId);
     state.changed = !sent || !now || *sent != *now;
+    if (const std::optional<StatementRequest> request = statementRequestForPeriod(db, periodId))
+        for (const ChangeLine& line :
+             ChangeHistory::forPeriod(db, request->year, request->periodNumber))
+            if (line.id > state.sent->journalMark)
+                state.since << line;
     return state;
 }
 
@@ -28,6 +34,18 @@ QString sentStateText(const SentState& state)
     if (state.changed)
         text += QStringLiteral(" - modificato dopo l'invio");
     return text;
+}
+
+QStringList sinceLines(const SentState& state, int limit)
+{
+    QStringList lines;
+    for (const ChangeLine& line : state.since.mid(0, limit))
+        lines << QStringLiteral("%1, %2, %3: %4")
+                     .arg(line.when.toString(QStringLiteral("dd/MM/yyyy HH:mm")), line.computer,
+                          line.user, line.text);
+    if (state.since.size() > limit)
+        lines << QStringLiteral("... e altre %1 modifiche.").arg(state.since.size() - limit);
+    return lines;
 }
 
 bool confirmWriteToSentPeriod(Dialogs& dialogs, const QSqlDatabase& db, qint64 periodId)

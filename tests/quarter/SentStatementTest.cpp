@@ -82,7 +82,12 @@ struct SentQuarter
         SendingTable::add(f.db(), record);
     }
 
-    QString sentLabel() { return f.get<QLabel>("LabelInviato")->text(); }
+    // The label as it reads (its link shown as its words).
+    QString sentLabel()
+    {
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        return f.get<QLabel>("LabelInviato")->text().remove(tag);
+    }
 
     // What the register holds of the period, to see that a refused write changed nothing.
     QVariantList snapshot()
@@ -324,6 +329,17 @@ private slots:
         q.f.folder.dialogs.answerOk(); // go on writing into the sent period
         q.f.click("Com_AddSpesa");
         QCOMPARE(q.sentLabel(), QStringLiteral("Inviato il 12/04/2026 - modificato dopo l'invio"));
+        // The words open the journal's changes since the sending: the item added, no more.
+        q.f.folder.dialogs.answerOk();
+        emit q.f.get<QLabel>("LabelInviato")->linkActivated(QStringLiteral("modifiche"));
+        const QString changes = q.f.folder.dialogs.last().text;
+        QVERIFY2(changes.startsWith(QStringLiteral("Modifiche del periodo dopo l'invio del "
+                                                   "rendiconto:\n")),
+                 qPrintable(changes));
+        QCOMPARE(changes.count(QChar('\n')), 1);
+        QVERIFY2(changes.contains(QStringLiteral("Voce di spesa")) &&
+                     changes.contains(QStringLiteral("25,00")),
+                 qPrintable(changes));
         q.f.click("Com_Stampa");
         const QString pdf = q.f.folder.file(QStringLiteral("rettificato.pdf"));
         q.f.folder.dialogs.chooseFile(pdf);

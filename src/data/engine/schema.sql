@@ -177,8 +177,9 @@ CREATE INDEX StoricoPerQuando ON TabellaStorico (Quando)
 -- Statements marked as sent to the municipality: for each sending, the period, the day, the
 -- figures of both pages (a JSON array of [name, value] pairs in the pages' order), the PDF's
 -- name and SHA-256 (empty for a statement sent on paper), the fingerprint printed in the page
--- feet, whether it was a corrected statement, and when, where and by whom it was recorded. Rows
--- stay when their period is deleted: what was sent was sent.
+-- feet, whether it was a corrected statement, when, where and by whom it was recorded, and the
+-- last journal row then (the changes since follow it). Rows stay when their period is deleted:
+-- what was sent was sent.
 CREATE TABLE TabellaInvii (
   InvioID INTEGER PRIMARY KEY AUTOINCREMENT,
   RendID INTEGER NOT NULL,
@@ -192,7 +193,8 @@ CREATE TABLE TabellaInvii (
   Rettificato INTEGER NOT NULL,
   ScrittoIl TEXT NOT NULL,
   Computer TEXT,
-  Utente TEXT
+  Utente TEXT,
+  StoricoFinoA INTEGER NOT NULL
 )
 ;;
 CREATE INDEX InviiPerPeriodo ON TabellaInvii (RendID, InvioID)

@@ -1,10 +1,10 @@
 #include "data/tables/SendingTable.h"
 
+#include "data/engine/JournalTables.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
 #include <QDateTime>
-#include <QSysInfo>
 
 namespace brevandia::SendingTable {
 
@@ -12,7 +12,7 @@ namespace {
 
 const QString kColumns = QStringLiteral(
     "SELECT InvioID, RendID, Anno, Periodo, DataInvio, Cifre, NomeFile, ShaPdf, Impronta, "
-    "Rettificato, ScrittoIl, Computer, Utente FROM TabellaInvii ");
+    "Rettificato, ScrittoIl, Computer, Utente, StoricoFinoA FROM TabellaInvii ");
 
 SendingRecord recordOf(const QSqlQuery& query)
 {
@@ -30,6 +30,7 @@ SendingRecord recordOf(const QSqlQuery& query)
     record.writtenAt = query.value(10).toString();
     record.computer = query.value(11).toString();
     record.user = query.value(12).toString();
+    record.journalMark = query.value(13).toLongLong();
     return record;
 }
 
@@ -39,14 +40,6 @@ QList<SendingRecord> recordsOf(QSqlQuery query)
     while (query.next())
         records << recordOf(query);
     return records;
-}
-
-QString systemUser()
-{
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("USERNAME");
-    return user;
 }
 
 QVariant textOrNull(const QString& text)
@@ -66,17 +59,21 @@ qint64 add(const QSqlDatabase& db, SendingRecord record)
                                      "non è stato registrato."));
     record.year = period.value(0).toString();
     record.label = period.value(1).toString();
+    // The changes after the sending are the journal's rows after this one.
+    record.journalMark =
+        scalar(db, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM %1").arg(JournalTables::tableName()))
+            .toLongLong();
     const qint64 id = insertReturningKey(
         db,
         QStringLiteral("INSERT INTO TabellaInvii (RendID, Anno, Periodo, DataInvio, Cifre, "
-                       "NomeFile, ShaPdf, Impronta, Rettificato, ScrittoIl, Computer, Utente) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "NomeFile, ShaPdf, Impronta, Rettificato, ScrittoIl, Computer, Utente, "
+                       "StoricoFinoA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         QStringLiteral("InvioID"),
         {record.periodId, record.year, record.label, record.sentOn.toString(Qt::ISODate),
          QString::fromUtf8(record.figures), textOrNull(record.fileName),
          textOrNull(record.pdfSha), record.fingerprint, record.corrected ? 1 : 0,
-         QDateTime::currentDateTime().toString(Qt::ISODate), QSysInfo::machineHostName(),
-         systemUser()});
+         QDateTime::currentDateTime().toString(Qt::ISODate), JournalTables::computerName(),
+         JournalTables::systemUser(), record.journalMark});
     transaction.commit();
     return id;
 }
@@ -113,7 +110,7 @@ QStringList columnNames()
             QStringLiteral("Periodo"),   QStringLiteral("DataInvio"),  QStringLiteral("Cifre"),
             QStringLiteral("NomeFile"),  QStringLiteral("ShaPdf"),     QStringLiteral("Impronta"),
             QStringLiteral("Rettificato"), QStringLiteral("ScrittoIl"), QStringLiteral("Computer"),
-            QStringLiteral("Utente")};
+            QStringLiteral("Utente"),    QStringLiteral("StoricoFinoA")};
 }
 
 } // namespace brevandia::SendingTable

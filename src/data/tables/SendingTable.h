@@ -26,6 +26,7 @@ struct SendingRecord
     QString writtenAt;      // ScrittoIl, ISO date and time, when it was recorded
     QString computer;       // Computer
     QString user;           // Utente, the system user
+    qint64 journalMark = 0; // StoricoFinoA: the journal's last row when it was recorded
 };
 
 namespace SendingTable {
