@@ -17,6 +17,8 @@ SentState sentState(const QSqlDatabase& db, qint64 periodId)
     const std::optional<StatementFigures> sent = figuresFromJson(state.sent->figures);
     const std::optional<StatementFigures> now = readStatementFigures(db, periodId);
     state.changed = !sent || !now || *sent != *now;
+    if (!state.changed)
+        return state;
     if (const std::optional<StatementRequest> request = statementRequestForPeriod(db, periodId))
         for (const ChangeLine& line :
              ChangeHistory::forPeriod(db, request->year, request->periodNumber))

@@ -17,7 +17,8 @@ struct SentState
 {
     std::optional<SendingRecord> sent; // the latest sending; nothing when never sent
     bool changed = false;              // the figures differ from those sent
-    QList<ChangeLine> since;           // the period's changes after the sending, newest first
+    QList<ChangeLine> since;           // when changed: the period's changes after the sending,
+                                       // newest first
 };
 SentState sentState(const QSqlDatabase& db, qint64 periodId);
 
