@@ -3,7 +3,6 @@
 #include "config/OpenRegisterConnection.h"
 #include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"
-#include "platform/Clock.h"
 #include "platform/Failure.h"
 #include "platform/GuardedWork.h"
 #include "ui_FormStorico.h"
@@ -68,11 +67,6 @@ void FormStorico::load(const std::optional<PeriodRow>& period, const std::option
     ui_->Opt_RIA->setText(ria_ ? QStringLiteral("RIA selezionata: %1 del %2")
                                      .arg(ria_->number, ria_->date)
                                : QStringLiteral("RIA selezionata: nessuna"));
-    if (ui_->Text_Dal->text().isEmpty() && ui_->Text_Al->text().isEmpty()) {
-        const QString today = context_.clock.today().toString(QStringLiteral("dd/MM/yyyy"));
-        ui_->Text_Dal->setText(today);
-        ui_->Text_Al->setText(today);
-    }
     (ria_ ? ui_->Opt_RIA : period_ ? ui_->Opt_Periodo : ui_->Opt_Giorni)->setChecked(true);
     guarded([&] {
         if (!connection_)

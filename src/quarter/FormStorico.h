@@ -32,7 +32,7 @@ public:
     ~FormStorico() override;
 
     // Opens the window's connection (once) and shows the changes of the RIA when one is given,
-    // else of the period, else of today. A failure is shown and the window stays open.
+    // else of the period, else the latest of all (the day boxes start empty). A failure is shown and the window stays open.
     void load(const std::optional<PeriodRow>& period, const std::optional<RiaRow>& ria);
 
 private:
