@@ -57,58 +57,98 @@ NewRiaDetail volunteer(qint64 ria, qint64 period, int n)
             "06.00", Amount::fromCents(4000)};
 }
 
-// Milliseconds a write: `writes` rows added, then each modified.
-std::pair<double, double> writeCost(const QSqlDatabase& db, qint64 ria, qint64 period, int writes)
+constexpr int kRowsPerRia = 8;
+
+// One register written by the details window's routines: a volunteer's row added, 8 a RIA as
+// a RIA usually holds, then modified (a modify rewrites its RIA's header over the RIA's rows).
+class Writer
 {
-    QList<qint64> ids;
-    const double added = timeOnce([&] {
-        for (int i = 0; i < writes; ++i)
-            ids << RiaDetailsTable::add(db, volunteer(ria, period, i));
-    });
-    const RiaDetailRow first = *RiaDetailsTable::readOne(db, ids.first());
-    const double modified = timeOnce([&] {
-        for (const qint64 id : ids)
-            RiaDetailsTable::modify(db, ria, first.header, id,
+public:
+    Writer(const QString& path, bool journaled, bool durable)
+    {
+        createRegister(path);
+        connection_ = RegisterConnection::open(path);
+        if (!durable)
+            exec(db(), QStringLiteral("PRAGMA synchronous=OFF"));
+        if (!journaled) {
+            Transaction transaction(db());
+            JournalTables::dropJournaling(db());
+            transaction.commit();
+        }
+        period_ = *PeriodTable::add(db(), {"2026", "1 Trimestre", "10/01/2026", "", "3"});
+    }
+    QSqlDatabase db() const { return connection_->database(); }
+
+    // Milliseconds of one row added.
+    double add()
+    {
+        if (rows_.size() % kRowsPerRia == 0)
+            ria_ = RiaTable::add(db(), {{"2026", 1}, QStringLiteral("%1/2026").arg(rows_.size()),
+                                        "05/03/2026", "6"});
+        return timeOnce([&] {
+            rows_ << std::pair{ria_, RiaDetailsTable::add(db(), volunteer(ria_, period_,
+                                                                          int(rows_.size())))};
+        });
+    }
+    // Milliseconds of row `i` modified.
+    double modify(int i)
+    {
+        const auto [ria, id] = rows_.at(i);
+        if (!header_)
+            header_ = RiaDetailsTable::readOne(db(), id)->header;
+        return timeOnce([&] {
+            RiaDetailsTable::modify(db(), ria, *header_, id,
                                     {std::nullopt, {}, {}, {}, "16:30", "08.30",
                                      Amount::fromCents(4000)});
-    });
-    return {added / writes, modified / writes};
+        });
+    }
+
+private:
+    std::unique_ptr<RegisterConnection> connection_;
+    qint64 period_ = 0;
+    qint64 ria_ = 0;
+    QList<std::pair<qint64, qint64>> rows_;
+    std::optional<RiaHeader> header_;
+};
+
+double medianOf(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
+// The two registers written in turn, write after write, so that whatever else the machine
+// does weighs on both alike; medians per write.
 void benchWrites(const QString& folder)
 {
     for (const bool durable : {true, false}) {
-        out << (durable ? "Scritture durevoli (synchronous=FULL)" : "Scritture con synchronous=OFF")
-            << ", ms per scrittura:\n";
-        for (const bool journaled : {false, true}) {
-            const QString path = QStringLiteral("%1/scritture-%2-%3.sqlite")
-                                     .arg(folder)
-                                     .arg(durable)
-                                     .arg(journaled);
-            createRegister(path);
-            const auto connection = RegisterConnection::open(path);
-            const QSqlDatabase db = connection->database();
-            if (!durable)
-                exec(db, QStringLiteral("PRAGMA synchronous=OFF"));
-            if (!journaled) {
-                Transaction transaction(db);
-                JournalTables::dropJournaling(db);
-                transaction.commit();
-            }
-            const qint64 period = *PeriodTable::add(db, {"2026", "1 Trimestre", "10/01/2026", "", "3"});
-            const qint64 ria = RiaTable::add(db, {{"2026", 1}, "12/2026", "05/03/2026", "6"});
-            const int writes = durable ? 300 : 3000;
-            writeCost(db, ria, period, writes / 10); // warm up
-            const auto [added, modified] = writeCost(db, ria, period, writes);
-            out << QStringLiteral("  %1: riga aggiunta %2, riga modificata %3 (%4 scritture)\n")
-                       .arg(journaled ? "con il registro delle modifiche"
-                                      : "senza il registro delle modifiche",
-                            -34)
-                       .arg(added, 0, 'f', 3)
-                       .arg(modified, 0, 'f', 3)
-                       .arg(writes);
-            out.flush();
+        const int writes = durable ? 400 : 4000;
+        Writer bare(QStringLiteral("%1/senza-%2.sqlite").arg(folder).arg(durable), false, durable);
+        Writer journaled(QStringLiteral("%1/con-%2.sqlite").arg(folder).arg(durable), true, durable);
+        QList<double> addBare, addJournaled, modifyBare, modifyJournaled;
+        for (int i = 0; i < writes; ++i) {
+            addBare << bare.add();
+            addJournaled << journaled.add();
         }
+        for (int i = 0; i < writes; ++i) {
+            modifyBare << bare.modify(i);
+            modifyJournaled << journaled.modify(i);
+        }
+        const double a0 = medianOf(addBare), a1 = medianOf(addJournaled);
+        const double m0 = medianOf(modifyBare), m1 = medianOf(modifyJournaled);
+        out << (durable ? "Scritture durevoli (synchronous=FULL)" : "Scritture con synchronous=OFF")
+            << QStringLiteral(", mediana di %1 scritture, ms:\n").arg(writes)
+            << QStringLiteral("  riga aggiunta:   senza %1, con il registro delle modifiche %2 "
+                              "(%3x)\n")
+                   .arg(a0, 0, 'f', 3)
+                   .arg(a1, 0, 'f', 3)
+                   .arg(a1 / a0, 0, 'f', 2)
+            << QStringLiteral("  riga modificata: senza %1, con il registro delle modifiche %2 "
+                              "(%3x)\n")
+                   .arg(m0, 0, 'f', 3)
+                   .arg(m1, 0, 'f', 3)
+                   .arg(m1 / m0, 0, 'f', 2);
+        out.flush();
     }
 }
 
@@ -145,7 +185,8 @@ void benchHistory(const QString& folder)
         const auto connection = RegisterConnection::open(path);
         const QSqlDatabase db = connection->database();
         const double filled = timeOnce([&] { fillJournal(db, rows); });
-        // The last period, RIA and day of the journal, as a person looks at what was just done.
+        // The last period and RIA of the journal, as a person looks at what was just done, and
+        // the last whole day.
         const qint64 last = rows - 1;
         const QString year = QString::number(2000 + (last / 250) / 5);
         const int number = 1 + static_cast<int>((last / 250) % 5);
@@ -153,7 +194,7 @@ void benchHistory(const QString& folder)
         const QDate day = QDateTime::fromString(
                               scalar(db, QStringLiteral("SELECT Quando FROM TabellaStorico WHERE "
                                                         "ID = ?"),
-                                     {last})
+                                     {rows - 500})
                                   .toString(),
                               Qt::ISODateWithMs)
                               .toLocalTime()
