@@ -90,6 +90,7 @@ FormAggiorna::FormAggiorna(AppContext& context, QWidget* parent)
     ui_->Lista_Cerca->installEventFilter(this);
     connect(ui_->Com_Riepiloghi, &QToolButton::clicked, this,
             &FormAggiorna::Com_Riepiloghi_Click);
+    connect(ui_->Com_Storico, &QToolButton::clicked, this, &FormAggiorna::Com_Storico_Click);
 
     connect(ui_->Combo3, &QComboBox::activated, this, &FormAggiorna::Combo3_Click);
     connect(ui_->MSFlexGrid2, &ReadOnlyGrid::rowClicked, this, &FormAggiorna::MSFlexGrid2_Click);

@@ -99,6 +99,8 @@ private:
     void Text_Cerca_Confirmed();
     void Lista_Cerca_Picked(QListWidgetItem* item);
     void Com_Riepiloghi_Click();
+    // The history of the loaded period or the selected RIA.
+    void Com_Storico_Click();
     void hideSearchList();
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -5,6 +5,7 @@
 #include "data/readers/RiaSearch.h"
 #include "platform/ReadOnlyGrid.h"
 #include "platform/WindowRegistry.h"
+#include "quarter/FormStorico.h"
 #include "summary/FormRiepiloghi.h"
 #include "ui_FormAggiorna.h"
 
@@ -142,6 +143,17 @@ void FormAggiorna::Com_Riepiloghi_Click()
         summaries->load(year);
         return summaries;
     });
+}
+
+void FormAggiorna::Com_Storico_Click()
+{
+    // The window follows what this one holds now: the period loaded, the RIA selected.
+    FormStorico* history = context_.windows.showOrRaise<FormStorico>([this] {
+        auto* window = new FormStorico(context_);
+        window->show();
+        return window;
+    });
+    history->load(loaded_, riaAsLoaded_);
 }
 
 } // namespace brevandia

@@ -272,6 +272,13 @@ private slots:
             << "non è più come è stata scritta";
         QTest::newRow("row removed") << "DELETE FROM TabellaStorico WHERE ID = 2" << qint64(3)
                                      << "Mancano righe";
+        // Rows 2 and 3 are the RIA's and its volunteer's: moved, the window would not show them.
+        QTest::newRow("moved to another period")
+            << "UPDATE TabellaStorico SET TrimID = 4 WHERE ID = 2" << qint64(2)
+            << "spostata sotto un altro periodo";
+        QTest::newRow("moved to another RIA")
+            << "UPDATE TabellaStorico SET IDria = 999 WHERE ID = 3" << qint64(3)
+            << "spostata sotto un altro periodo o un'altra RIA";
     }
     void aChangeByHandBreaksTheChain()
     {

@@ -11,6 +11,7 @@
 #include "shell/FormStart.h"
 #include "statement/ShowStatement.h"
 #include "statement/StatementFixture.h"
+#include "quarter/FormStorico.h"
 #include "summary/FormRiepiloghi.h"
 #include "support/LaptopScreen.h"
 #include "support/TestFolder.h"
@@ -51,6 +52,8 @@ QList<QWidget*> open(const QString& name, test::TestFolder& folder, QWidget& qua
         window = new FormAggiorna(folder.context);
     else if (name == "FormRiepiloghi")
         window = new FormRiepiloghi(folder.context);
+    else if (name == "FormStorico")
+        window = new FormStorico(folder.context);
     else if (name == "FormDettagliRIA")
         window = new FormDettagliRIA(folder.context, &quarterly,
                                      RiaOfPeriod{1, 1, QStringLiteral("1/2025"),
@@ -87,7 +90,7 @@ private slots:
         for (const char* name :
              {"FormCopyraight", "FormStart", "FormPrimoAvvio", "FormAssociazioni",
               "FormImpostazioni", "FormConfigurazione", "FormAggiorna", "FormDettagliRIA",
-              "FormRiepiloghi", "statement pages"})
+              "FormRiepiloghi", "FormStorico", "statement pages"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void windowIsWholeInTheWorkArea()

@@ -109,7 +109,6 @@ std::unique_ptr<RegisterConnection> RegisterConnection::connectServer(const Regi
         throw Failure(databaseFailureText(db.lastError(), address));
 
     startServerSession(db);
-    JournalTables::startSession(db);
     return connection;
 }
 

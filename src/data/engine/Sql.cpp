@@ -2,6 +2,7 @@
 
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/Dialect.h"
+#include "data/engine/JournalTables.h"
 #include "platform/Failure.h"
 
 #include <QLibrary>
@@ -107,6 +108,8 @@ void startServerSession(const QSqlDatabase& db)
     // Where libpq could not be told, the server keeps its notices and warnings to itself;
     // errors still come back with each statement.
     exec(db, QStringLiteral("SET client_min_messages = error"));
+    // Who writes, for the journal's triggers: set again whenever the connection is.
+    JournalTables::startSession(db);
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values)

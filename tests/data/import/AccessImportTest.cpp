@@ -6,6 +6,7 @@
 #include "config/ConnectionSettings.h"
 #include "data/engine/JournalTables.h"
 #include "data/engine/Sql.h"
+#include "data/register/JournalChain.h"
 #include "data/import/AccessImport.h"
 #include "platform/Failure.h"
 #include "statement/RegisterStatementRequest.h"
@@ -94,6 +95,12 @@ void AccessImportTest::wholeRegisterKeepsRowsKeysAndLinks()
     QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaSpese s JOIN TabellaRend p ON p.RendID = s.RendID "
                         "AND p.Anno = s.Anno AND p.TrimID = s.TrimID").toInt(), 4);
     QCOMPARE(scalar(db, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    // Every row imported is on the journal, as any write is, and its chain holds.
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaStorico WHERE Tabella = 'TabellaRIA' AND "
+                        "Azione = 'Inserimento'").toInt(), 3);
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaStorico WHERE Tabella = 'TabellaRIAdettagli' "
+                        "AND Azione = 'Inserimento'").toInt(), 4);
+    QVERIFY(!firstJournalBreak(db));
     // New rows continue after the imported keys.
     exec(db, "INSERT INTO TabellaRend (Anno, TrimID, Periodo) VALUES ('2025', 1, '1 Trimestre')");
     QCOMPARE(scalar(db, "SELECT MAX(RendID) FROM TabellaRend").toInt(), 10);
