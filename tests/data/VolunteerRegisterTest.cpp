@@ -183,6 +183,8 @@ private slots:
         QTest::newRow("ended twice") << "endedTwice" << "già cessato il 31/12/2024";
         QTest::newRow("correction of nobody") << "nobody" << "n. 99 non è nel registro";
         QTest::newRow("correction changes nothing") << "same" << "non cambia nulla";
+        QTest::newRow("another entry since the load") << "stale" << "Nel frattempo è stata registrata un'altra voce per Verdi Luca (n. 2)";
+        QTest::newRow("end after another entry") << "staleEnd" << "Nel frattempo";
     }
     void refusedBeforeWriting()
     {
@@ -218,6 +220,12 @@ private slots:
                 VolunteerRegister::endService(db(), 3, QDate(2025, 1, 1), QString());
             else if (write == "nobody")
                 VolunteerRegister::correct(db(), 99, facts);
+            else if (write == "stale")
+                VolunteerRegister::correct(db(), verdi,
+                                           person("Verdi", "Luca", QString(), QDate(2019, 1, 1)),
+                                           qint64(1));
+            else if (write == "staleEnd")
+                VolunteerRegister::endService(db(), verdi, QDate(2025, 1, 1), QString(), qint64(1));
             else if (write == "same")
                 VolunteerRegister::correct(db(), 1, rossi);
             else

@@ -15,6 +15,7 @@
 #include "support/LaptopScreen.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
+#include "volunteers/FormVolontari.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,8 @@ QList<QWidget*> open(const QString& name, test::TestFolder& folder, QWidget& qua
         window = new FormAggiorna(folder.context);
     else if (name == "FormRiepiloghi")
         window = new FormRiepiloghi(folder.context);
+    else if (name == "FormVolontari")
+        window = new FormVolontari(folder.context);
     else if (name == "FormDettagliRIA")
         window = new FormDettagliRIA(folder.context, &quarterly,
                                      RiaOfPeriod{1, 1, QStringLiteral("1/2025"),
@@ -87,7 +90,7 @@ private slots:
         for (const char* name :
              {"FormCopyraight", "FormStart", "FormPrimoAvvio", "FormAssociazioni",
               "FormImpostazioni", "FormConfigurazione", "FormAggiorna", "FormDettagliRIA",
-              "FormRiepiloghi", "statement pages"})
+              "FormRiepiloghi", "FormVolontari", "statement pages"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void windowIsWholeInTheWorkArea()
