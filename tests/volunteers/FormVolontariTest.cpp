@@ -11,7 +11,9 @@
 #include "data/tables/VolunteerRegister.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
+#include "shell/DemoFolder.h"
 #include "volunteers/FormVolontari.h"
+#include "data/engine/RegisterConnection.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevandia;
@@ -338,6 +341,37 @@ private slots:
         QVERIFY(w.folder.dialogs.last().text.contains("La chiusura non è stata scritta."));
         QVERIFY(!QFile::exists(w.folder.file("chiusura bis.txt")));
         QVERIFY(!QFile::exists(w.folder.file("chiusura bis.pdf")));
+    }
+
+    // The demo register's volunteers are enrolled, one occasional and one whose service ended,
+    // with a correction; every row of the demo's RIAs names one of them by key and by name.
+    void theDemoRegisterHasItsVolunteers()
+    {
+        QTemporaryDir dir;
+        writeDemoFolder(dir.path());
+        const auto connection = RegisterConnection::open(dir.filePath("registro-demo.sqlite"));
+        const QSqlDatabase db = connection->database();
+        const QList<Volunteer> people = VolunteerRegister::current(db);
+        QCOMPARE(people.size(), 5);
+        QCOMPARE(VolunteerRegister::entries(db).size(), 7);
+        QVERIFY(!VolunteerRegister::verify(db).firstBadEntry);
+        int occasional = 0, ended = 0;
+        for (const Volunteer& v : people) {
+            occasional += v.facts.occasional;
+            ended += v.facts.serviceEnded.isValid();
+        }
+        QCOMPARE(occasional, 1);
+        QCOMPARE(ended, 1);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaRIAdettagli WHERE IDvolontario IS NULL").toInt(), 0);
+        QSqlQuery rows = exec(db, "SELECT CognomeNome, IDvolontario FROM TabellaRIAdettagli");
+        int linked = 0;
+        while (rows.next()) {
+            const std::optional<Volunteer> person = VolunteerRegister::find(db, rows.value(1).toLongLong());
+            QVERIFY(person);
+            QCOMPARE(person->displayName(), rows.value(0).toString());
+            ++linked;
+        }
+        QVERIFY(linked >= 10);
     }
 };
 
