@@ -1,4 +1,5 @@
 #include "data/register/RegisterCheck.h"
+#include "data/engine/VolunteerTriggers.h"
 #include "data/tables/VolunteerRegister.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/Sql.h"
@@ -85,7 +86,7 @@ private slots:
             << "riga di dettaglio di un volontario che non è nel registro dei volontari: "
                "dettaglio 2 del volontario 9";
         QTest::newRow("entry of the register of volunteers changed by hand")
-            << "DROP TRIGGER VolontariNonModificabili; UPDATE TabellaVolontari SET Nome = 'Ugo'"
+            << "(triggers dropped); UPDATE TabellaVolontari SET Nome = 'Ugo'"
             << "registro dei volontari: la voce n. 1 non corrisponde alla sua impronta";
         QTest::newRow("detail rows of another period")
             << "UPDATE TabellaRIAdettagli SET TrimID = 8"
@@ -99,7 +100,10 @@ private slots:
         const auto connection = filledRegister();
         const QSqlDatabase db = connection->database();
         for (const QString& statement : cut.split(QStringLiteral("; ")))
-            exec(db, statement);
+            if (statement == QStringLiteral("(triggers dropped)"))
+                VolunteerTriggers::drop(db); // as the engine of the run writes it
+            else
+                exec(db, statement);
         const QStringList problems = registerProblems(db);
         QVERIFY2(problems.contains(problem), qPrintable(problems.join(QStringLiteral(" / "))));
     }
