@@ -20,7 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,7 +48,7 @@ struct Window
         return found;
     }
     QLineEdit* box(const char* name) const { return get<QLineEdit>(name); }
-    QTableWidget* grid() const { return get<QTableWidget>("Grid_Volontari"); }
+    QTableView* grid() const { return get<QTableView>("Grid_Volontari"); }
     void click(const char* button) const
     {
         QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton);
@@ -64,15 +64,16 @@ struct Window
     QStringList column(int column) const
     {
         QStringList cells;
-        for (int row = 0; row < grid()->rowCount(); ++row)
-            cells << grid()->item(row, column)->text();
+        const QAbstractItemModel* model = grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            cells << model->index(row, column).data().toString();
         return cells;
     }
     void chooseRow(int row) const
     {
-        QTableWidget* g = grid();
+        QTableView* g = grid();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
-                          g->visualItemRect(g->item(row, 1)).center());
+                          g->visualRect(g->model()->index(row, 1)).center());
     }
     qint64 entries() { return VolunteerRegister::entries(folder.db()).size(); }
 };
@@ -134,6 +135,13 @@ private slots:
         QCOMPARE(w.column(8), (QStringList{"no", "sì"}));
         w.folder.dialogs.clear();
 
+        // The arrow keys move through the list, the boxes following.
+        w.chooseRow(0);
+        QTest::keyClick(w.grid(), Qt::Key_Down);
+        QCOMPARE(w.box("Text_Cognome")->text(), QStringLiteral("Bianchi"));
+        QVERIFY(w.get<QCheckBox>("Check_Occasionale")->isChecked());
+        QTest::keyClick(w.grid(), Qt::Key_Up);
+        QCOMPARE(w.box("Text_Cognome")->text(), QStringLiteral("Rossi"));
         // Rossi chosen in the list: the boxes show him; a new residence typed over the old.
         w.chooseRow(0);
         QCOMPARE(w.box("Text_LuogoNascita")->text(), QStringLiteral("Roma"));
