@@ -179,7 +179,7 @@ void FormVolontari::showVolunteers()
         }
     }
     ui_->Label_Conteggio->setText(
-        QStringLiteral("%1 volontari non occasionali, %2 occasionali; %3 con il servizio cessato.")
+        QStringLiteral("Volontari non occasionali: %1; occasionali: %2; con il servizio cessato: %3.")
             .arg(people.size() - occasional)
             .arg(occasional)
             .arg(ended));

@@ -164,7 +164,7 @@ private slots:
         VERIFY_DIALOGS(w.folder.dialogs);
         QVERIFY(w.folder.dialogs.shown()[0].text.contains("cessazione del servizio di Rossi Mario al 31/12/2025"));
         QCOMPARE(w.column(7)[0], QStringLiteral("31/12/2025"));
-        QVERIFY(w.get<QLabel>("Label_Conteggio")->text().contains("1 volontari non occasionali, 1 occasionali; 1 con il servizio cessato"));
+        QVERIFY(w.get<QLabel>("Label_Conteggio")->text().contains("Volontari non occasionali: 1; occasionali: 1; con il servizio cessato: 1."));
 
         const QList<VolunteerEntry> entries = VolunteerRegister::entries(w.folder.db());
         QCOMPARE(entries.size(), 4);
