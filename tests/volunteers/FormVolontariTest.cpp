@@ -352,6 +352,17 @@ private slots:
         QCOMPARE(text.find(pages, "Impronta SHA-256 dell'ultima voce: " + entries.last().hash).size(), 1);
         w.folder.dialogs.clear();
 
+        // Printed, to a file from the print box: the same pages.
+        const QString printed = w.folder.file("stampa.pdf");
+        w.folder.dialogs.printToFile(printed);
+        w.click("Com_StampaRegistro");
+        VERIFY_DIALOGS(w.folder.dialogs);
+        const PdfText printedText = readPdfText(printed, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(printedText.pages.size(), text.pages.size());
+        QCOMPARE(printedText.find(pages, QStringLiteral("Pag. %1 di %1").arg(pages)).size(), 1);
+        w.folder.dialogs.clear();
+
         // The yearly closing: the year asked, the files named, both written.
         const QString closingPdf = w.folder.file("chiusura 2026.pdf");
         w.folder.dialogs.type("2026");
