@@ -27,5 +27,6 @@ int verify(const QStringList& args);
 int verifyPdf(const QStringList& args);
 // verify with --pdf or without it.
 int verifyCommand(const QStringList& args);
+int volunteers(const QStringList& args);
 
 } // namespace admin

@@ -16,6 +16,7 @@
 #include "support/LaptopScreen.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
+#include "volunteers/FormVolontari.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +55,8 @@ QList<QWidget*> open(const QString& name, test::TestFolder& folder, QWidget& qua
         window = new FormRiepiloghi(folder.context);
     else if (name == "FormStorico")
         window = new FormStorico(folder.context);
+    else if (name == "FormVolontari")
+        window = new FormVolontari(folder.context);
     else if (name == "FormDettagliRIA")
         window = new FormDettagliRIA(folder.context, &quarterly,
                                      RiaOfPeriod{1, 1, QStringLiteral("1/2025"),
@@ -90,7 +93,7 @@ private slots:
         for (const char* name :
              {"FormCopyraight", "FormStart", "FormPrimoAvvio", "FormAssociazioni",
               "FormImpostazioni", "FormConfigurazione", "FormAggiorna", "FormDettagliRIA",
-              "FormRiepiloghi", "FormStorico", "statement pages"})
+              "FormRiepiloghi", "FormStorico", "FormVolontari", "statement pages"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void windowIsWholeInTheWorkArea()

@@ -299,7 +299,7 @@ const QList<Journaled>& journaled()
          columns("ID IDria TrimID DataAgg NumeroRIA Combo1 Combo2 AttivazioneData AttivazioneOra "
                  "PartenzaDallaSede PartenzaOra RientroInSede RientroOra LuogoInterventoComune "
                  "Localita TipoInterAltro TargaAutomezzo KmPartenza KmRientro KmTotali "
-                 "CognomeNome DataIniz OraIniz DataFine OraFine TotaleOre Rimborso"),
+                 "CognomeNome DataIniz OraIniz DataFine OraFine TotaleOre Rimborso IDvolontario"),
          QString(), QString(), QStringLiteral("IDria")},
         {QStringLiteral("TabellaSpese"), QStringLiteral("ID"),
          columns("ID Anno RendID TrimID Data CodiceCategoria DescrizioneCategoria ImportoSpesa "
@@ -311,6 +311,13 @@ const QList<Journaled>& journaled()
         {QStringLiteral("TabellaAssociazione"), QStringLiteral("ID"),
          columns("ID RagioneSociale CFAss IscrRUNTSnum RespCognome RespNome RespCF RespQualifica "
                  "Note"),
+         QString(), QString(), QString()},
+        // Its entries are only ever added (and chained on their own): the journal tells when
+        // and on which computer each was written, beside every other write.
+        {QStringLiteral("TabellaVolontari"), QStringLiteral("ID"),
+         columns("ID IDvolontario Tipo RettificaDi Cognome Nome CodiceFiscale LuogoNascita "
+                 "DataNascita Residenza Domicilio DataInizio DataFine Occasionale Note ScrittoIl "
+                 "Computer Utente HashPrecedente Hash"),
          QString(), QString(), QString()}};
     return tables;
 }

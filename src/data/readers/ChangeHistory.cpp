@@ -52,7 +52,8 @@ const QList<Described>& described()
           {"RientroInSede", "rientro"}, {"RientroOra", "ora rientro"},
           {"TargaAutomezzo", "targa"}, {"KmPartenza", "km partenza", Kind::Number},
           {"KmRientro", "km rientro", Kind::Number}, {"KmTotali", "km totali", Kind::Number},
-          {"NumeroRIA", "numero RIA"}, {"DataAgg", "data", Kind::IsoDate}}},
+          {"NumeroRIA", "numero RIA"}, {"DataAgg", "data", Kind::IsoDate},
+          {"IDvolontario", "iscritto n."}}},
         {"TabellaSpese", "Voce di spesa", true,
          {{"DescrizioneCategoria", "categoria"}, {"Data", "data", Kind::IsoDate},
           {"ImportoSpesa", "importo", Kind::Cents}, {"CodiceCategoria", "codice"},
@@ -65,7 +66,11 @@ const QList<Described>& described()
          {{"RagioneSociale", "ragione sociale"}, {"CFAss", "codice fiscale"},
           {"IscrRUNTSnum", "iscrizione RUNTS"}, {"RespCognome", "cognome del responsabile"},
           {"RespNome", "nome del responsabile"}, {"RespCF", "codice fiscale del responsabile"},
-          {"RespQualifica", "qualifica del responsabile"}, {"Note", "note"}}}};
+          {"RespQualifica", "qualifica del responsabile"}, {"Note", "note"}}},
+        {"TabellaVolontari", "Voce del registro dei volontari", true,
+         {{"Tipo", "tipo"}, {"Cognome", "cognome"}, {"Nome", "nome"},
+          {"CodiceFiscale", "codice fiscale"}, {"DataInizio", "inizio servizio", Kind::IsoDate},
+          {"DataFine", "fine servizio", Kind::IsoDate}, {"Note", "note"}}}};
     return tables;
 }
 
@@ -148,6 +153,9 @@ QString rowName(const QString& table, const QJsonObject& row)
         return QStringLiteral("Categoria di spesa %1 %2")
             .arg(text(row, "CodiceCategoria"), text(row, "DescrizioneCategoria"))
             .trimmed();
+    if (table == QLatin1String("TabellaVolontari"))
+        return QStringLiteral("Registro dei volontari, %1 %2")
+            .arg(text(row, "Cognome"), text(row, "Nome"));
     return QStringLiteral("Dati dell'associazione");
 }
 

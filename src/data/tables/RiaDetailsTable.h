@@ -111,6 +111,10 @@ void remove(const QSqlDatabase& db, qint64 id,
 // association works mostly in the municipality it reports to.
 QString mostFrequentTown(const QSqlDatabase& db);
 
+// Gives every row whose volunteer is spelled exactly `cognomeNome` the key of the person of the
+// register of volunteers; returns how many rows. Inside the caller's transaction, or its own.
+int linkVolunteer(const QSqlDatabase& db, const QString& cognomeNome, qint64 person);
+
 } // namespace RiaDetailsTable
 
 } // namespace brevandia

@@ -101,6 +101,9 @@ void AccessImportTest::wholeRegisterKeepsRowsKeysAndLinks()
     QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaStorico WHERE Tabella = 'TabellaRIAdettagli' "
                         "AND Azione = 'Inserimento'").toInt(), 4);
     QVERIFY(!firstJournalBreak(db));
+    // An Access register has no register of volunteers: it starts empty, no row linked.
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaVolontari").toInt(), 0);
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaRIAdettagli WHERE IDvolontario IS NOT NULL").toInt(), 0);
     // New rows continue after the imported keys.
     exec(db, "INSERT INTO TabellaRend (Anno, TrimID, Periodo) VALUES ('2025', 1, '1 Trimestre')");
     QCOMPARE(scalar(db, "SELECT MAX(RendID) FROM TabellaRend").toInt(), 10);
