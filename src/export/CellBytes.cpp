@@ -123,12 +123,14 @@ void appendUtf8(QByteArray& out, QStringView text, bool xml, bool doubleQuotes)
         } else {
             if (xml && c >= 0xFFFE)
                 continue;
-            // A surrogate without its other half becomes the replacement character, as in
-            // QString::toUtf8.
-            const char16_t code = QChar::isSurrogate(c) ? char16_t(QChar::ReplacementCharacter) : c;
-            *at++ = static_cast<unsigned char>(0xE0 | (code >> 12));
-            *at++ = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-            *at++ = static_cast<unsigned char>(0x80 | (code & 0x3F));
+            if (QChar::isSurrogate(c)) {
+                // Without its other half: a question mark, as QString::toUtf8 writes.
+                *at++ = '?';
+                continue;
+            }
+            *at++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *at++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *at++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
     }
     out.resize(reinterpret_cast<char*>(at) - out.constData());

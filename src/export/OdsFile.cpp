@@ -180,13 +180,11 @@ public:
     }
 
     qsizetype pendingSize() const { return bytes_.size(); }
-    // The bytes written since the last call; the buffer keeps its room for the next rows.
-    QByteArrayView pending() const { return bytes_; }
-    void clearPending() { bytes_.resize(0); }
-    QByteArray takePending()
+    // The bytes written since the last call; `room` made for the next ones.
+    QByteArray takePending(qsizetype room = 0)
     {
-        QByteArray bytes = bytes_;
-        bytes_.clear();
+        QByteArray bytes = std::exchange(bytes_, QByteArray());
+        bytes_.reserve(room);
         return bytes;
     }
 
@@ -228,8 +226,8 @@ void OdsWriter::handOn(qsizetype atLeast)
 {
     if (content_->pendingSize() < atLeast)
         return;
-    zip_->write(content_->pending());
-    content_->clearPending();
+    // Handed over whole, to be deflated while the next piece is written.
+    zip_->write(content_->takePending(kPiece + kPiece / 4));
 }
 
 void OdsWriter::beginTable(const QString& name, const QStringList& header)

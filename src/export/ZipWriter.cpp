@@ -5,6 +5,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <zlib.h>
 
@@ -21,6 +27,7 @@ constexpr quint16 kDosTime = 0;                               // 00:00:00
 constexpr quint16 kDosDate = (2020 - 1980) << 9 | 1 << 5 | 1; // 01/01/2020: a fixed stamp
 constexpr quint64 kLimit = 0xFFFF0000ull;                     // room left for the directory
 constexpr qsizetype kChunk = 256 * 1024;
+constexpr int kLevel = 1;
 
 void put16(QByteArray& out, quint16 value)
 {
@@ -58,24 +65,90 @@ quint32 crcOf(quint32 crc, QByteArrayView data)
 
 } // namespace
 
+// Deflates an entry's data on a thread of its own while the caller makes the next piece: the
+// spreadsheet's XML takes about as long to compress as to write. The thread lives from
+// beginDeflated to endEntry and is joined there (or when the writer is dropped), so nothing runs
+// once a call that writes a file has returned; a failure on it (a full disk) comes back to the
+// caller at its next write or at endEntry.
 struct ZipWriter::Deflater
 {
     z_stream stream{};
     QByteArray buffer = QByteArray(kChunk, Qt::Uninitialized);
     Entry entry;
 
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QByteArray> pieces;
+    bool closed = false; // no more pieces: the stream ends once those queued are deflated
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread worker;
+
     Deflater()
     {
-        // Raw deflate (no zlib header), as zip wants; level 6 halves the time of level 9 for a
-        // size within a few per cent on the spreadsheet's XML.
-        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY) != Z_OK)
+        // Raw deflate (no zlib header), as zip wants. Level 1 deflates the spreadsheet's XML
+        // three times faster than the default 6, to a file less than twice as large (still
+        // a twentieth of the XML).
+        if (deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw Failure(
                 QStringLiteral("Memoria insufficiente per comprimere il foglio di calcolo."));
     }
-    ~Deflater() { deflateEnd(&stream); }
+    ~Deflater()
+    {
+        close();
+        deflateEnd(&stream);
+    }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
+
+    void close()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            closed = true;
+        }
+        changed.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
+
+    // Queues a piece, waiting while a few are queued already so that memory stays bounded.
+    void push(QByteArray piece)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return pieces.size() < kQueued || failure; });
+        if (failure)
+            std::rethrow_exception(failure);
+        pieces.push_back(std::move(piece));
+        lock.unlock();
+        changed.notify_all();
+    }
+
+    // The next piece, or none once closed and all are taken.
+    std::optional<QByteArray> next()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return !pieces.empty() || closed; });
+        if (pieces.empty())
+            return std::nullopt;
+        QByteArray piece = std::move(pieces.front());
+        pieces.pop_front();
+        lock.unlock();
+        changed.notify_all();
+        return piece;
+    }
+
+    void fail(std::exception_ptr error)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            failure = std::move(error);
+            pieces.clear();
+        }
+        changed.notify_all();
+    }
+
+    static constexpr size_t kQueued = 4;
 };
 
 ZipWriter::ZipWriter(Output out) : out_(std::move(out)) {}
@@ -137,6 +210,18 @@ void ZipWriter::beginDeflated(const QString& name)
     entry.offset = written_;
     entry.crc = quint32(::crc32(0, nullptr, 0));
     put(localHeader(entry)); // CRC and sizes: in the descriptor after the data
+    Deflater& d = *deflater_;
+    d.worker = std::thread([this, &d] {
+        try {
+            while (std::optional<QByteArray> piece = d.next()) {
+                d.entry.crc = crcOf(d.entry.crc, *piece);
+                deflateAll(*piece, false);
+            }
+            deflateAll({}, true);
+        } catch (...) {
+            d.fail(std::current_exception());
+        }
+    });
 }
 
 void ZipWriter::deflateAll(QByteArrayView data, bool last)
@@ -168,20 +253,27 @@ void ZipWriter::deflateAll(QByteArrayView data, bool last)
 
 void ZipWriter::write(QByteArrayView data)
 {
-    if (data.isEmpty())
+    write(data.toByteArray());
+}
+
+void ZipWriter::write(QByteArray piece)
+{
+    if (piece.isEmpty())
         return;
-    Entry& entry = deflater_->entry;
-    entry.size += quint64(data.size());
-    if (entry.size > kLimit)
+    size_ += quint64(piece.size());
+    if (size_ > kLimit)
         tooLarge();
-    entry.crc = crcOf(entry.crc, data);
-    deflateAll(data, false);
+    deflater_->push(std::move(piece));
 }
 
 void ZipWriter::endEntry()
 {
-    deflateAll({}, true);
+    deflater_->close();
+    if (deflater_->failure)
+        std::rethrow_exception(deflater_->failure);
     Entry entry = deflater_->entry;
+    entry.size = size_;
+    size_ = 0;
     deflater_.reset();
     QByteArray descriptor;
     put32(descriptor, 0x08074b50);

@@ -28,6 +28,8 @@ public:
     void addStored(const QString& name, const QByteArray& data);
     void beginDeflated(const QString& name);
     void write(QByteArrayView data);
+    // The same, the piece handed over rather than copied.
+    void write(QByteArray piece);
     void endEntry();
     // The central directory: the archive is whole only after it.
     void finish();
@@ -55,6 +57,7 @@ private:
 
     Output out_;
     quint64 written_ = 0;
+    quint64 size_ = 0; // of the deflated entry so far, before compression
     QList<Entry> entries_;
     std::unique_ptr<Deflater> deflater_;
 };

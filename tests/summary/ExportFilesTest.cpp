@@ -7,15 +7,19 @@
 #include "export/ExportFiles.h"
 #include "export/OdsFile.h"
 #include "export/SummarySheets.h"
+#include "export/ZipWriter.h"
+#include "platform/Failure.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <limits>
 
@@ -292,6 +296,10 @@ private slots:
     {
         TestFolder folder;
         QSqlDatabase db = folder.db();
+        // The writers are the engines' alike; the kept files come from a SQLite register (the
+        // server orders the names of the summaries by its own collation).
+        if (db.driverName() != QLatin1String("QSQLITE"))
+            QSKIP("the kept files were written from a SQLite register");
         SummaryRegister seed(db);
         const qint64 q1 = seed.period("2024", 1);
         seed.period("2024", 5);
@@ -374,6 +382,69 @@ private slots:
                 QVERIFY2(bytes == contentOf(kept.filePath(name)), qPrintable(name));
             }
         }
+    }
+
+    // Every UTF-16 code unit, alone and in every pair of surrogates' edges: the bytes written
+    // directly are those of QString::toUtf8 (CSV) and of Qt's XML writer (the sheet's texts).
+    void directBytesAreThoseOfQtWriters()
+    {
+        QString every;
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            every += QChar(char16_t(c));
+        const char16_t edges[]{0xD800, 0xDBFF, 0xDC00, 0xDFFF, u'x'};
+        for (const char16_t first : edges)
+            for (const char16_t second : edges)
+                every += QString(QChar(first)) + QChar(second) + QChar(u' ');
+        every += QString::fromUcs4(U"\U0001F692\U0010FFFF");
+        QByteArray plain;
+        appendUtf8(plain, every);
+        QCOMPARE(plain, every.toUtf8());
+
+        QString written;
+        QXmlStreamWriter xml(&written);
+        xml.writeStartElement(QStringLiteral("p"));
+        xml.writeCharacters(every);
+        xml.writeEndElement();
+        QByteArray escaped("<p>");
+        appendUtf8(escaped, every, true);
+        escaped += "</p>";
+        QCOMPARE(escaped, written.toUtf8());
+    }
+
+    // A write that fails while the sheet is deflated (a full disk) reaches the caller as the
+    // failure it is, at a later write or at the entry's end, and nothing waits for ever.
+    void failedWriteWhileDeflatingReachesTheCaller_data()
+    {
+        QTest::addColumn<qint64>("failAfter");
+        QTest::newRow("header") << qint64(10);
+        QTest::newRow("first pieces") << qint64(20000);
+        QTest::newRow("last piece") << qint64(600000);
+    }
+    void failedWriteWhileDeflatingReachesTheCaller()
+    {
+        QFETCH(qint64, failAfter);
+        qint64 written = 0;
+        QString caught;
+        try {
+            ZipWriter zip([&written, failAfter](QByteArrayView part) {
+                written += part.size();
+                if (written > failAfter)
+                    throw Failure(QStringLiteral("Disco pieno."));
+            });
+            zip.beginDeflated(QStringLiteral("content.xml"));
+            QRandomGenerator random(7);
+            for (int i = 0; i < 40; ++i) {
+                QByteArray piece(64 * 1024, Qt::Uninitialized);
+                for (char& byte : piece)
+                    byte = char(random.bounded(256));
+                zip.write(piece);
+            }
+            zip.endEntry();
+            zip.finish();
+        } catch (const Failure& failure) {
+            caught = failure.description();
+        }
+        QCOMPARE(caught, QStringLiteral("Disco pieno."));
     }
 
     void extremeAmountsAndSheetNamesStayValid()
