@@ -8,6 +8,7 @@
 #include "export/OdsFile.h"
 #include "export/SummarySheets.h"
 #include "export/ZipWriter.h"
+#include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 #include "support/TestFolder.h"
 
@@ -445,6 +446,50 @@ private slots:
             caught = failure.description();
         }
         QCOMPARE(caught, QStringLiteral("Disco pieno."));
+    }
+
+    // A year's sheet of millions of rows has an XML past 4 GiB: sizes and offsets from there on
+    // go to zip64 records, which an archiver other than ours reads back. Seen here in a small
+    // archive, with zip64 records from a few hundred bytes on.
+    void sizesPastFourGigabytesGoToZip64Records_data()
+    {
+        QTest::addColumn<quint64>("zip64From");
+        QTest::newRow("every size and offset") << quint64(1);
+        QTest::newRow("the sheet's sizes and the directory") << quint64(300);
+        QTest::newRow("none") << ZipWriter::kZip64From;
+    }
+    void sizesPastFourGigabytesGoToZip64Records()
+    {
+        QFETCH(quint64, zip64From);
+        const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+        if (unzip.isEmpty())
+            QSKIP("unzip is not installed");
+        QByteArray content;
+        for (int i = 0; i < 20000; ++i)
+            content += QByteArray::number(i * 7919 % 10007) + "<riga/>";
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("grande.zip"));
+        {
+            AtomicFile file(path, FileAccess::OwnerOnly);
+            ZipWriter zip([&file](QByteArrayView part) { file.write(part); }, zip64From);
+            zip.addStored(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+            zip.beginDeflated(QStringLiteral("content.xml"));
+            zip.write(content.left(100000));
+            zip.write(content.mid(100000));
+            zip.endEntry();
+            zip.finish();
+            file.commit();
+        }
+        QProcess test;
+        test.start(unzip, {QStringLiteral("-tq"), path});
+        QVERIFY(test.waitForFinished(60000));
+        QVERIFY2(test.exitCode() == 0, test.readAll().constData());
+        QProcess read;
+        read.start(unzip, {QStringLiteral("-p"), path, QStringLiteral("content.xml")});
+        QVERIFY(read.waitForFinished(60000));
+        QCOMPARE(read.readAllStandardOutput(), content);
+        if (zip64From == ZipWriter::kZip64From)
+            QCOMPARE(readZip(contentOf(path)).value(1).data, content);
     }
 
     void extremeAmountsAndSheetNamesStayValid()
