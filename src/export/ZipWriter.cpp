@@ -28,7 +28,9 @@ constexpr quint16 kDosDate = (2020 - 1980) << 9 | 1 << 5 | 1; // 01/01/2020: a f
 constexpr quint16 kVersionZip64 = 45;   // 4.5: what a reader needs for zip64 records
 constexpr quint32 kMaxed = 0xFFFFFFFF;   // a field whose value is in the zip64 records
 constexpr qsizetype kChunk = 256 * 1024;
-constexpr int kLevel = 1;
+// zlib's default: on its own thread it keeps pace with the rows written (level 1 gains a
+// tenth of the time for a file almost twice as large).
+constexpr int kLevel = Z_DEFAULT_COMPRESSION;
 
 void put16(QByteArray& out, quint16 value)
 {
@@ -88,9 +90,7 @@ struct ZipWriter::Deflater
 
     Deflater()
     {
-        // Raw deflate (no zlib header), as zip wants. Level 1 deflates the spreadsheet's XML
-        // three times faster than the default 6, to a file less than twice as large (still
-        // a twentieth of the XML).
+        // Raw deflate (no zlib header), as zip wants.
         if (deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw Failure(
                 QStringLiteral("Memoria insufficiente per comprimere il foglio di calcolo."));
