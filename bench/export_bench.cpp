@@ -177,6 +177,11 @@ int main(int argc, char** argv)
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
 
     QTemporaryDir dir;
+    // BREVANDIA_BENCH_KEEP=1 leaves the register and the files behind, to look at or profile.
+    if (qEnvironmentVariableIsSet("BREVANDIA_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        out << "kept in " << dir.path() << "\n";
+    }
     const QString path = dir.filePath(QStringLiteral("registro.sqlite"));
     createRegister(path);
     {

@@ -10,12 +10,16 @@
 #include "platform/SystemError.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
 #include <system_error>
 
 namespace brevandia {
@@ -68,6 +72,14 @@ public:
         QFile::setPermissions(path_, QFile::permissions(path_) | QFileDevice::WriteOwner);
     }
     ~StagedCopy() { discard(); }
+
+    // What a restore cut off while it used a private copy left beside the register.
+    static void removeLeftovers(const QString& registerPath)
+    {
+        const QString path = registerPath + QStringLiteral(".ripristino");
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+    }
     StagedCopy(const StagedCopy&) = delete;
     StagedCopy& operator=(const StagedCopy&) = delete;
 
@@ -85,41 +97,111 @@ private:
     QString path_;
 };
 
-// Sound, a register, of a version this program reads (an older one is brought up to date
-// in the private copy), with every table of the register in use. Said of the copy the user
-// chose, never of the private file, and with nothing about restoring another copy.
-void requireRestorable(const QString& stagedPath, const QString& copyPath,
-                       const QString& registerPath)
+QString refusedText(const QString& copyPath)
 {
-    const QString refused =
-        QStringLiteral("La copia %1 non si può ripristinare: non è un registro integro di "
-                       "Brevandia (è danneggiata, incompleta, oppure è il file di un altro "
-                       "programma).\nSceglietene un'altra: il registro in uso non è cambiato.")
-            .arg(shown(copyPath));
-    if (!hasSqliteHeader(stagedPath))
-        throw Failure(refused);
+    return QStringLiteral("La copia %1 non si può ripristinare: non è un registro integro di "
+                          "Brevandia (è danneggiata, incompleta, oppure è il file di un altro "
+                          "programma).\nSceglietene un'altra: il registro in uso non è cambiato.")
+        .arg(shown(copyPath));
+}
+
+QString newerText(const QString& copyPath)
+{
+    return QStringLiteral("La copia %1 è stata scritta da una versione più recente di Brevandia: "
+                          "installare la versione più recente del programma, poi ripristinarla. "
+                          "Il registro in uso non è cambiato.")
+        .arg(shown(copyPath));
+}
+
+// The schema version a SQLite file's header gives (PRAGMA user_version, big-endian at offset
+// 60), read before SQLite opens it; -1 when the file has no SQLite header.
+int headerVersion(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = file.read(64);
+    if (header.size() < 64 || !header.startsWith(QByteArray("SQLite format 3", 16)))
+        return -1;
+    return qFromBigEndian<qint32>(header.constData() + 60);
+}
+
+// The copy is read where it is, read-only through SQLite, unless it must first be changed:
+// a copy of an earlier version is brought up to date in a private copy beside the register;
+// one with SQLite's journal beside it (a register copied while a program wrote it) is read
+// from a private copy of the file alone, as the file holds it, since SQLite would want to
+// play the journal back into the copy.
+bool needsPrivateCopy(const QString& copyPath)
+{
+    const int version = headerVersion(copyPath);
+    return (version >= 1 && version < kSchemaVersion) ||
+           QFileInfo::exists(copyPath + QStringLiteral("-journal")) ||
+           QFileInfo::exists(copyPath + QStringLiteral("-wal"));
+}
+
+// Whether SQLite reads the copy where it is, read-only, under its lock; a file that is no
+// register at all is refused later whichever way it is read.
+bool readableInPlace(const QString& copyPath)
+{
+    if (!hasSqliteHeader(copyPath))
+        return true;
     try {
-        quickCheck(stagedPath);
-        RegisterConnection::open(stagedPath);
-        const std::unique_ptr<RegisterConnection> current = RegisterConnection::open(registerPath);
-        requireReplaceable(current->database(), stagedPath);
-    } catch (const NewerRegister&) {
-        throw Failure(QStringLiteral("La copia %1 è stata scritta da una versione più recente "
-                                     "di Brevandia: installare la versione più recente del "
-                                     "programma, poi ripristinarla. Il registro in uso non è "
-                                     "cambiato.")
-                          .arg(shown(copyPath)));
+        const RegisterSource source(copyPath);
+        return true;
     } catch (const Failure&) {
-        throw Failure(refused);
+        return false;
     }
 }
 
-// The register just restored must pass its own check; if it does not (a drive that wrote
-// badly), the register as it was, checked when it was kept, goes back in its place.
-void requireRestoredSound(const QSqlDatabase& db, const QString& copyPath, const QString& keptPath)
+// The copy open for its pages: sound, a register, of a version this program reads (an older
+// one is brought up to date in the private copy), with every table of the register in use.
+// Said of the copy the user chose, never of the private file, and with nothing about
+// restoring another copy. Its check (quick_check, a read of every page) runs while
+// `meanwhile` runs on another core; a refused copy is refused once `meanwhile` has ended.
+std::unique_ptr<RegisterSource> openRestorable(const QString& readFrom, const QString& copyPath,
+                                               const QString& registerPath,
+                                               const std::function<void()>& meanwhile)
 {
+    if (!hasSqliteHeader(readFrom))
+        throw Failure(refusedText(copyPath));
+    std::unique_ptr<RegisterSource> source;
     try {
-        requireSoundPages(db);
+        if (readFrom != copyPath)
+            RegisterConnection::open(readFrom); // brought up to date
+        source = std::make_unique<RegisterSource>(readFrom);
+    } catch (const NewerRegister&) {
+        throw Failure(newerText(copyPath));
+    } catch (const Failure&) {
+        throw Failure(refusedText(copyPath));
+    }
+    const int version = source->schemaVersion();
+    if (version > kSchemaVersion)
+        throw Failure(newerText(copyPath));
+    if (version != kSchemaVersion)
+        throw Failure(refusedText(copyPath));
+    try {
+        const std::unique_ptr<RegisterConnection> current = RegisterConnection::open(registerPath);
+        requireReplaceable(current->database(), readFrom);
+    } catch (const Failure&) {
+        throw Failure(refusedText(copyPath));
+    }
+    std::future<void> done = std::async(std::launch::async, meanwhile);
+    const QStringList problems = source->problems();
+    done.get(); // its failure first: nothing was restored yet, and the copy's turn comes after
+    if (!problems.isEmpty())
+        throw Failure(refusedText(copyPath));
+    return source;
+}
+
+// The register just restored must read as the copy; if it does not (a drive that wrote
+// badly), the register as it was, checked when it was kept, goes back in its place.
+void restorePages(const QSqlDatabase& db, const RegisterSource& source, const QString& copyPath,
+                  const QString& keptPath)
+{
+    // A step that fails takes nothing in: its transaction rolls back.
+    replaceRegisterPages(db, source);
+    try {
+        requireSamePages(db, source);
         return;
     } catch (const Failure& failure) {
         try {
@@ -204,18 +286,36 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
     if (!QFileInfo(target.databasePath).isFile())
         throw Failure(QStringLiteral("Il registro %1 non esiste.").arg(shown(target.databasePath)));
 
-    const StagedCopy staged(copyPath, target.databasePath);
-    requireRestorable(staged.path(), copyPath, target.databasePath);
+    // Read in place unless it must be changed first, or SQLite cannot read it there (a share
+    // whose locks do not work): then from a private copy beside the register.
+    std::optional<StagedCopy> staged;
+    if (needsPrivateCopy(copyPath) || !readableInPlace(copy.absoluteFilePath()))
+        staged.emplace(copyPath, target.databasePath);
+    else
+        StagedCopy::removeLeftovers(target.databasePath);
+    const QString readFrom = staged ? staged->path() : copy.absoluteFilePath();
 
+    // The register is kept while the copy is checked; a refused copy leaves no kept file.
     RestoreOutcome outcome{copy.absoluteFilePath(), keptRegisterPath(target.databasePath, day), 0};
-    writeSnapshot(target.databasePath, outcome.keptPath);
+    bool kept = false;
+    std::unique_ptr<RegisterSource> source;
+    try {
+        source = openRestorable(readFrom, copyPath, target.databasePath, [&] {
+            writeSnapshot(target.databasePath, outcome.keptPath);
+            kept = true;
+        });
+    } catch (...) {
+        if (kept)
+            QFile::remove(outcome.keptPath);
+        throw;
+    }
     {
         const std::unique_ptr<RegisterConnection> connection =
             RegisterConnection::open(target.databasePath);
-        replaceRegisterPages(connection->database(), staged.path());
-        requireRestoredSound(connection->database(), copyPath, outcome.keptPath);
+        restorePages(connection->database(), *source, copyPath, outcome.keptPath);
         journalRestore(connection->database(), outcome.copyPath, outcome.keptPath);
     }
+    source.reset();
     outcome.picturesAdded = addMissingPictures(copy.absolutePath(), target.picturesFolder);
     return outcome;
 }

@@ -1,6 +1,5 @@
 #include "export/CsvFile.h"
 
-#include "data/values/NumberText.h"
 #include "data/readers/SummaryTables.h"
 #include "platform/AtomicWrite.h"
 
@@ -27,36 +26,12 @@ QString textField(const QString& text)
     return text;
 }
 
-QString moneyField(qint64 cents)
-{
-    const qint64 whole = cents / 100;
-    const qint64 part = qAbs(cents % 100);
-    const QString sign = cents < 0 && whole == 0 ? QStringLiteral("-") : QString();
-    return sign + QString::number(whole) + QChar(',') +
-           QStringLiteral("%1").arg(part, 2, 10, QChar('0'));
-}
-
 } // namespace
 
 QString csvField(const SheetCell& cell)
 {
-    switch (cell.kind) {
-    case SheetCell::Kind::Text:
-        return textField(cell.text);
-    case SheetCell::Kind::Integer:
-        return QString::number(cell.integer);
-    case SheetCell::Kind::Decimal:
-        return NumberText::show(cell.decimal);
-    case SheetCell::Kind::Money:
-        return moneyField(cell.integer);
-    case SheetCell::Kind::Date:
-        return cell.date.toString(QStringLiteral("dd/MM/yyyy"));
-    case SheetCell::Kind::Hours:
-        return hoursMinutesText(cell.integer);
-    case SheetCell::Kind::Empty:
-        break;
-    }
-    return {};
+    CellBytes bytes;
+    return bytes.csvText(cell);
 }
 
 QByteArray csvStart(const QStringList& header)
@@ -71,25 +46,30 @@ QByteArray csvStart(const QStringList& header)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-void appendCsvRow(QByteArray& out, const QList<SheetCell>& cells)
+void appendCsvRow(QByteArray& out, const QList<SheetCell>& cells, CellBytes& bytes)
 {
-    QString text;
     bool first = true;
     for (const SheetCell& cell : cells) {
         if (!first)
-            text += QChar(';');
+            out.append(';');
         first = false;
-        text += quoted(csvField(cell));
+        bytes.appendCsv(out, cell);
     }
-    text += QStringLiteral("\r\n");
-    out += text.toUtf8();
+    out.append("\r\n", 2);
+}
+
+void appendCsvRow(QByteArray& out, const QList<SheetCell>& cells)
+{
+    CellBytes bytes;
+    appendCsvRow(out, cells, bytes);
 }
 
 QByteArray csvBytes(const SheetTable& table)
 {
     QByteArray bytes = csvStart(table.header);
+    CellBytes cells;
     for (const QList<SheetCell>& row : table.rows)
-        appendCsvRow(bytes, row);
+        appendCsvRow(bytes, row, cells);
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/readers/SheetTable.h"
+#include "export/CellBytes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,8 @@ QByteArray csvBytes(const SheetTable& table);
 // header row, then each row appended to `out`.
 QByteArray csvStart(const QStringList& header);
 void appendCsvRow(QByteArray& out, const QList<SheetCell>& cells);
+// The same with the texts of values met before kept in `bytes`: for a file of many rows.
+void appendCsvRow(QByteArray& out, const QList<SheetCell>& cells, CellBytes& bytes);
 
 // One field as written (before quoting).
 QString csvField(const SheetCell& cell);

@@ -51,10 +51,10 @@ public:
 
     void row(const QList<SheetCell>& cells) override
     {
-        appendCsvRow(csv_, cells);
+        appendCsvRow(csv_, cells, cellBytes_);
         if (csv_.size() >= kPiece) {
             csvFiles_.back()->write(csv_);
-            csv_.clear();
+            csv_.resize(0); // its room kept for the next piece
         }
         ++rows_[table_];
         ods_->row(cells);
@@ -87,6 +87,7 @@ private:
     QStringList csvPaths_;
     std::vector<std::unique_ptr<AtomicFile>> csvFiles_;
     QByteArray csv_;
+    CellBytes cellBytes_;
     QString table_;
     QHash<QString, qint64> rows_;
 };

@@ -1,5 +1,7 @@
 #include "export/OdsFile.h"
 
+#include "export/CellBytes.h"
+
 #include "data/readers/SummaryTables.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
@@ -87,80 +89,6 @@ void writeStyles(QXmlStreamWriter& xml)
     xml.writeEndElement();
 }
 
-void writeCell(QXmlStreamWriter& xml, const SheetCell& cell, const QString& display)
-{
-    xml.writeStartElement(kTable, QStringLiteral("table-cell"));
-    switch (cell.kind) {
-    case SheetCell::Kind::Empty:
-        xml.writeEndElement();
-        return;
-    case SheetCell::Kind::Text:
-        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
-        break;
-    case SheetCell::Kind::Integer:
-        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
-        xml.writeAttribute(kOffice, QStringLiteral("value"), QString::number(cell.integer));
-        break;
-    case SheetCell::Kind::Decimal:
-        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
-        xml.writeAttribute(kOffice, QStringLiteral("value"), QString::number(cell.decimal, 'g', 15));
-        break;
-    case SheetCell::Kind::Money: {
-        const qint64 cents = cell.integer;
-        // The magnitude unsigned: the smallest qint64 has no positive counterpart.
-        const quint64 magnitude = cents < 0 ? 0 - quint64(cents) : quint64(cents);
-        xml.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("ceuro"));
-        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("float"));
-        xml.writeAttribute(kOffice, QStringLiteral("value"),
-                           QStringLiteral("%1%2.%3")
-                               .arg(cents < 0 ? QStringLiteral("-") : QString())
-                               .arg(magnitude / 100)
-                               .arg(magnitude % 100, 2, 10, QChar('0')));
-        break;
-    }
-    case SheetCell::Kind::Date:
-        xml.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("cdata"));
-        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("date"));
-        xml.writeAttribute(kOffice, QStringLiteral("date-value"), cell.date.toString(Qt::ISODate));
-        break;
-    case SheetCell::Kind::Hours: {
-        // A duration, so that a spreadsheet adds the hours up; shown as hours and minutes.
-        const qint64 magnitude = cell.integer < 0 ? -cell.integer : cell.integer;
-        xml.writeAttribute(kTable, QStringLiteral("style-name"), QStringLiteral("core"));
-        xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("time"));
-        xml.writeAttribute(kOffice, QStringLiteral("time-value"),
-                           QStringLiteral("%1PT%2H%3M00S")
-                               .arg(cell.integer < 0 ? QStringLiteral("-") : QString())
-                               .arg(magnitude / 60)
-                               .arg(magnitude % 60, 2, 10, QChar('0')));
-        break;
-    }
-    }
-    xml.writeTextElement(kText, QStringLiteral("p"), display);
-    xml.writeEndElement();
-}
-
-QString displayOf(const SheetCell& cell)
-{
-    switch (cell.kind) {
-    case SheetCell::Kind::Text:
-        return cell.text;
-    case SheetCell::Kind::Integer:
-        return QString::number(cell.integer);
-    case SheetCell::Kind::Decimal:
-        return QString::number(cell.decimal, 'g', 15).replace(QChar('.'), QChar(','));
-    case SheetCell::Kind::Money:
-        return Amount::fromCents(cell.integer).text();
-    case SheetCell::Kind::Date:
-        return cell.date.toString(QStringLiteral("dd/MM/yyyy"));
-    case SheetCell::Kind::Hours:
-        return hoursMinutesText(cell.integer);
-    case SheetCell::Kind::Empty:
-        break;
-    }
-    return {};
-}
-
 QByteArray manifest()
 {
     QByteArray out;
@@ -185,8 +113,9 @@ QByteArray manifest()
 
 } // namespace
 
-// content.xml written a table and a row at a time. The XML collects as text, taken in pieces
-// between rows: no write that may fail (a full disk) happens inside Qt's writer.
+// content.xml written a table and a row at a time: the rows as UTF-8 bytes straight away, the
+// rest through Qt's XML writer into a string that is moved to the bytes after each use. Nothing
+// that may fail (a full disk) happens inside Qt's writer: the bytes are taken between rows.
 class OdsContentWriter : public SheetSink
 {
 public:
@@ -203,6 +132,7 @@ public:
         writeStyles(xml_);
         xml_.writeStartElement(kOffice, QStringLiteral("body"));
         xml_.writeStartElement(kOffice, QStringLiteral("spreadsheet"));
+        movePending();
     }
 
     void beginTable(const QString& name, const QStringList& header) override
@@ -217,18 +147,28 @@ public:
             xml_.writeTextElement(kText, QStringLiteral("p"), title);
             xml_.writeEndElement();
         }
+        // Closed here, so that the rows that follow are whole elements of their own.
         xml_.writeEndElement();
+        movePending();
     }
 
     void row(const QList<SheetCell>& cells) override
     {
-        xml_.writeStartElement(kTable, QStringLiteral("table-row"));
+        if (cells.isEmpty()) {
+            bytes_.append("<table:table-row/>");
+            return;
+        }
+        bytes_.append("<table:table-row>");
         for (const SheetCell& cell : cells)
-            writeCell(xml_, cell, displayOf(cell));
-        xml_.writeEndElement();
+            cellBytes_.appendOds(bytes_, cell);
+        bytes_.append("</table:table-row>");
     }
 
-    void endTable() override { xml_.writeEndElement(); }
+    void endTable() override
+    {
+        xml_.writeEndElement();
+        movePending();
+    }
 
     void finish()
     {
@@ -236,19 +176,29 @@ public:
         xml_.writeEndElement();
         xml_.writeEndElement();
         xml_.writeEndDocument();
+        movePending();
     }
 
-    qsizetype pendingSize() const { return pending_.size(); }
-    QByteArray takePending()
+    qsizetype pendingSize() const { return bytes_.size(); }
+    // The bytes written since the last call; `room` made for the next ones.
+    QByteArray takePending(qsizetype room = 0)
     {
-        QByteArray bytes = pending_.toUtf8();
-        pending_.clear();
+        QByteArray bytes = std::exchange(bytes_, QByteArray());
+        bytes_.reserve(room);
         return bytes;
     }
 
 private:
+    void movePending()
+    {
+        appendUtf8(bytes_, pending_);
+        pending_.clear();
+    }
+
     QString pending_;
     QXmlStreamWriter xml_;
+    QByteArray bytes_;
+    CellBytes cellBytes_;
     QSet<QString> taken_;
 };
 
@@ -276,7 +226,8 @@ void OdsWriter::handOn(qsizetype atLeast)
 {
     if (content_->pendingSize() < atLeast)
         return;
-    zip_->write(content_->takePending());
+    // Handed over whole, to be deflated while the next piece is written.
+    zip_->write(content_->takePending(kPiece + kPiece / 4));
 }
 
 void OdsWriter::beginTable(const QString& name, const QStringList& header)

@@ -5,6 +5,12 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <zlib.h>
 
@@ -19,8 +25,12 @@ constexpr quint16 kStored = 0;
 constexpr quint16 kDeflated = 8;
 constexpr quint16 kDosTime = 0;                               // 00:00:00
 constexpr quint16 kDosDate = (2020 - 1980) << 9 | 1 << 5 | 1; // 01/01/2020: a fixed stamp
-constexpr quint64 kLimit = 0xFFFF0000ull;                     // room left for the directory
+constexpr quint16 kVersionZip64 = 45;   // 4.5: what a reader needs for zip64 records
+constexpr quint32 kMaxed = 0xFFFFFFFF;   // a field whose value is in the zip64 records
 constexpr qsizetype kChunk = 256 * 1024;
+// zlib's default: on its own thread it keeps pace with the rows written (level 1 gains a
+// tenth of the time for a file almost twice as large).
+constexpr int kLevel = Z_DEFAULT_COMPRESSION;
 
 void put16(QByteArray& out, quint16 value)
 {
@@ -36,10 +46,11 @@ void put32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-[[noreturn]] void tooLarge()
+void put64(QByteArray& out, quint64 value)
 {
-    throw Failure(QStringLiteral("Il foglio di calcolo supera i 4 GB: esportare un "
-                                 "intervallo di periodi più breve."));
+    char bytes[8];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 8);
 }
 
 quint32 crcOf(quint32 crc, QByteArrayView data)
@@ -58,34 +69,96 @@ quint32 crcOf(quint32 crc, QByteArrayView data)
 
 } // namespace
 
+// Deflates an entry's data on a thread of its own while the caller makes the next piece: the
+// spreadsheet's XML takes about as long to compress as to write. The thread lives from
+// beginDeflated to endEntry and is joined there (or when the writer is dropped), so nothing runs
+// once a call that writes a file has returned; a failure on it (a full disk) comes back to the
+// caller at its next write or at endEntry.
 struct ZipWriter::Deflater
 {
     z_stream stream{};
     QByteArray buffer = QByteArray(kChunk, Qt::Uninitialized);
     Entry entry;
 
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QByteArray> pieces;
+    bool closed = false; // no more pieces: the stream ends once those queued are deflated
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread worker;
+
     Deflater()
     {
-        // Raw deflate (no zlib header), as zip wants; level 6 halves the time of level 9 for a
-        // size within a few per cent on the spreadsheet's XML.
-        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY) != Z_OK)
+        // Raw deflate (no zlib header), as zip wants.
+        if (deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw Failure(
                 QStringLiteral("Memoria insufficiente per comprimere il foglio di calcolo."));
     }
-    ~Deflater() { deflateEnd(&stream); }
+    ~Deflater()
+    {
+        close();
+        deflateEnd(&stream);
+    }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
+
+    void close()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            closed = true;
+        }
+        changed.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
+
+    // Queues a piece, waiting while a few are queued already so that memory stays bounded.
+    void push(QByteArray piece)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return pieces.size() < kQueued || failure; });
+        if (failure)
+            std::rethrow_exception(failure);
+        pieces.push_back(std::move(piece));
+        lock.unlock();
+        changed.notify_all();
+    }
+
+    // The next piece, or none once closed and all are taken.
+    std::optional<QByteArray> next()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return !pieces.empty() || closed; });
+        if (pieces.empty())
+            return std::nullopt;
+        QByteArray piece = std::move(pieces.front());
+        pieces.pop_front();
+        lock.unlock();
+        changed.notify_all();
+        return piece;
+    }
+
+    void fail(std::exception_ptr error)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            failure = std::move(error);
+            pieces.clear();
+        }
+        changed.notify_all();
+    }
+
+    static constexpr size_t kQueued = 4;
 };
 
-ZipWriter::ZipWriter(Output out) : out_(std::move(out)) {}
+ZipWriter::ZipWriter(Output out, quint64 zip64From) : out_(std::move(out)), zip64From_(zip64From) {}
 
 ZipWriter::~ZipWriter() = default;
 
 void ZipWriter::put(QByteArrayView bytes)
 {
-    if (written_ + quint64(bytes.size()) > kLimit)
-        tooLarge();
     out_(bytes);
     written_ += quint64(bytes.size());
 }
@@ -137,6 +210,18 @@ void ZipWriter::beginDeflated(const QString& name)
     entry.offset = written_;
     entry.crc = quint32(::crc32(0, nullptr, 0));
     put(localHeader(entry)); // CRC and sizes: in the descriptor after the data
+    Deflater& d = *deflater_;
+    d.worker = std::thread([this, &d] {
+        try {
+            while (std::optional<QByteArray> piece = d.next()) {
+                d.entry.crc = crcOf(d.entry.crc, *piece);
+                deflateAll(*piece, false);
+            }
+            deflateAll({}, true);
+        } catch (...) {
+            d.fail(std::current_exception());
+        }
+    });
 }
 
 void ZipWriter::deflateAll(QByteArrayView data, bool last)
@@ -168,26 +253,37 @@ void ZipWriter::deflateAll(QByteArrayView data, bool last)
 
 void ZipWriter::write(QByteArrayView data)
 {
-    if (data.isEmpty())
+    write(data.toByteArray());
+}
+
+void ZipWriter::write(QByteArray piece)
+{
+    if (piece.isEmpty())
         return;
-    Entry& entry = deflater_->entry;
-    entry.size += quint64(data.size());
-    if (entry.size > kLimit)
-        tooLarge();
-    entry.crc = crcOf(entry.crc, data);
-    deflateAll(data, false);
+    size_ += quint64(piece.size());
+    deflater_->push(std::move(piece));
 }
 
 void ZipWriter::endEntry()
 {
-    deflateAll({}, true);
+    deflater_->close();
+    if (deflater_->failure)
+        std::rethrow_exception(deflater_->failure);
     Entry entry = deflater_->entry;
+    entry.size = size_;
+    size_ = 0;
     deflater_.reset();
     QByteArray descriptor;
     put32(descriptor, 0x08074b50);
     put32(descriptor, entry.crc);
-    put32(descriptor, quint32(entry.compressed));
-    put32(descriptor, quint32(entry.size));
+    // Sizes past 4 GiB take eight bytes each here, as in the zip64 records of the directory.
+    if (entry.compressed >= zip64From_ || entry.size >= zip64From_) {
+        put64(descriptor, entry.compressed);
+        put64(descriptor, entry.size);
+    } else {
+        put32(descriptor, quint32(entry.compressed));
+        put32(descriptor, quint32(entry.size));
+    }
     put(descriptor);
     entries_.append(entry);
 }
@@ -196,26 +292,71 @@ void ZipWriter::finish()
 {
     QByteArray directory;
     for (const Entry& entry : entries_) {
+        // What does not fit in four bytes goes to the entry's zip64 field, in this order.
+        QByteArray zip64;
+        Entry shown = entry;
+        if (entry.size >= zip64From_) {
+            put64(zip64, entry.size);
+            shown.size = kMaxed;
+        }
+        if (entry.compressed >= zip64From_) {
+            put64(zip64, entry.compressed);
+            shown.compressed = kMaxed;
+        }
+        quint64 offset = entry.offset;
+        if (entry.offset >= zip64From_) {
+            put64(zip64, entry.offset);
+            offset = kMaxed;
+        }
         put32(directory, 0x02014b50);
-        put16(directory, kVersion); // made by
-        putEntryFields(directory, entry, true);
-        put16(directory, 0); // extra
+        put16(directory, zip64.isEmpty() ? kVersion : kVersionZip64); // made by
+        const qsizetype needed = directory.size();
+        putEntryFields(directory, shown, true);
+        if (!zip64.isEmpty())
+            qToLittleEndian(kVersionZip64, directory.data() + needed);
+        put16(directory, quint16(zip64.isEmpty() ? 0 : 4 + zip64.size())); // extra
         put16(directory, 0); // comment
         put16(directory, 0); // disk
         put16(directory, 0); // internal attributes
         put32(directory, 0); // external attributes
-        put32(directory, quint32(entry.offset));
+        put32(directory, quint32(offset));
         directory.append(entry.name);
+        if (!zip64.isEmpty()) {
+            put16(directory, 0x0001);
+            put16(directory, quint16(zip64.size()));
+            directory.append(zip64);
+        }
     }
-    const auto directoryOffset = quint32(written_);
-    const auto directorySize = quint32(directory.size());
+    const quint64 directoryOffset = written_;
+    const quint64 directorySize = quint64(directory.size());
+    const bool zip64End = directoryOffset >= zip64From_ || directorySize >= zip64From_ ||
+                          entries_.size() >= 0xFFFF;
+    if (zip64End) {
+        // The zip64 end record and its locator, before the end record that points to them.
+        const quint64 recordOffset = directoryOffset + directorySize;
+        put32(directory, 0x06064b50);
+        put64(directory, 44); // the record's size after this field
+        put16(directory, kVersionZip64);
+        put16(directory, kVersionZip64);
+        put32(directory, 0);
+        put32(directory, 0);
+        put64(directory, quint64(entries_.size()));
+        put64(directory, quint64(entries_.size()));
+        put64(directory, directorySize);
+        put64(directory, directoryOffset);
+        put32(directory, 0x07064b50);
+        put32(directory, 0);
+        put64(directory, recordOffset);
+        put32(directory, 1);
+    }
+    const quint16 count = zip64End ? 0xFFFF : quint16(entries_.size());
     put32(directory, 0x06054b50);
     put16(directory, 0);
     put16(directory, 0);
-    put16(directory, quint16(entries_.size()));
-    put16(directory, quint16(entries_.size()));
-    put32(directory, directorySize);
-    put32(directory, directoryOffset);
+    put16(directory, count);
+    put16(directory, count);
+    put32(directory, zip64End ? kMaxed : quint32(directorySize));
+    put32(directory, zip64End ? kMaxed : quint32(directoryOffset));
     put16(directory, 0);
     put(directory);
 }

@@ -13,14 +13,18 @@ namespace brevandia {
 // A zip archive written front to back as its entries come, with Qt and zlib alone since Qt keeps
 // its own zip writer private. An entry is stored (the OpenDocument "mimetype", which must come
 // first uncompressed) or deflated and streamed: its sizes and CRC follow the data (a data
-// descriptor), so no entry is ever held whole. Without zip64 an archive stops at 4 GiB: past it
-// the writer throws Failure rather than write a broken file.
+// descriptor), so no entry is ever held whole. Sizes and offsets from 4 GiB on go to zip64
+// records (a year's sheet of millions of rows has an XML past 4 GiB); smaller archives have
+// none.
 class ZipWriter
 {
 public:
     using Output = std::function<void(QByteArrayView)>;
 
-    explicit ZipWriter(Output out);
+    // `zip64From`: the sizes and offsets from which zip64 records are written; lower only to
+    // see them in a small archive.
+    static constexpr quint64 kZip64From = 0xFFFFFFFFull;
+    explicit ZipWriter(Output out, quint64 zip64From = kZip64From);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -28,6 +32,8 @@ public:
     void addStored(const QString& name, const QByteArray& data);
     void beginDeflated(const QString& name);
     void write(QByteArrayView data);
+    // The same, the piece handed over rather than copied.
+    void write(QByteArray piece);
     void endEntry();
     // The central directory: the archive is whole only after it.
     void finish();
@@ -54,7 +60,9 @@ private:
     void deflateAll(QByteArrayView data, bool last);
 
     Output out_;
+    quint64 zip64From_;
     quint64 written_ = 0;
+    quint64 size_ = 0; // of the deflated entry so far, before compression
     QList<Entry> entries_;
     std::unique_ptr<Deflater> deflater_;
 };

@@ -345,6 +345,37 @@ private slots:
                  QStringList{"registro prima del ripristino 16-12-2026.sqlite"});
     }
 
+    // The copy is read where it is and never written: its bytes and its folder stay as they
+    // were. One with SQLite's journal beside it (of another database here, as a copy taken
+    // while a program wrote) is read as its file holds it, the journal neither played back
+    // into it nor taken along.
+    void theCopyIsReadWhereItIsAndLeftAsItWas_data()
+    {
+        QTest::addColumn<bool>("journalBeside");
+        QTest::newRow("a copy alone") << false;
+        QTest::newRow("a journal beside the copy") << true;
+    }
+    void theCopyIsReadWhereItIsAndLeftAsItWas()
+    {
+        QFETCH(bool, journalBeside);
+        Fixture fixture;
+        if (journalBeside)
+            leaveJournalOfAnotherDatabase(fixture.copy + "-journal");
+        const QByteArray copyBefore = readFile(fixture.copy);
+        const QString copyFolder = QFileInfo(fixture.copy).absolutePath();
+        const QStringList besideBefore = QDir(copyFolder).entryList(QDir::Files | QDir::Hidden);
+        auto menuConnection = RegisterConnection::open(fixture.folder.registerPath());
+
+        restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+        QCOMPARE(riaNumbers(menuConnection->database()), QStringList{"RIA-1"});
+        QCOMPARE(readFile(fixture.copy), copyBefore);
+        QCOMPARE(QDir(copyFolder).entryList(QDir::Files | QDir::Hidden), besideBefore);
+        QCOMPARE(leftBeside(fixture.folder.path()),
+                 QStringList{"registro prima del ripristino 16-12-2026.sqlite"});
+        QCOMPARE(riaNumbers(fixture.kept()), (QStringList{"RIA-1", "RIA-2"}));
+        QCOMPARE(scalar(menuConnection->database(), "PRAGMA integrity_check").toString(), "ok");
+    }
+
     // A copy written before the search's tables and the register of volunteers existed
     // (version 3) restores, and the register is brought up to date: tables filled from the
     // copy's rows, triggers that follow new rows, also for a connection that was open before;

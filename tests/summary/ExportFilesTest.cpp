@@ -7,15 +7,20 @@
 #include "export/ExportFiles.h"
 #include "export/OdsFile.h"
 #include "export/SummarySheets.h"
+#include "export/ZipWriter.h"
+#include "platform/AtomicWrite.h"
+#include "platform/Failure.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <limits>
 
@@ -281,6 +286,210 @@ private slots:
         test.start(unzip, {QStringLiteral("-tq"), paths.last()});
         QVERIFY(test.waitForFinished(60000));
         QVERIFY2(test.exitCode() == 0, test.readAll().constData());
+    }
+
+    // Texts of every kind a volunteer may type or an old register may hold (markup, quotes,
+    // separators, line breaks, control characters, accents, characters past the BMP), dates and
+    // hours that do not read as such, extreme numbers and amounts: the export gives byte for
+    // byte the files kept in export-oracle/ (CSV files as written, the spreadsheet's entries
+    // inflated, since a writer's deflate level may change).
+    void exportMatchesTheKeptFiles()
+    {
+        TestFolder folder;
+        QSqlDatabase db = folder.db();
+        // The writers are the engines' alike; the kept files come from a SQLite register (the
+        // server orders the names of the summaries by its own collation).
+        if (db.driverName() != QLatin1String("QSQLITE"))
+            QSKIP("the kept files were written from a SQLite register");
+        SummaryRegister seed(db);
+        const qint64 q1 = seed.period("2024", 1);
+        seed.period("2024", 5);
+        exec(db, "UPDATE TabellaRend SET Descrizione = ? WHERE RendID = ?",
+             {QStringLiteral("<b>\"Primo\" & 'ultimo'</b>\r\n\tfine"), q1});
+        QStringList texts{QStringLiteral("Località Él ÀÈÌÒÙ àèìòù ç ñ ß €"),
+                          QStringLiteral("=SOMMA(A1:A2)"), QStringLiteral("+39 0143"),
+                          QStringLiteral("-"), QStringLiteral("@x"), QStringLiteral(";"),
+                          QStringLiteral("\""), QStringLiteral("a;b\"c\r\nd\ne\rf\tg"),
+                          QStringLiteral("<>&'\"&amp;]]>"), QStringLiteral(" spazi  "),
+                          QString::fromUcs4(U"\U0001F692 ambulanza \U0001F198"),
+                          QString(), QStringLiteral("")};
+        QString ascii;
+        for (char16_t c = 1; c < 128; ++c)
+            ascii += QChar(c);
+        texts << ascii;
+        const char16_t odd[]{0x85, 0x9F, 0xA0, 0x2028, 0xFEFF, 0xFFFD, 0xFFFE, 0xFFFF};
+        const char16_t lone[]{u'a', 0xD800, u'b', 0xDC00, 0xDBFF};
+        texts << QString::fromUtf16(odd, 8) << QString::fromUtf16(lone, 5);
+        const QStringList dates{"2024-02-29", "2024-13-01", "29/02/2024", "31/02/2024", "1/2/2024",
+                                "", "ieri", "2024-1-5", "05/01/24"};
+        const QStringList hours{"05.45.00", "07.00", "00.00", "", "abc", "24.00", "143.05",
+                                "6:30", "-01.00", "1.5", "99.99"};
+        const QVariantList kms{12.5, 0.1 + 0.2, 1e20, -3.0, 0.0, 1.0 / 3.0, QVariant(),
+                               123456789.125, 5e-7};
+        const QVariantList cents{4000, 0, -1, -50, -1205, qint64(999999999999999),
+                                 qint64(-999999999999999), QVariant(), 99};
+        const QVariantList totals{8.0, 0.25, QVariant(), -1.5, 1e15};
+        for (int i = 0; i < 40; ++i) {
+            const QString iso = i % 5 == 0 ? dates[i % dates.size()]
+                                           : QDate(2024, 1, 1).addDays(i * 2).toString(Qt::ISODate);
+            const qint64 ria = insertReturningKey(
+                db, "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, TotOreRIA) "
+                    "VALUES ('2024', ?, ?, ?, ?)",
+                QStringLiteral("IDria"),
+                {i % 7 == 0 ? 5 : 1, texts[i % texts.size()], iso, totals[i % totals.size()]});
+            exec(db,
+                 "INSERT INTO TabellaRIAdettagli (IDria, TrimID, DataAgg, NumeroRIA, Combo1, "
+                 "Combo2, TipoInterAltro, LuogoInterventoComune, Localita, TargaAutomezzo, "
+                 "KmTotali, CognomeNome, DataIniz, OraIniz, DataFine, OraFine, TotaleOre, "
+                 "Rimborso) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {ria, q1, dates[i % dates.size()], texts[(i + 1) % texts.size()],
+                  texts[(i + 2) % texts.size()], texts[(i + 3) % texts.size()],
+                  texts[(i + 4) % texts.size()], texts[(i + 5) % texts.size()],
+                  texts[(i + 6) % texts.size()], texts[(i + 7) % texts.size()],
+                  kms[i % kms.size()], texts[(i + 8) % texts.size()],
+                  dates[(i + 1) % dates.size()], hours[(i + 2) % hours.size()],
+                  dates[(i + 3) % dates.size()], hours[(i + 4) % hours.size()],
+                  hours[i % hours.size()], cents[i % cents.size()]});
+            exec(db,
+                 "INSERT INTO TabellaSpese (Anno, TrimID, Data, CodiceCategoria, "
+                 "DescrizioneCategoria, ImportoSpesa, SpeseAnnue, PezzeGiustSpese, Mesi) "
+                 "VALUES ('2024', ?, ?, ?, ?, ?, 0, ?, 3)",
+                 {i % 3 == 0 ? 5 : 1, dates[(i + 2) % dates.size()], texts[i % texts.size()],
+                  texts[(i + 9) % texts.size()], cents[(i + 3) % cents.size()],
+                  texts[(i + 10) % texts.size()]});
+        }
+        QTemporaryDir out;
+        const ExportedFiles files = exportRange(db, PeriodRange::wholeYear("2024"), out.path(),
+                                                QStringLiteral("Registro 2024"));
+        const QDir kept(QStringLiteral(EXPORT_ORACLE_DIR));
+        const QByteArray writeTo = qgetenv("BREVANDIA_WRITE_EXPORT_ORACLE");
+        for (const QString& path : files.paths) {
+            QList<std::pair<QString, QByteArray>> parts;
+            if (path.endsWith(QStringLiteral(".ods"))) {
+                for (const ReadZipEntry& entry : readZip(contentOf(path)))
+                    parts.append({QStringLiteral("Registro 2024.ods - %1")
+                                      .arg(QString(entry.name).replace('/', '-')),
+                                  entry.data});
+                QCOMPARE(parts.size(), 3);
+            } else {
+                parts.append({QFileInfo(path).fileName(), contentOf(path)});
+            }
+            for (const auto& [name, bytes] : parts) {
+                if (!writeTo.isEmpty()) {
+                    QFile oracle(QDir(QString::fromLocal8Bit(writeTo)).filePath(name));
+                    QVERIFY(oracle.open(QIODevice::WriteOnly) && oracle.write(bytes) == bytes.size());
+                    continue;
+                }
+                QVERIFY2(bytes == contentOf(kept.filePath(name)), qPrintable(name));
+            }
+        }
+    }
+
+    // Every UTF-16 code unit, alone and in every pair of surrogates' edges: the bytes written
+    // directly are those of QString::toUtf8 (CSV) and of Qt's XML writer (the sheet's texts).
+    void directBytesAreThoseOfQtWriters()
+    {
+        QString every;
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            every += QChar(char16_t(c));
+        const char16_t edges[]{0xD800, 0xDBFF, 0xDC00, 0xDFFF, u'x'};
+        for (const char16_t first : edges)
+            for (const char16_t second : edges)
+                every += QString(QChar(first)) + QChar(second) + QChar(u' ');
+        every += QString::fromUcs4(U"\U0001F692\U0010FFFF");
+        QByteArray plain;
+        appendUtf8(plain, every);
+        QCOMPARE(plain, every.toUtf8());
+
+        QString written;
+        QXmlStreamWriter xml(&written);
+        xml.writeStartElement(QStringLiteral("p"));
+        xml.writeCharacters(every);
+        xml.writeEndElement();
+        QByteArray escaped("<p>");
+        appendUtf8(escaped, every, true);
+        escaped += "</p>";
+        QCOMPARE(escaped, written.toUtf8());
+    }
+
+    // A write that fails while the sheet is deflated (a full disk) reaches the caller as the
+    // failure it is, at a later write or at the entry's end, and nothing waits for ever.
+    void failedWriteWhileDeflatingReachesTheCaller_data()
+    {
+        QTest::addColumn<qint64>("failAfter");
+        QTest::newRow("header") << qint64(10);
+        QTest::newRow("first pieces") << qint64(20000);
+        QTest::newRow("last piece") << qint64(600000);
+    }
+    void failedWriteWhileDeflatingReachesTheCaller()
+    {
+        QFETCH(qint64, failAfter);
+        qint64 written = 0;
+        QString caught;
+        try {
+            ZipWriter zip([&written, failAfter](QByteArrayView part) {
+                written += part.size();
+                if (written > failAfter)
+                    throw Failure(QStringLiteral("Disco pieno."));
+            });
+            zip.beginDeflated(QStringLiteral("content.xml"));
+            QRandomGenerator random(7);
+            for (int i = 0; i < 40; ++i) {
+                QByteArray piece(64 * 1024, Qt::Uninitialized);
+                for (char& byte : piece)
+                    byte = char(random.bounded(256));
+                zip.write(piece);
+            }
+            zip.endEntry();
+            zip.finish();
+        } catch (const Failure& failure) {
+            caught = failure.description();
+        }
+        QCOMPARE(caught, QStringLiteral("Disco pieno."));
+    }
+
+    // A year's sheet of millions of rows has an XML past 4 GiB: sizes and offsets from there on
+    // go to zip64 records, which an archiver other than ours reads back. Seen here in a small
+    // archive, with zip64 records from a few hundred bytes on.
+    void sizesPastFourGigabytesGoToZip64Records_data()
+    {
+        QTest::addColumn<quint64>("zip64From");
+        QTest::newRow("every size and offset") << quint64(1);
+        QTest::newRow("the sheet's sizes and the directory") << quint64(300);
+        QTest::newRow("none") << ZipWriter::kZip64From;
+    }
+    void sizesPastFourGigabytesGoToZip64Records()
+    {
+        QFETCH(quint64, zip64From);
+        const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+        if (unzip.isEmpty())
+            QSKIP("unzip is not installed");
+        QByteArray content;
+        for (int i = 0; i < 20000; ++i)
+            content += QByteArray::number(i * 7919 % 10007) + "<riga/>";
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("grande.zip"));
+        {
+            AtomicFile file(path, FileAccess::OwnerOnly);
+            ZipWriter zip([&file](QByteArrayView part) { file.write(part); }, zip64From);
+            zip.addStored(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+            zip.beginDeflated(QStringLiteral("content.xml"));
+            zip.write(content.left(100000));
+            zip.write(content.mid(100000));
+            zip.endEntry();
+            zip.finish();
+            file.commit();
+        }
+        QProcess test;
+        test.start(unzip, {QStringLiteral("-tq"), path});
+        QVERIFY(test.waitForFinished(60000));
+        QVERIFY2(test.exitCode() == 0, test.readAll().constData());
+        QProcess read;
+        read.start(unzip, {QStringLiteral("-p"), path, QStringLiteral("content.xml")});
+        QVERIFY(read.waitForFinished(60000));
+        QCOMPARE(read.readAllStandardOutput(), content);
+        if (zip64From == ZipWriter::kZip64From)
+            QCOMPARE(readZip(contentOf(path)).value(1).data, content);
     }
 
     void extremeAmountsAndSheetNamesStayValid()

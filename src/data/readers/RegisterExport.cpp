@@ -3,7 +3,10 @@
 #include "data/values/DateText.h"
 #include "data/engine/Sql.h"
 
+#include <QHash>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace brevandia {
 
@@ -18,38 +21,73 @@ struct Column
     As as;
 };
 
-SheetCell cellOf(const QVariant& value, As as)
+// Dates read as the texts they are stored as, kept for the texts met before: a register's rows
+// repeat a few hundred dates, and reading one is a pattern match and a parse. Emptied when full.
+class DateTexts
 {
-    if (value.isNull())
-        return {};
-    const QString text = value.toString();
-    switch (as) {
-    case As::Whole:
-        return SheetCell::whole(value.toLongLong());
-    case As::Number:
-        return SheetCell::number(value.toDouble());
-    case As::Money:
-        return SheetCell::money(Amount::fromCents(value.toLongLong()));
-    case As::IsoDate: {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
-        return date.isValid() ? SheetCell::day(date) : SheetCell::of(text);
+public:
+    explicit DateTexts(As as) : as_(as) {}
+
+    QDate operator()(const QString& text)
+    {
+        if (const auto known = dates_.constFind(text); known != dates_.cend())
+            return *known;
+        if (dates_.size() >= kKept)
+            dates_.clear();
+        QDate date;
+        if (as_ == As::IsoDate)
+            date = QDate::fromString(text, Qt::ISODate);
+        else if (const std::optional<QDate> typed = DateText::parse(text))
+            date = *typed;
+        dates_.insert(text, date);
+        return date;
     }
-    case As::TypedDate: {
-        const std::optional<QDate> date = DateText::parse(text);
-        return date ? SheetCell::day(*date) : SheetCell::of(text);
+
+private:
+    static constexpr qsizetype kKept = 4096;
+    As as_;
+    QHash<QString, QDate> dates_;
+};
+
+// How a stored value becomes a cell, the value read by index from the query's current row.
+class CellReader
+{
+public:
+    SheetCell operator()(const QVariant& value, As as)
+    {
+        if (value.isNull())
+            return {};
+        switch (as) {
+        case As::Whole:
+            return SheetCell::whole(value.toLongLong());
+        case As::Number:
+            return SheetCell::number(value.toDouble());
+        case As::Money:
+            return SheetCell::money(Amount::fromCents(value.toLongLong()));
+        case As::IsoDate:
+        case As::TypedDate: {
+            const QString text = value.toString();
+            const QDate date = (as == As::IsoDate ? isoDates_ : typedDates_)(text);
+            return date.isValid() ? SheetCell::day(date) : SheetCell::of(text);
+        }
+        case As::Hours: {
+            // A text that reads as no time stays as stored rather than becoming 00:00.
+            const QString text = value.toString();
+            const qint64 minutes = minutesOfHoursText(text);
+            return minutes > 0 ? SheetCell::hours(minutes) : SheetCell::of(text);
+        }
+        case As::DecimalHours:
+            return SheetCell::number(double(minutesOfHoursText(value.toString())) / 60.0);
+        case As::Text:
+            break;
+        }
+        return SheetCell::of(value.toString());
     }
-    case As::Hours: {
-        // A text that reads as no time stays as stored rather than becoming 00:00.
-        const qint64 minutes = minutesOfHoursText(text);
-        return minutes > 0 ? SheetCell::hours(minutes) : SheetCell::of(text);
-    }
-    case As::DecimalHours:
-        return SheetCell::number(double(minutesOfHoursText(text)) / 60.0);
-    case As::Text:
-        break;
-    }
-    return SheetCell::of(text);
-}
+
+private:
+    DateTexts isoDates_{As::IsoDate};
+    DateTexts typedDates_{As::TypedDate};
+};
 
 // Runs the query and hands on one row per record as it comes (the query reads forward only);
 // columns in the order of the select list (the hours of service appear twice: in hours and
@@ -62,12 +100,11 @@ void readTable(SheetSink& sink, const QSqlDatabase& db, const QString& name,
         header << column.header;
     sink.beginTable(name, header);
     QSqlQuery query = exec(db, sql, values);
-    QList<SheetCell> row;
-    row.reserve(columns.size());
+    CellReader cellOf;
+    QList<SheetCell> row(columns.size());
     while (query.next()) {
-        row.clear();
         for (int i = 0; i < columns.size(); ++i)
-            row << cellOf(query.value(i), columns[i].as);
+            row[i] = cellOf(query.value(i), columns[i].as);
         sink.row(row);
     }
     sink.endTable();

@@ -197,6 +197,12 @@ QList<CopiedTable> copyRegister(const RegisterAddress& from, const RegisterAddre
             if (!db.open())
                 throw Failure(QStringLiteral("Impossibile scrivere la copia %1: %2")
                                   .arg(unfinished, db.lastError().text()));
+            // A file that takes its name only once whole: a cut-off run leaves it unfinished,
+            // to be thrown away, so its journal need not reach the drive (kept in memory, it
+            // still takes a refused batch back). A cache the size of a large register's
+            // index pages spares SQLite spilling pages half way.
+            exec(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            exec(db, QStringLiteral("PRAGMA cache_size = -65536"));
             Transaction writing(db);
             copied = copyRows(sourceDb, db);
             writing.commit();

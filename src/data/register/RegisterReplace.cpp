@@ -16,6 +16,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -99,31 +100,39 @@ private:
     throw DatabaseFailure(statementProblem(error, db), statementFailureText(error, db));
 }
 
-// The copy the pages come from, open read-only for as long as they are read.
-class SourceFile
+// The register's page cache while the pages go in: past it, SQLite spills pages to the file
+// and must flush the journal before each spill, a wait of its own on a slow drive. 64 MiB make
+// a register of 100 MB take two flushes rather than fifty, and bound what the step holds.
+constexpr int kReplaceCacheKiB = 64 * 1024;
+
+// The register's cache size as it was, put back however the step ends.
+class LargerCache
 {
 public:
-    explicit SourceFile(const QString& path)
+    explicit LargerCache(const QSqlDatabase& db)
+        : db_(db), before_(scalar(db, QStringLiteral("PRAGMA cache_size")).toInt())
     {
-        const int opened =
-            sqlite3_open_v2(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &db_,
-                            SQLITE_OPEN_READONLY, nullptr);
-        if (opened != SQLITE_OK) {
-            const QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
-                                     : QString::fromUtf8(sqlite3_errstr(opened));
-            sqlite3_close(db_);
-            throw Failure(QStringLiteral("La copia %1 non si può aprire: %2").arg(path, text));
-        }
+        exec(db_, QStringLiteral("PRAGMA cache_size = -%1").arg(kReplaceCacheKiB));
     }
-    ~SourceFile() { sqlite3_close(db_); }
-    SourceFile(const SourceFile&) = delete;
-    SourceFile& operator=(const SourceFile&) = delete;
-
-    sqlite3* handle() const { return db_; }
+    ~LargerCache()
+    {
+        QSqlQuery restore(db_);
+        restore.exec(QStringLiteral("PRAGMA cache_size = %1").arg(before_));
+    }
+    LargerCache(const LargerCache&) = delete;
+    LargerCache& operator=(const LargerCache&) = delete;
 
 private:
-    sqlite3* db_ = nullptr;
+    QSqlDatabase db_;
+    int before_;
 };
+
+QString readOnlyUri(const QString& path)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=ro"));
+    return url.toString(QUrl::FullyEncoded);
+}
 
 } // namespace
 
@@ -134,12 +143,110 @@ void requireReplaceable(const QSqlDatabase& db, const QString& sourcePath)
         requireSameColumns(db, table);
 }
 
+RegisterSource::RegisterSource(const QString& path) : path_(path)
+{
+    const int opened = sqlite3_open_v2(readOnlyUri(path).toUtf8().constData(), &db_,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (opened != SQLITE_OK) {
+        const QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                                 : QString::fromUtf8(sqlite3_errstr(opened));
+        sqlite3_close(db_);
+        throw Failure(QStringLiteral("La copia %1 non si può aprire: %2").arg(path, text));
+    }
+    sqlite3_busy_timeout(db_, 60000);
+    // The read transaction takes SQLite's shared lock at its first read and keeps it.
+    for (const char* sql : {"BEGIN", "SELECT count(*) FROM sqlite_master"}) {
+        const int result = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (result != SQLITE_OK) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_close(db_);
+            throw Failure(QStringLiteral("La copia %1 non si può leggere: %2").arg(path, text));
+        }
+    }
+}
+
+RegisterSource::~RegisterSource()
+{
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+}
+
+void RegisterSource::fail(int code) const
+{
+    throw Failure(QStringLiteral("La copia %1 non si può leggere: %2")
+                      .arg(path_, db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                                      : QString::fromUtf8(sqlite3_errstr(code))));
+}
+
+QStringList RegisterSource::column(const char* sql) const
+{
+    sqlite3_stmt* statement = nullptr;
+    const int prepared = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+    if (prepared != SQLITE_OK)
+        fail(prepared);
+    QStringList values;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW)
+        values << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+            sqlite3_column_bytes(statement, 0));
+    sqlite3_finalize(statement);
+    if (stepped != SQLITE_DONE)
+        fail(stepped);
+    return values;
+}
+
+int RegisterSource::schemaVersion() const
+{
+    return column("PRAGMA user_version").value(0).toInt();
+}
+
+qint64 RegisterSource::pageCount() const
+{
+    return column("PRAGMA page_count").value(0).toLongLong();
+}
+
+namespace {
+
+// Every object of the schema with its SQL, in one text; the same query on both sides.
+const char* const kSchemaText =
+    "SELECT group_concat(type || ' ' || name || ' ' || tbl_name || ' ' || COALESCE(sql, ''), "
+    "char(10)) FROM (SELECT * FROM main.sqlite_master ORDER BY type, name)";
+
+} // namespace
+
+QString RegisterSource::schemaText() const
+{
+    return column(kSchemaText).value(0);
+}
+
+QStringList RegisterSource::problems() const
+{
+    QStringList answers;
+    try {
+        answers = column("PRAGMA quick_check");
+    } catch (const Failure& failure) {
+        answers << failure.description();
+    }
+    if (answers == QStringList{QStringLiteral("ok")})
+        return {};
+    if (answers.isEmpty())
+        answers << QStringLiteral("nessuna risposta al controllo");
+    return answers;
+}
+
 void replaceRegisterPages(const QSqlDatabase& db, const QString& sourcePath)
+{
+    const RegisterSource source(sourcePath);
+    replaceRegisterPages(db, source);
+}
+
+void replaceRegisterPages(const QSqlDatabase& db, const RegisterSource& source)
 {
     // The pages go in through the register's own connection, so every connection of the
     // program sees them as one commit.
     sqlite3* const target = sqliteHandleOf(db, QStringLiteral("la copia non si può ripristinare"));
-    const SourceFile source(sourcePath);
+    const LargerCache cache(db);
     sqlite3_backup* const backup = sqlite3_backup_init(target, "main", source.handle(), "main");
     if (!backup)
         fail(db, sqlite3_extended_errcode(target), QString::fromUtf8(sqlite3_errmsg(target)));
@@ -167,6 +274,22 @@ void journalRestore(const QSqlDatabase& db, const QString& copyPath, const QStri
                           json(QStringLiteral("Conservato"), keptPath),
                           json(QStringLiteral("Copia"), copyPath));
     transaction.commit();
+}
+
+// No second quick_check here. The step copies each page byte for byte (of page 1 only the
+// change counter and the schema cookie move), read in the source's one read transaction, the
+// very pages its quick_check passed; a check now would read those bytes back from the memory
+// cache, not from the drive, so it could find nothing that the step did not report as an
+// error of its own. What could still be wrong is the extent of the file and its schema as the
+// register's connection reads it: both are compared with the source's.
+void requireSamePages(const QSqlDatabase& db, const RegisterSource& source)
+{
+    const qint64 pages = scalar(db, QStringLiteral("PRAGMA page_count")).toLongLong();
+    const QString schema = scalar(db, QString::fromUtf8(kSchemaText)).toString();
+    if (pages != source.pageCount() || schema != source.schemaText())
+        throw Failure(QStringLiteral("Il registro %1 non ha superato il controllo di integrità: "
+                                     "dopo la sostituzione non ha le pagine della copia %2.")
+                          .arg(addressOf(db).path, source.path()));
 }
 
 void requireSoundPages(const QSqlDatabase& db)

@@ -2,8 +2,48 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+struct sqlite3;
 
 namespace brevandia {
+
+// A register file that a register's pages are to come from (a backup copy), opened read-only
+// through SQLite (nothing is ever written to it or beside it) and held in one read
+// transaction from its check to the replacement: the pages that go in are the pages checked,
+// and no program can change them in between. Throws Failure when SQLite cannot read it.
+class RegisterSource
+{
+public:
+    explicit RegisterSource(const QString& path);
+    ~RegisterSource();
+    RegisterSource(const RegisterSource&) = delete;
+    RegisterSource& operator=(const RegisterSource&) = delete;
+
+    QString path() const { return path_; }
+    int schemaVersion() const;
+    qint64 pageCount() const;
+    // The schema as its rows read: what a register that took these pages must read too.
+    QString schemaText() const;
+    // What PRAGMA quick_check finds (the structure of every page), none when sound.
+    QStringList problems() const;
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    QStringList column(const char* sql) const;
+    [[noreturn]] void fail(int code) const;
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+};
+
+// The pages of `source` in place of the register's, as above.
+void replaceRegisterPages(const QSqlDatabase& db, const RegisterSource& source);
+
+// Failure unless the register open on `db` holds as many pages as `source` and reads the same
+// schema: the check after the pages went in (see the definition for why no more is needed).
+void requireSamePages(const QSqlDatabase& db, const RegisterSource& source);
 
 // Puts the register file `sourcePath` (a sound register, of this or an earlier schema) in place of
 // the SQLite register open on `db`, page by page through SQLite's backup, in one transaction of

@@ -13,7 +13,11 @@ void writeRegisterSnapshot(const RegisterAddress& source, const QString& targetP
     }
     writeNewFileAtomically(targetPath, [&source](const QString& unfinished) {
         copyRegister(source, RegisterAddress::sqlite(unfinished));
-        checkIntegrity(unfinished);
+        // The structure of every page, not the agreement of each index with its table, which
+        // integrity_check adds at several times the cost: the file was written here, in one
+        // transaction of inserts by SQLite itself, and the rows of every table were counted
+        // against the server's. A page that reached the file wrong is what is left to find.
+        quickCheck(unfinished);
     });
 }
 
