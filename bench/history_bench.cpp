@@ -7,8 +7,10 @@
 // its goal, with whether it is met.
 //
 // Usage: history_bench [--sizes 1,100,1000] [--folder DIR] [--runs N]
-// The registers are generated once into DIR (a temporary folder when none is given) and
-// reused by the next run on the same DIR.
+// The windows run on the offscreen platform unless QT_QPA_PLATFORM says otherwise; start-up is
+// measured on the offscreen platform and on the X display DISPLAY names, if any (Xvfb :99 and
+// DISPLAY=:99, say). The registers are generated once into DIR (a temporary folder when none
+// is given) and reused by the next run on the same DIR.
 #include "QuarterSession.h"
 
 #include "config/Backup.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -354,9 +357,12 @@ void exportFigures(const Size& size)
 }
 
 // Start-up to the menu (the program with the probe that skips the splash's wait and quits at
-// the menu) beside an empty Qt window, the two in turn.
-void startupFigures(const QString& folder, int runs)
+// the menu) beside an empty Qt window, the two in turn, on the Qt platform `platform`.
+void startupFigures(const QString& folder, int runs, const QByteArray& platform)
 {
+    const QByteArray ownPlatform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform); // for the children
+    const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", ownPlatform); });
     const QString demo = QDir(folder).filePath(QStringLiteral("dimostrativo"));
     if (!QFileInfo::exists(demo)) {
         const Child made = runChild({QStringLiteral(BREVANDIA_ADMIN), QStringLiteral("demo"), demo});
@@ -379,7 +385,7 @@ void startupFigures(const QString& folder, int runs)
     const Times a = program.median(), b = empty.median();
     out << QStringLiteral("\nStart-up to the menu, median of %1 (whole process, platform %2):\n")
                .arg(runs)
-               .arg(qEnvironmentVariable("QT_QPA_PLATFORM"));
+               .arg(QString::fromLatin1(platform));
     out << QStringLiteral("  menu          CPU %1 ms, wall %2 ms, peak %3 MiB\n")
                .arg(a.cpuMs, 0, 'f', 1)
                .arg(a.wallMs, 0, 'f', 1)
@@ -465,7 +471,10 @@ int main(int argc, char** argv)
         for (const Size& size : sizes)
             exportFigures(size);
 
-        startupFigures(folder, std::max(runs, 15));
+        startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("offscreen"));
+        // On an X display (a desktop, or Xvfb) as the users start it.
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("xcb"));
     } catch (const Failure& failure) {
         out << failure.description() << "\n";
         return 1;
