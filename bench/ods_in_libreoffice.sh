@@ -30,9 +30,10 @@ start=$(date +%s.%N)
 "$build/tools/brevandia-admin" export --config "$work/agg.ini" --year "$year" --to "$work/export" >/dev/null
 exported=$(date +%s.%N)
 ods="$work/export/Registro $year.ods"
-# 44,34,76: comma, double quote, UTF-8; the last token -1 writes every sheet as NAME-SHEET.csv.
+# 44,34,76: comma, double quote, UTF-8; the ninth token writes cells as shown (the file's own
+# number styles); the last, -1, writes every sheet as NAME-SHEET.csv.
 HOME="$work/home" soffice --headless --calc \
-  --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1' \
+  --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1' \
   --outdir "$work/libreoffice" "$ods" >/dev/null 2>&1
 converted=$(date +%s.%N)
 
@@ -73,19 +74,10 @@ def day(cell):
     return None
 
 def as_shown_here(cell):
-    # LibreOffice runs in the C locale here: 03/30/2016 for a day, 06:30:00 AM for a time of
-    # day, 16224:00:00 for a duration; ours are 30/03/2016, 06:30 and 16224:00.
-    m = re.fullmatch(r'(\d{2})/(\d{2})/(\d{4})', cell)
-    if m:
-        return '%s/%s/%s' % (m.group(2), m.group(1), m.group(3))
-    m = re.fullmatch(r'(\d+):(\d{2}):00(?: (AM|PM))?', cell)
-    if m:
-        hours = int(m.group(1))
-        if m.group(3) == 'PM' and hours < 12:
-            hours += 12
-        if m.group(3) == 'AM' and hours == 12:
-            hours = 0
-        return '%02d:%s' % (hours, m.group(2))
+    # LibreOffice runs in the C locale here: its grouping and decimal marks are "1,234.50"
+    # where ours are "1234,50"; days and hours come as the file's own styles show them.
+    if re.fullmatch(r'-?\d{1,3}(,\d{3})*\.\d+|-?\d{1,3}(,\d{3})+', cell):
+        return cell.replace(',', '').replace('.', ',')
     return cell
 
 def same(a, b):
