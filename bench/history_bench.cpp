@@ -151,8 +151,9 @@ Child runChild(const QStringList& command, bool keepOutput = false)
     const pid_t pid = fork();
     if (pid == 0) {
         const int devnull = ::open("/dev/null", O_WRONLY);
+        // Kept output holds what the child says on either stream (a failure's reason).
         dup2(keepOutput ? pipeFds[1] : devnull, STDOUT_FILENO);
-        dup2(devnull, STDERR_FILENO);
+        dup2(keepOutput ? pipeFds[1] : devnull, STDERR_FILENO);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -338,9 +339,11 @@ void exportFigures(const Size& size)
     const QString text = QString::fromUtf8(run.output);
     out << QStringLiteral("%1 (export_bench %2):\n").arg(size.name(), -6).arg(size.exportRows);
     for (const QString& line : text.split(QChar('\n'), Qt::SkipEmptyParts))
-        out << QStringLiteral("       ") << line << "\n";
+        if (!line.startsWith(QStringLiteral("QStandardPaths:")))
+            out << QStringLiteral("       ") << line << "\n";
     if (run.status != 0) {
-        out << QStringLiteral("       export_bench failed (%1)\n").arg(run.status);
+        out << QStringLiteral("       export_bench failed (%1): no figures at this size\n")
+                   .arg(run.status);
         return;
     }
     const QRegularExpression ratio(QStringLiteral("export / sqlite3: x([0-9.]+)"));
