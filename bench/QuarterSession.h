@@ -6,11 +6,16 @@
 #include "platform/ReadOnlyGrid.h"
 #include "quarter/FormAggiorna.h"
 #include "ria/FormDettagliRIA.h"
+#include "summary/FormRiepiloghi.h"
 #include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QTextStream>
 #include <QToolButton>
 #include <algorithm>
@@ -116,20 +121,19 @@ public:
         QElapsedTimer filling;
         filling.start();
         fill(db);
-        out << QStringLiteral("register %1: %2 RIA detail rows, %3 RIAs, %4 expense items, "
-                              "%5 periods (filled in %6 s)\n")
-                   .arg(name)
-                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRIAdettagli").toLongLong())
-                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRIA").toLongLong())
-                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaSpese").toLongLong())
-                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRend").toLongLong())
-                   .arg(filling.elapsed() / 1000.0, 0, 'f', 1);
-        out.flush();
-        // The statement's data source is open, as the splash leaves it.
-        folder_.context.reportData.open(folder_.registerAddress());
-        window_ = std::make_unique<FormAggiorna>(folder_.context);
-        window_->show();
-        window_->load();
+        open(name, filling.elapsed());
+    }
+
+    // A copy of the register file `registerFile`, made before any connection opens the folder's
+    // register, so that a register generated once serves every run.
+    Session(const QString& name, const QString& registerFile)
+    {
+        QElapsedTimer copying;
+        copying.start();
+        const QString path = folder_.registerPath();
+        if (!QFile::remove(path) || !QFile::copy(registerFile, path))
+            qFatal("cannot copy %s", qPrintable(registerFile));
+        open(name, copying.elapsed());
     }
 
     ~Session()
@@ -141,6 +145,27 @@ public:
             out << "unexpected message: " << folder_.dialogs.last().text << "\n";
     }
 
+private:
+    void open(const QString& name, qint64 preparedMs)
+    {
+        QSqlDatabase db = folder_.db();
+        out << QStringLiteral("register %1: %2 RIA detail rows, %3 RIAs, %4 expense items, "
+                              "%5 periods (made in %6 s)\n")
+                   .arg(name)
+                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRIAdettagli").toLongLong())
+                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRIA").toLongLong())
+                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaSpese").toLongLong())
+                   .arg(scalar(db, "SELECT COUNT(*) FROM TabellaRend").toLongLong())
+                   .arg(preparedMs / 1000.0, 0, 'f', 1);
+        out.flush();
+        // The statement's data source is open, as the splash leaves it.
+        folder_.context.reportData.open(folder_.registerAddress());
+        window_ = std::make_unique<FormAggiorna>(folder_.context);
+        window_->show();
+        window_->load();
+    }
+
+public:
     QSqlDatabase db() { return folder_.db(); }
     RegisterAddress address() const { return folder_.registerAddress(); }
 
@@ -175,8 +200,76 @@ public:
         child<QToolButton>("Com_Stampa")->click();
         settle();
     }
+    // A second quarterly window opened, loaded and painted, then closed.
+    void openWindow()
+    {
+        openAndClose(new FormAggiorna(folder_.context), [](FormAggiorna& window) { window.load(); });
+    }
+    void choosePeriodPainted()
+    {
+        choosePeriod();
+        window_->repaint();
+    }
+    // Another RIA of the list each time, as a click on its row.
+    void selectRia()
+    {
+        auto* rias = child<ReadOnlyGrid>("MSFlexGrid1");
+        selectedRow_ = 1 - selectedRow_;
+        rias->selectRow(selectedRow_);
+        emit rias->rowClicked(selectedRow_);
+        window_->repaint();
+    }
+    // The details window of the first RIA left open, for the typing in its boxes.
+    FormDettagliRIA* showDetails()
+    {
+        auto* rias = child<ReadOnlyGrid>("MSFlexGrid1");
+        rias->selectRow(0);
+        emit rias->rowClicked(0);
+        child<QToolButton>("Com_DettagliRIA")->click();
+        return folder_.windows.find<FormDettagliRIA>();
+    }
+    // A name typed key by key in the volunteer box, the completion list following each key.
+    static void typeName(FormDettagliRIA& details, const QString& typed)
+    {
+        auto* box = details.findChild<QLineEdit*>(QStringLiteral("Text_CognomeNome"));
+        box->clear();
+        QTest::keyClicks(box, typed);
+        settle();
+    }
+    static void closeDetails(FormDettagliRIA& details)
+    {
+        details.findChild<QLineEdit*>(QStringLiteral("Text_CognomeNome"))->clear();
+        details.close();
+        settle();
+    }
+    // Cerca: the text typed and Invio, the list of RIAs found shown.
+    void search(const QString& typed)
+    {
+        auto* box = child<QLineEdit>("Text_Cerca");
+        box->setText(typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        window_->repaint();
+    }
+    // Riepiloghi opened on one year, its tables filled and painted, then closed.
+    void summaryYear(const QString& year)
+    {
+        openAndClose(new FormRiepiloghi(folder_.context),
+                     [&year](FormRiepiloghi& window) { window.load(year); });
+    }
 
 private:
+    // A window shown, loaded and painted, then closed (it deletes itself on closing).
+    template <class W, class Load> static void openAndClose(W* window, const Load& load)
+    {
+        QPointer<W> alive(window);
+        window->show();
+        load(*window);
+        window->repaint();
+        window->close();
+        settle();
+        delete alive.data();
+    }
+
     template <class T> T* child(const char* name) const
     {
         return window_->findChild<T*>(QLatin1String(name));
@@ -184,6 +277,7 @@ private:
 
     test::TestFolder folder_;
     std::unique_ptr<FormAggiorna> window_;
+    int selectedRow_ = 0;
 };
 
 } // namespace brevandia::bench

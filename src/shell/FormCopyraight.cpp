@@ -105,7 +105,9 @@ void FormCopyraight::showMainMenu()
     auto* menu = new FormStart(context_);
     emit menuOpened(menu);
     menu->show();
-    menu->load();
+    // The register the splash has just opened and checked serves the menu: opened again, it
+    // would be read and checked a second time on the way to the menu.
+    menu->load(std::move(connection_), settings_);
     close();
 }
 

@@ -64,10 +64,20 @@ void FormStart::showRegisterInUse()
 
 void FormStart::load()
 {
+    load(nullptr, {});
+}
+
+void FormStart::load(std::unique_ptr<RegisterConnection> opened, const ConnectionSettings& settings)
+{
     showRegisterInUse();
     try {
-        BusyCursor busy; // opening waits for a register that another program holds
-        connection_ = OpenRegisterConnection(context_.programFolder, settings_);
+        if (opened) {
+            connection_ = std::move(opened);
+            settings_ = settings;
+        } else {
+            BusyCursor busy; // opening waits for a register that another program holds
+            connection_ = OpenRegisterConnection(context_.programFolder, settings_);
+        }
         if (!context_.reportData.isOpen())
             context_.reportData.open(settings_.registerAddress(context_.programFolder));
         loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));

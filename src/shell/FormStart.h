@@ -25,6 +25,9 @@ public:
 
     // Opens the connections and shows the logo; a failure is shown and the menu stays usable.
     void load();
+    // The same with the register connection the splash opened a moment ago from `settings`
+    // (none when its opening failed: the menu then tries again and says why).
+    void load(std::unique_ptr<RegisterConnection> opened, const ConnectionSettings& settings);
 
 signals:
     // The user confirmed the exit; every window is already closed.

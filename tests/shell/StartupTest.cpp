@@ -177,10 +177,18 @@ private slots:
         const QSqlDatabase before =
             QSqlDatabase::database(QString::fromLatin1(ReportDataSource::kConnectionName), false);
         QVERIFY(before.isOpen());
+        const QStringList opened = QSqlDatabase::connectionNames();
+        QPointer<FormCopyraight> alive(splash);
         splash->showMainMenu();
         QVERIFY(openMainMenu());
+        QTRY_VERIFY(!alive);
         // Still the same open connection: reopening would have replaced it.
         QVERIFY(before.isOpen());
+        // The register connection the splash opened is the menu's now, still open once the
+        // splash has gone; none other was opened on the way.
+        QCOMPARE(QSqlDatabase::connectionNames(), opened);
+        for (const QString& name : opened)
+            QVERIFY2(QSqlDatabase::database(name, false).isOpen(), qPrintable(name));
         VERIFY_DIALOGS(folder.dialogs);
     }
 

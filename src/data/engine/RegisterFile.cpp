@@ -110,8 +110,10 @@ bool registerIsBusy(const QString& path)
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
     if (!db.open())
         return false;
+    // Reading the schema cookie takes the shared lock a reader needs, without parsing the
+    // whole schema as a query on sqlite_master would (the register opened next does that).
     QSqlQuery query(db);
-    if (query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+    if (query.exec(QStringLiteral("PRAGMA schema_version")) && query.next())
         return false;
     return databaseProblem(query.lastError()) == DatabaseProblem::Busy;
 }
