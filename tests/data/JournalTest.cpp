@@ -346,6 +346,22 @@ private slots:
             << "TabellaRIAdettagli" << "Inserimento" << "" << volunteer
             << "Volontario aggiunto alla RIA 12/2026: volontario ROSSI MARIO, ore 6,00, rimborso "
                "40,00, numero RIA 12/2026, data 05/03/2026";
+        // Field names beyond ASCII read as written, not as their UTF-8 bytes.
+        QTest::newRow("locality of a volunteer's row")
+            << "TabellaRIAdettagli" << "Modifica"
+            << R"({"NumeroRIA":"3","CognomeNome":"Russo Giulia","Localita":"Valdisole"})"
+            << R"({"NumeroRIA":"3","CognomeNome":"Russo Giulia","Localita":"Cantù"})"
+            << "RIA 3, Russo Giulia: località Valdisole → Cantù";
+        QTest::newRow("a row linked to the register of volunteers")
+            << "TabellaRIAdettagli" << "Modifica"
+            << R"({"NumeroRIA":"3","CognomeNome":"Russo Giulia","IDvolontario":null})"
+            << R"({"NumeroRIA":"3","CognomeNome":"Russo Giulia","IDvolontario":5})"
+            << "RIA 3, Russo Giulia: n. nel registro dei volontari (vuoto) → 5";
+        QTest::newRow("an end of service")
+            << "TabellaVolontari" << "Inserimento" << ""
+            << R"({"Tipo":"Cessazione","Cognome":"Ferrari","Nome":"Paolo","DataFine":"2026-10-31"})"
+            << "Voce del registro dei volontari aggiunta: tipo Cessazione, cognome Ferrari, nome "
+               "Paolo, fine servizio 31/10/2026";
         QTest::newRow("a text emptied")
             << "TabellaAssociazione" << "Modifica" << R"({"Note":"da rivedere"})"
             << R"({"Note":""})" << "Dati dell'associazione: note da rivedere → (vuoto)";

@@ -53,7 +53,7 @@ const QList<Described>& described()
           {"TargaAutomezzo", "targa"}, {"KmPartenza", "km partenza", Kind::Number},
           {"KmRientro", "km rientro", Kind::Number}, {"KmTotali", "km totali", Kind::Number},
           {"NumeroRIA", "numero RIA"}, {"DataAgg", "data", Kind::IsoDate},
-          {"IDvolontario", "iscritto n."}}},
+          {"IDvolontario", "n. nel registro dei volontari"}}},
         {"TabellaSpese", "Voce di spesa", true,
          {{"DescrizioneCategoria", "categoria"}, {"Data", "data", Kind::IsoDate},
           {"ImportoSpesa", "importo", Kind::Cents}, {"CodiceCategoria", "codice"},
@@ -166,7 +166,7 @@ QString summary(const Described& table, const QJsonObject& row)
     for (const Field& field : table.fields) {
         const QString value = shown(row.value(QLatin1String(field.column)), field.kind);
         if (!value.isEmpty())
-            parts << QStringLiteral("%1 %2").arg(QLatin1String(field.word), value);
+            parts << QStringLiteral("%1 %2").arg(QString::fromUtf8(field.word), value);
     }
     return parts.join(QStringLiteral(", "));
 }
@@ -179,7 +179,7 @@ QString changes(const Described& table, const QJsonObject& before, const QJsonOb
         const QString is = shown(after.value(QLatin1String(field.column)), field.kind);
         if (was != is)
             parts << QStringLiteral("%1 %2 → %3")
-                         .arg(QLatin1String(field.word), orEmpty(was), orEmpty(is));
+                         .arg(QString::fromUtf8(field.word), orEmpty(was), orEmpty(is));
     }
     return parts.isEmpty() ? QStringLiteral("nessun valore visibile cambiato")
                            : parts.join(QStringLiteral("; "));
@@ -236,10 +236,10 @@ QString describe(const QString& table, const QString& action, const QString& bef
                               : QString();
     if (action == QLatin1String("Inserimento"))
         return QStringLiteral("%1 aggiunt%2%3: %4")
-            .arg(QLatin1String(table_->noun), ending, where, summary(*table_, is));
+            .arg(QString::fromUtf8(table_->noun), ending, where, summary(*table_, is));
     if (action == QLatin1String("Eliminazione"))
         return QStringLiteral("%1 eliminat%2%3: %4")
-            .arg(QLatin1String(table_->noun), ending, where, summary(*table_, was));
+            .arg(QString::fromUtf8(table_->noun), ending, where, summary(*table_, was));
     return QStringLiteral("%1: %2").arg(rowName(table, is), changes(*table_, was, is));
 }
 
