@@ -36,7 +36,7 @@ private slots:
         const QString ini = folder.file("agg.ini");
         test::AdminRun run = test::runAdmin({"volunteers", "verify", "--config", ini});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains("Registro dei volontari integro: 0 iscrizioni"), qPrintable(run.out));
+        QVERIFY2(run.out.contains("Registro dei volontari integro: 0 voci"), qPrintable(run.out));
 
         const qint64 rossi = VolunteerRegister::enrol(
             folder.db(), facts("Rossi", "Mario", QStringLiteral("RSSMRA80A01H501U")));
@@ -46,7 +46,7 @@ private slots:
         run = test::runAdmin({"volunteers", "verify", "--config", ini});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.trimmed(),
-                 QStringLiteral("Registro dei volontari integro: 3 iscrizioni, ultima impronta ") + hash);
+                 QStringLiteral("Registro dei volontari integro: 3 voci, ultima impronta ") + hash);
 
         run = test::runAdmin({"volunteers", "list", "--config", ini});
         QCOMPARE(run.exitCode, 0);

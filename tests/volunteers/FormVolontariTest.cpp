@@ -175,7 +175,7 @@ private slots:
         w.folder.dialogs.answerOk();
         w.click("Com_Verifica");
         QVERIFY2(w.folder.dialogs.last().text.startsWith(
-                     "Registro dei volontari integro: 4 iscrizioni, ultima impronta " +
+                     "Registro dei volontari integro: 4 voci, ultima impronta " +
                      entries[3].hash),
                  qPrintable(w.folder.dialogs.last().text));
         VERIFY_DIALOGS(w.folder.dialogs);

@@ -35,7 +35,7 @@ RegisterVerdict chainVerdict(const ChainCheck& chain)
                                       "che la precedono, è stata modificata o eliminata fuori "
                                       "dal programma.")
                            .arg(*chain.firstBadEntry)};
-    return {true, QStringLiteral("Registro dei volontari integro: %1 iscrizioni, ultima impronta %2")
+    return {true, QStringLiteral("Registro dei volontari integro: %1 voci, ultima impronta %2")
                       .arg(chain.entries)
                       .arg(chain.lastHash)};
 }

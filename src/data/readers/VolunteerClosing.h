@@ -44,7 +44,7 @@ VolunteerClosing close(const QSqlDatabase& db, int year, const QDateTime& now);
 QByteArray text(const VolunteerClosing& closing);
 std::optional<VolunteerClosing> parse(const QByteArray& text);
 
-// "Registro dei volontari integro: N iscrizioni, ultima impronta …", or the first entry that
+// "Registro dei volontari integro: N voci (iscrizioni, rettifiche e cessazioni), ultima impronta …", or the first entry that
 // does not match.
 RegisterVerdict chainVerdict(const ChainCheck& chain);
 
