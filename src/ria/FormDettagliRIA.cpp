@@ -188,6 +188,8 @@ void FormDettagliRIA::Cmd_Add_Click()
         const RiaPerson person = readPerson();
         FieldText::time(person.oraIniz, kStartField);
         FieldText::time(person.oraFine, kEndField);
+        if (!confirmServiceLimits({std::nullopt, person.cognomeNome}, person, riaDate))
+            return;
         const HoursRefund refund =
             ComputeHoursRefund(person.oraIniz, person.oraFine, HoursPattern::HoursMinutesSeconds);
         RiaDetailsTable::add(database(),

@@ -3,6 +3,7 @@
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
 #include "data/engine/RegisterConnection.h"
+#include "data/readers/ServiceDays.h"
 #include "data/tables/RiaDetailsTable.h"
 
 #include <QPointer>
@@ -83,6 +84,10 @@ private:
     // A click on a button of this window while the name list is open closes the list and
     // presses the button, as the user meant: the list would otherwise swallow the click.
     bool passClickThroughNameList(QEvent* event);
+    // Before a row is stored: asks whether to store it anyway when it takes the volunteer past
+    // the days of service an employed volunteer may be away from work for. False: not stored.
+    bool confirmServiceLimits(const VolunteerRef& volunteer, const RiaPerson& person,
+                              const std::optional<QDate>& riaDate);
 
     AppContext& context_;
     QPointer<QWidget> quarterlyWindow_;

@@ -268,6 +268,44 @@ void remove(const QSqlDatabase& db, qint64 id, const std::optional<RiaDetailRow>
     transaction.commit();
 }
 
+QList<RiaService> servicesSpelled(const QSqlDatabase& db, const QStringList& spellings)
+{
+    QList<RiaService> services;
+    if (spellings.isEmpty())
+        return services;
+    const QStringList columns{kID,         kIDria,    kNumeroRIA, kDataAgg,  kCognomeNome,
+                              kDataIniz,   kOraIniz,  kDataFine,  kOraFine,  kTotaleOre,
+                              kLuogoInterventoComune, kLocalita,  kCombo2};
+    QVariantList values;
+    for (const QString& spelling : spellings)
+        values << spelling;
+    QSqlQuery query = exec(db,
+                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %5, %6")
+                               .arg(columns.join(QStringLiteral(", ")), kTable, kCognomeNome,
+                                    placeholders(spellings.size()), kDataAgg, kID),
+                           values);
+    while (query.next()) {
+        RiaService service;
+        service.id = query.value(kID).toLongLong();
+        service.idRia = query.value(kIDria).toLongLong();
+        service.numeroRia = text(query, kNumeroRIA);
+        const QDate riaDate = QDate::fromString(text(query, kDataAgg), Qt::ISODate);
+        if (riaDate.isValid())
+            service.riaDate = riaDate;
+        service.cognomeNome = text(query, kCognomeNome);
+        service.dataIniz = text(query, kDataIniz);
+        service.oraIniz = text(query, kOraIniz);
+        service.dataFine = text(query, kDataFine);
+        service.oraFine = text(query, kOraFine);
+        service.totaleOre = text(query, kTotaleOre);
+        service.luogoInterventoComune = text(query, kLuogoInterventoComune);
+        service.localita = text(query, kLocalita);
+        service.combo2 = text(query, kCombo2);
+        services << service;
+    }
+    return services;
+}
+
 QString mostFrequentTown(const QSqlDatabase& db)
 {
     // Counted once per RIA: every person row repeats its header.

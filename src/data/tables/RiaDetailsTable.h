@@ -84,6 +84,25 @@ struct PersonChange
     Amount rimborso;
 };
 
+// One row of service of a volunteer, with what the days of service and the participation
+// certificate need: the RIA it belongs to and the start and end as typed.
+struct RiaService
+{
+    qint64 id = 0;
+    qint64 idRia = 0;
+    QString numeroRia;
+    std::optional<QDate> riaDate; // DataAgg
+    QString cognomeNome;
+    QString dataIniz;
+    QString oraIniz;
+    QString dataFine;
+    QString oraFine;
+    QString totaleOre;
+    QString luogoInterventoComune;
+    QString localita;
+    QString combo2; // type of intervention
+};
+
 // The person rows of the RIAs (TabellaRIAdettagli). Throws Failure on a database error.
 namespace RiaDetailsTable {
 
@@ -106,6 +125,10 @@ bool modify(const QSqlDatabase& db, qint64 idRia, const RiaHeader& header, qint6
 // With the row as loaded, refused as modify refuses.
 void remove(const QSqlDatabase& db, qint64 id,
             const std::optional<RiaDetailRow>& loaded = std::nullopt);
+
+// The rows of service spelled as one of `spellings` (stored texts, compared exactly), in the
+// order of the RIAs' dates.
+QList<RiaService> servicesSpelled(const QSqlDatabase& db, const QStringList& spellings);
 
 // The town most RIAs name as the place of intervention; empty when none names one. An
 // association works mostly in the municipality it reports to.
