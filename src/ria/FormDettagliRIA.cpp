@@ -51,6 +51,7 @@ FormDettagliRIA::FormDettagliRIA(AppContext& context, QWidget* quarterlyWindow,
     connect(ui_->Cmd_DelNominativo, &QToolButton::clicked, this,
             &FormDettagliRIA::Cmd_DelNominativo_Click);
     connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormDettagliRIA::Cmd_Exit_Click);
+    connect(ui_->Com_Attestato, &QToolButton::clicked, this, &FormDettagliRIA::Com_Attestato_Click);
     // Only picking an item changes the description box, never typing or a refresh. A type
     // typed in and confirmed (Enter, or leaving the box) is reported as an activation too, from
     // within the box's editingFinished; the box is watched from before the combo box's own
