@@ -1,6 +1,11 @@
 #include "../quarter/QuarterFixture.h"
+#include "../statement/PdfText.h"
 
+#include "report/ReportPreviewWindow.h"
 #include "ria/FormDettagliRIA.h"
+
+#include <QAction>
+#include <QApplication>
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -78,6 +83,15 @@ class VolunteerRowsTest : public QObject
         QVERIFY(QTest::qWaitForWindowActive(details_));
     }
 
+    static report::ReportPreviewWindow* preview(const QString& name)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<report::ReportPreviewWindow*>(widget);
+                window && window->isVisible() && window->objectName() == name)
+                return window;
+        return nullptr;
+    }
+
 private slots:
     void init()
     {
@@ -87,6 +101,11 @@ private slots:
     }
     void cleanup()
     {
+        QList<QPointer<QWidget>> previews;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<report::ReportPreviewWindow*>(widget))
+                previews << widget;
+        qDeleteAll(previews);
         VERIFY_DIALOGS(fixture_->folder.dialogs);
         delete details_.data();
         fixture_.reset();
@@ -128,6 +147,90 @@ private slots:
                      "- 31 giorni consecutivi di servizio, dal 02/04/2026 al 02/05/2026;")),
                  qPrintable(question.text));
         QVERIFY(question.text.endsWith(QStringLiteral("Registrare comunque?")));
+    }
+    // The certificate of the row clicked: for this RIA, or for dates typed in two boxes; the
+    // PDF saved from its preview holds the day of the RIA.
+    void certificateOfTheSelectedVolunteer_data()
+    {
+        QTest::addColumn<bool>("wholeRange");
+        QTest::addColumn<QString>("coverage");
+        QTest::newRow("this RIA") << false << "ha prestato servizio nei giorni";
+        QTest::newRow("a range of dates") << true << "dal 01/05/2026 al 31/05/2026";
+    }
+    void certificateOfTheSelectedVolunteer()
+    {
+        QFETCH(bool, wholeRange);
+        QFETCH(QString, coverage);
+        openDetails();
+        addVolunteer(QStringLiteral("Rossi Mario"));
+        QToolButton* certificate = details_->findChild<QToolButton*>(QStringLiteral("Com_Attestato"));
+        QVERIFY(certificate);
+        ScriptedDialogs& dialogs = fixture_->folder.dialogs;
+        // Nobody clicked yet: the window says what to do first.
+        dialogs.answerOk();
+        QTest::mouseClick(certificate, Qt::LeftButton);
+        QVERIFY(dialogs.last().text.startsWith(QStringLiteral("Seleziona prima")));
+        QVERIFY(!preview(QStringLiteral("Attestato1")));
+
+        auto* grid = details_->findChild<ReadOnlyGrid*>(QStringLiteral("MSFlexGrid1"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, 1)).center());
+        if (wholeRange) {
+            dialogs.answerNo();
+            dialogs.type(QStringLiteral("01/05/2026"));
+            dialogs.type(QStringLiteral("31/05/2026"));
+        } else {
+            dialogs.answerOk();
+        }
+        QTest::mouseClick(certificate, Qt::LeftButton);
+        report::ReportPreviewWindow* window = preview(QStringLiteral("Attestato1"));
+        QVERIFY(window);
+        const QString pdf = fixture_->folder.file(QStringLiteral("attestato.pdf"));
+        dialogs.chooseFile(pdf);
+        dialogs.answerOk(); // "Il file PDF è stato salvato"
+        window->findChild<QAction*>(QStringLiteral("actionSalvaPdfDocumento"))->trigger();
+        QString error;
+        const PdfText text = readPdfText(pdf, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList words;
+        for (const PdfText::Word& word : text.words)
+            words << word.text;
+        const QString all = words.join(QChar(' '));
+        for (const QString& expected : {QStringLiteral("Rossi Mario"), coverage,
+                                        QStringLiteral("02/05/2026 08:00 14:00 06:00 77")})
+            QVERIFY2(all.contains(expected), qPrintable(expected + " in: " + all));
+    }
+
+    // Dates that are no dates, or the wrong way round, show no certificate.
+    void certificateDatesRefused_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("not a date") << "1 maggio" << "" << "\"1 maggio\" non è una data";
+        QTest::newRow("wrong way round") << "31/05/2026" << "01/05/2026"
+                                         << "Il giorno finale (01/05/2026) viene prima";
+    }
+    void certificateDatesRefused()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, warning);
+        openDetails();
+        addVolunteer(QStringLiteral("Rossi Mario"));
+        auto* grid = details_->findChild<ReadOnlyGrid*>(QStringLiteral("MSFlexGrid1"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, 1)).center());
+        ScriptedDialogs& dialogs = fixture_->folder.dialogs;
+        dialogs.answerNo();
+        dialogs.type(from);
+        if (!to.isEmpty())
+            dialogs.type(to);
+        dialogs.answerOk();
+        QTest::mouseClick(details_->findChild<QToolButton*>(QStringLiteral("Com_Attestato")),
+                          Qt::LeftButton);
+        QVERIFY2(dialogs.last().text.startsWith(warning), qPrintable(dialogs.last().text));
+        QVERIFY(!preview(QStringLiteral("Attestato1")));
     }
 };
 
