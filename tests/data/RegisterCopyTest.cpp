@@ -9,6 +9,7 @@
 #include "data/engine/RegisterFile.h"
 #include "data/register/RegisterSnapshot.h"
 #include "data/tables/RiaTable.h"
+#include "data/tables/VolunteerRegister.h"
 #include "data/engine/Sql.h"
 #include "data/import/RegisterColumns.h"
 #include "platform/Failure.h"
@@ -78,6 +79,20 @@ void fill(const QSqlDatabase& db)
              "DescrizioneCategoria, ImportoSpesa, SpeseAnnue, PezzeGiustSpese, Mesi) VALUES "
              "(2, '2026', 7, 1, '2026-03-05', 'CodiceA2', 'Carburante €', -150, 120000, "
              "'fattura n. 5\nriga due', 3)");
+    // The register of volunteers, its chain with a correction and an end of service, and a
+    // detail row that names a person.
+    VolunteerFacts rossi{QStringLiteral("Rossi"), QStringLiteral("Mario"),
+                         QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("Roma"),
+                         QDate(1980, 1, 1), QStringLiteral("Via Àlpi 3, Ovada"), QString(),
+                         QDate(2020, 5, 1), QDate(), false, QStringLiteral("capo squadra")};
+    const qint64 person = VolunteerRegister::enrol(db, rossi);
+    rossi.residence = QStringLiteral("Via d'Italia 5, Molare");
+    VolunteerRegister::correct(db, person, rossi);
+    VolunteerRegister::enrol(db, {QStringLiteral("Bianchi"), QStringLiteral("Anna"), QString(),
+                                  QStringLiteral("Genova"), QDate(1990, 2, 3), QString(), QString(),
+                                  QDate(2021, 1, 1), QDate(), true, QString()});
+    VolunteerRegister::endService(db, person, QDate(2026, 2, 28), QStringLiteral("trasferito"));
+    exec(db, "UPDATE TabellaRIAdettagli SET IDvolontario = ? WHERE ID = 20", {person});
 }
 
 QString failureOf(const std::function<void()>& work)
@@ -116,7 +131,9 @@ private slots:
                                            ? test::newServerDatabase()
                                            : RegisterAddress::sqlite(path("intermedio.sqlite"));
         const QList<CopiedTable> copied = copyRegister(RegisterAddress::sqlite(source), target);
-        QCOMPARE(copied.size(), 6);
+        QCOMPARE(copied.size(), 7);
+        QCOMPARE(copied[6].table, QStringLiteral("TabellaVolontari"));
+        QCOMPARE(copied[6].rows, qint64(4));
         QCOMPARE(copied[4].table, QStringLiteral("TabellaRIAdettagli"));
         QCOMPARE(copied[4].rows, qint64(3));
         copyRegister(target, RegisterAddress::sqlite(path("ritorno.sqlite")));
@@ -124,9 +141,21 @@ private slots:
             const auto back = RegisterConnection::open(path("ritorno.sqlite"));
             QCOMPARE(everyRow(back->database()), original);
             QCOMPARE(registerProblems(back->database()), QStringList());
+            const ChainCheck chain = VolunteerRegister::verify(back->database());
+            QCOMPARE(chain.entries, 4);
+            QVERIFY(!chain.firstBadEntry);
         }
         // New keys on the copy continue after the copied ones.
         const auto copy = RegisterConnection::open(target);
+        QVERIFY(!VolunteerRegister::verify(copy->database()).firstBadEntry);
+        // The chain goes on after the copied entries.
+        VolunteerRegister::enrol(copy->database(), {QStringLiteral("Verdi"), QStringLiteral("Luca"),
+                                                    QString(), QString(), QDate(), QString(),
+                                                    QString(), QDate(2026, 3, 1), QDate(), false,
+                                                    QString()});
+        const ChainCheck continued = VolunteerRegister::verify(copy->database());
+        QCOMPARE(continued.entries, 5);
+        QVERIFY(!continued.firstBadEntry);
         const qint64 ria = RiaTable::add(copy->database(), {{"2026", 1}, "nuova", "06/03/2026", "1"});
         QVERIFY2(ria > 11, qPrintable(QString::number(ria)));
         const std::optional<qint64> period =

@@ -50,7 +50,12 @@ private slots:
                            "LuogoInterventoComune", "Localita", "TipoInterAltro",
                            "TargaAutomezzo", "KmPartenza", "KmRientro", "KmTotali",
                            "CognomeNome", "DataIniz", "OraIniz", "DataFine", "OraFine",
-                           "TotaleOre", "Rimborso"};
+                           "TotaleOre", "Rimborso", "IDvolontario"};
+        QTest::newRow("volunteers") << "TabellaVolontari"
+            << QStringList{"ID", "IDvolontario", "Tipo", "RettificaDi", "Cognome", "Nome",
+                           "CodiceFiscale", "LuogoNascita", "DataNascita", "Residenza",
+                           "Domicilio", "DataInizio", "DataFine", "Occasionale", "Note",
+                           "ScrittoIl", "Computer", "Utente", "HashPrecedente", "Hash"};
         QTest::newRow("expenses") << "TabellaSpese"
             << QStringList{"ID", "Anno", "RendID", "TrimID", "Data", "CodiceCategoria",
                            "DescrizioneCategoria", "ImportoSpesa", "SpeseAnnue",

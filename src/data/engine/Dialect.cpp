@@ -2,6 +2,7 @@
 
 #include "data/engine/SearchTables.h"
 #include "data/engine/Sql.h"
+#include "data/engine/VolunteerTriggers.h"
 #include "platform/Failure.h"
 
 #include <QFile>
@@ -106,7 +107,8 @@ QStringList schemaStatements(RegisterEngine engine)
             statement = postgresStatement(statement);
     // The triggers are written per engine; they go before the version, which comes last.
     statements = statements.mid(0, statements.size() - 1) +
-                 SearchTables::triggerStatements(engine) + statements.mid(statements.size() - 1);
+                 SearchTables::triggerStatements(engine) +
+                 VolunteerTriggers::statements(engine) + statements.mid(statements.size() - 1);
     return statements;
 }
 
@@ -142,6 +144,23 @@ QStringList tablesOf(const QSqlDatabase& db)
     while (query.next())
         tables << query.value(0).toString();
     return tables;
+}
+
+bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    // PostgreSQL folds the unquoted names of schema.sql to small letters.
+    if (isPostgres(db))
+        return scalar(db,
+                      QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE "
+                                     "table_schema = ANY (current_schemas(false)) AND table_name "
+                                     "= ? AND column_name = ?"),
+                      {table.toLower(), column.toLower()})
+                   .toInt() > 0;
+    return scalar(db,
+                  QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ? "
+                                 "COLLATE NOCASE"),
+                  {table, column})
+               .toInt() > 0;
 }
 
 QStringList storageProblems(const QSqlDatabase& db)

@@ -36,6 +36,9 @@ void setSchemaVersion(const QSqlDatabase& db, int version);
 // path), to refuse writing a register into a database used for something else.
 QStringList tablesOf(const QSqlDatabase& db);
 
+// Whether `table` of the register has `column` (names as schema.sql writes them).
+bool hasColumn(const QSqlDatabase& db, const QString& table, const QString& column);
+
 // The engine's own check of its storage: SQLite's integrity check; PostgreSQL checks its
 // pages itself. Lines describing problems, empty when there is none.
 QStringList storageProblems(const QSqlDatabase& db);

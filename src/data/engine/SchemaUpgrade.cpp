@@ -4,8 +4,10 @@
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/SearchTables.h"
 #include "data/engine/Sql.h"
+#include "data/engine/VolunteerTriggers.h"
 #include "platform/Failure.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace brevandia {
@@ -56,6 +58,30 @@ void toVersion4(const QSqlDatabase& db)
     SearchTables::rebuild(db);
 }
 
+// Version 5: the register of volunteers, its triggers, and the detail rows' key of the person
+// they name (empty on every row written before). Its statements come from the one schema; a
+// register marked older than it is may hold some of them already.
+void toVersion5(const QSqlDatabase& db)
+{
+    static const QRegularExpression volunteers(
+        QStringLiteral("\\b(TABLE|ON) TabellaVolontari\\b|\\bINDEX DettagliPerVolontario\\b"));
+    static const QRegularExpression create(QStringLiteral("\\bCREATE (TABLE|INDEX) "));
+    const RegisterEngine engine = Dialect::engineOf(db);
+    if (!Dialect::hasColumn(db, QStringLiteral("TabellaRIAdettagli"), QStringLiteral("IDvolontario")))
+        exec(db, QStringLiteral("ALTER TABLE TabellaRIAdettagli ADD COLUMN IDvolontario %1")
+                     .arg(engine == RegisterEngine::PostgreSQL ? QStringLiteral("BIGINT")
+                                                               : QStringLiteral("INTEGER")));
+    for (QString statement : Dialect::schemaStatements(engine)) {
+        if (!statement.contains(volunteers) || statement.contains(QStringLiteral("TRIGGER")))
+            continue;
+        statement.replace(create, QStringLiteral("CREATE \\1 IF NOT EXISTS "));
+        exec(db, statement);
+    }
+    VolunteerTriggers::drop(db);
+    for (const QString& statement : VolunteerTriggers::statements(engine))
+        exec(db, statement);
+}
+
 } // namespace
 
 void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& path)
@@ -69,6 +95,8 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion3(db);
     if (fromVersion < 4)
         toVersion4(db);
+    if (fromVersion < 5)
+        toVersion5(db);
     Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();
 }

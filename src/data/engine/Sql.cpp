@@ -20,11 +20,6 @@ namespace {
 const char* const kLost = "brevandiaConnectionLost";
 const char* const kOpenTransactions = "brevandiaOpenTransactions";
 
-int openTransactions(const QSqlDatabase& db)
-{
-    return db.driver() ? db.driver()->property(kOpenTransactions).toInt() : 0;
-}
-
 void countTransaction(const QSqlDatabase& db, int change)
 {
     if (db.driver())
@@ -77,6 +72,11 @@ void reconnectIfLost(const QSqlDatabase& db)
 }
 
 } // namespace
+
+int openTransactions(const QSqlDatabase& db)
+{
+    return db.driver() ? db.driver()->property(kOpenTransactions).toInt() : 0;
+}
 
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {

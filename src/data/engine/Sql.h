@@ -39,6 +39,10 @@ private:
     QString name_;
 };
 
+// How many of our transactions (Transaction, ReadSnapshot) are open on the connection: a write
+// that is its own transaction joins the caller's when there is one.
+int openTransactions(const QSqlDatabase& db);
+
 // Writes that belong together: rolled back unless commit() is reached. A write transaction
 // waits for other writers of the register first; a snapshot reads one committed state.
 class Transaction

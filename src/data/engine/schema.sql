@@ -83,7 +83,8 @@ CREATE TABLE TabellaRIAdettagli (
   DataFine TEXT,
   OraFine TEXT,
   TotaleOre TEXT,
-  Rimborso INTEGER
+  Rimborso INTEGER,
+  IDvolontario INTEGER
 )
 ;;
 CREATE INDEX DettagliPerRIA ON TabellaRIAdettagli (IDria, DataAgg)
@@ -146,4 +147,37 @@ SELECT r.AnnoRIA, r.TrimID, p.Periodo, r.NumRIA, r.DataRIA, r.TotOreRIA
 FROM TabellaRIA r
 LEFT JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND p.TrimID = r.TrimID
 ;;
-PRAGMA user_version = 4
+-- The register of volunteers: entries only ever added (triggers refuse any change or removal,
+-- VolunteerTriggers.cpp). A person is the ID of their first entry; a correction or an end of
+-- service is a new entry that names the one it follows. Each entry's Hash is the SHA-256 of
+-- the previous entry's Hash and of its own columns from ID to Utente (HashChain).
+CREATE TABLE TabellaVolontari (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  IDvolontario INTEGER NOT NULL,
+  Tipo TEXT NOT NULL,
+  RettificaDi INTEGER,
+  Cognome TEXT NOT NULL,
+  Nome TEXT NOT NULL,
+  CodiceFiscale TEXT,
+  LuogoNascita TEXT,
+  DataNascita TEXT,
+  Residenza TEXT,
+  Domicilio TEXT,
+  DataInizio TEXT NOT NULL,
+  DataFine TEXT,
+  Occasionale INTEGER NOT NULL,
+  Note TEXT,
+  ScrittoIl TEXT NOT NULL,
+  Computer TEXT,
+  Utente TEXT,
+  HashPrecedente TEXT NOT NULL,
+  Hash TEXT NOT NULL
+)
+;;
+-- A person's latest entry.
+CREATE INDEX VolontariPerPersona ON TabellaVolontari (IDvolontario, ID)
+;;
+-- The rows of a RIA that name a person of the register of volunteers.
+CREATE INDEX DettagliPerVolontario ON TabellaRIAdettagli (IDvolontario)
+;;
+PRAGMA user_version = 5

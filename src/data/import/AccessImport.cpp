@@ -124,6 +124,8 @@ private:
                 used.insert(index);
                 continue;
             }
+            if (!column.inAccess)
+                continue;
             if (column.name == table_.key || column.required)
                 throw Failure(QStringLiteral("Nella tabella %1 del file Access manca la colonna %2: "
                                              "nulla è stato importato.")
@@ -263,6 +265,8 @@ void writeInto(const QString& path, const TableSource& source,
     {
         Transaction transaction(db);
         for (const RegisterTable& table : registerTables()) {
+            if (!table.inAccess)
+                continue;
             TableImport import(source, sourceNames.value(table.name.toLower()), table, db, options,
                                report, progress);
             report.tables.append(import.run());
@@ -294,6 +298,8 @@ ImportReport importAccessRegister(const TableSource& source, const QString& targ
     report.target = target;
     QSet<QString> known;
     for (const RegisterTable& table : registerTables()) {
+        if (!table.inAccess)
+            continue;
         known.insert(table.name.toLower());
         if (!sourceNames.contains(table.name.toLower()))
             throw Failure(QStringLiteral("Nel file Access manca la tabella %1: non è un registro "

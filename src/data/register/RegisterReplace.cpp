@@ -1,6 +1,7 @@
 #include "data/register/RegisterReplace.h"
 
 #include "data/engine/DatabaseFailure.h"
+#include "data/engine/RegisterConnection.h"
 #include "data/engine/SchemaUpgrade.h"
 #include "data/engine/SearchTables.h"
 #include "data/engine/SqliteHandle.h"
@@ -51,10 +52,18 @@ QStringList columnsOf(const QSqlDatabase& db, const QString& schema, const QStri
     return columns;
 }
 
+// A copy of an earlier schema may lack the tables and the last columns that later versions
+// added: bringing it up to date adds them.
 void requireSameColumns(const QSqlDatabase& db, const QString& table)
 {
-    if (columnsOf(db, kSource, table) != columnsOf(db, QStringLiteral("main"), table))
-        throw Failure(QStringLiteral("La copia non ha la tabella %1 come il registro.").arg(table));
+    const QStringList copy = columnsOf(db, kSource, table);
+    const QStringList own = columnsOf(db, QStringLiteral("main"), table);
+    if (copy == own)
+        return;
+    const int copyVersion = scalar(db, QStringLiteral("PRAGMA %1.user_version").arg(kSource)).toInt();
+    if (copyVersion < kSchemaVersion && own.mid(0, copy.size()) == copy)
+        return;
+    throw Failure(QStringLiteral("La copia non ha la tabella %1 come il registro.").arg(table));
 }
 
 // Detaches the copy however the comparison ends.
