@@ -1,6 +1,7 @@
 #include "certificate/CertificateInputs.h"
 
 #include "data/engine/Sql.h"
+#include "data/tables/VolunteerRegister.h"
 #include "data/values/DateText.h"
 #include "statement/StatementInputs.h"
 
@@ -111,6 +112,20 @@ CertificateInputs readCertificateInputs(const QString& programFolder,
     inputs.request = request;
     inputs.association = loadAssociationRecord(db);
     inputs.volunteerName = request.volunteer.name.simplified();
+    // The register of volunteers names the person and their codice fiscale: the linked
+    // person, or the one person of the name.
+    std::optional<Volunteer> person =
+        request.volunteer.person ? VolunteerRegister::find(db, *request.volunteer.person)
+                                 : std::nullopt;
+    if (!person && !request.volunteer.person) {
+        const QList<Volunteer> matches = VolunteerRegister::matchingName(db, request.volunteer.name);
+        if (matches.size() == 1)
+            person = matches.first();
+    }
+    if (person) {
+        inputs.volunteerName = person->displayName().simplified();
+        inputs.fiscalCode = person->facts.fiscalCode.trimmed().toUpper();
+    }
     inputs.days = certificateDays(ServiceDays::rowsOf(db, request.volunteer), request);
     inputs.town = readTown(programFolder);
     inputs.signaturePath = settings.signaturePath(programFolder);

@@ -141,6 +141,7 @@ void FormDettagliRIA::MSFlexGrid1_Click(int row)
         if (!detail)
             return;
         ui_->Text_CognomeNome->setText(detail->person.cognomeNome);
+        pickedPerson_ = detail->idVolontario;
         ui_->Text_DataIniz->setText(detail->person.dataIniz);
         ui_->Text_OraIniz->setText(detail->person.oraIniz);
         ui_->Text_DataFine->setText(detail->person.dataFine);
@@ -189,13 +190,15 @@ void FormDettagliRIA::Cmd_Add_Click()
         const RiaPerson person = readPerson();
         FieldText::time(person.oraIniz, kStartField);
         FieldText::time(person.oraFine, kEndField);
-        if (!confirmServiceLimits({std::nullopt, person.cognomeNome}, person, riaDate))
+        const std::optional<std::optional<qint64>> volunteer =
+            confirmVolunteer(person.cognomeNome, riaDate);
+        if (!volunteer || !confirmServiceLimits({*volunteer, person.cognomeNome}, person, riaDate))
             return;
         const HoursRefund refund =
             ComputeHoursRefund(person.oraIniz, person.oraFine, HoursPattern::HoursMinutesSeconds);
         RiaDetailsTable::add(database(),
                              {ria_.riaId, ria_.periodId, riaDate, ui_->Text_NumeroRIA->text(), *header, person,
-                              refund.hoursText, refund.storedAmount()});
+                              refund.hoursText, refund.storedAmount(), *volunteer});
         ui_->Text_KmTotali->setText(kmTotali);
         ui_->Text_TotaleOre->setText(shownHoursText(refund.hoursText));
         // Shown as stored and as the statement counts it: euros and cents.
@@ -234,10 +237,12 @@ void FormDettagliRIA::Cmd_Mod_Click()
             typed.oraFine.isEmpty() && stored ? stored->person.oraFine : typed.oraFine;
         const HoursRefund refund = ComputeHoursRefund(start, end, HoursPattern::HoursMinutes);
 
-        const PersonChange change{unlessEmpty(typed.cognomeNome), unlessEmpty(typed.dataIniz),
-                                  unlessEmpty(typed.oraIniz),     unlessEmpty(typed.dataFine),
-                                  unlessEmpty(typed.oraFine),     refund.hoursText,
-                                  refund.storedAmount()};
+        PersonChange change{unlessEmpty(typed.cognomeNome), unlessEmpty(typed.dataIniz),
+                            unlessEmpty(typed.oraIniz),     unlessEmpty(typed.dataFine),
+                            unlessEmpty(typed.oraFine),     refund.hoursText,
+                            refund.storedAmount()};
+        if (!relinkVolunteer(typed.cognomeNome, stored, change))
+            return;
         const bool personFound = RiaDetailsTable::modify(db, ria_.riaId, *header, personId, change,
                                                          detailAsLoadedFor(personId));
         // This window's own change is the row as loaded from now on.

@@ -39,7 +39,7 @@ void FormDettagliRIA::Com_Attestato_Click()
         return;
     }
     const QString name = detailAsLoaded_->person.cognomeNome.simplified();
-    CertificateRequest request{{std::nullopt, name}, std::nullopt, {}, {}};
+    CertificateRequest request{{detailAsLoaded_->idVolontario, name}, std::nullopt, {}, {}};
     const Dialogs::Answer scope = context_.dialogs.message(
         QStringLiteral("Attestato di partecipazione di %1.\n\nSì: per questa RIA (n. %2 del %3).\n"
                        "No: per un periodo, dal giorno al giorno.")

@@ -1,5 +1,6 @@
-// The details window's checks on the volunteer of a new row: the days of service an employed
-// volunteer may be away from work for.
+// The details window's checks on the volunteer of a new row: enrolled in the register of
+// volunteers on the RIA's date (its insurance covers the people enrolled), and the days of
+// service an employed volunteer may be away from work for.
 #include "ria/FormDettagliRIA.h"
 
 #include "data/readers/ServiceDays.h"
@@ -21,6 +22,68 @@ QString limitLine(const LimitPassed& limit)
 }
 
 } // namespace
+
+std::optional<std::optional<qint64>>
+FormDettagliRIA::confirmVolunteer(const QString& name, const std::optional<QDate>& riaDate)
+{
+    const QString key = VolunteerRegister::nameKey(name);
+    if (key.isEmpty())
+        return std::optional<qint64>();
+    // Read now: another window may have enrolled someone since this one opened.
+    const QList<Volunteer> people = VolunteerRegister::current(database());
+    // An association that keeps no register of volunteers is asked nothing: its rows name
+    // people as typed, as they always did.
+    if (people.isEmpty())
+        return std::optional<qint64>();
+    QList<Volunteer> matches;
+    for (const Volunteer& volunteer : people)
+        if (VolunteerRegister::nameKey(volunteer.displayName()) == key)
+            matches << volunteer;
+    const auto serving = [&](const Volunteer& volunteer) {
+        return !riaDate || volunteer.servingOn(*riaDate);
+    };
+    std::optional<Volunteer> chosen;
+    for (const Volunteer& volunteer : std::as_const(matches))
+        if (pickedPerson_ && volunteer.person == *pickedPerson_)
+            chosen = volunteer;
+    if (!chosen && matches.size() == 1)
+        chosen = matches.first();
+    // Two people of one name, neither picked from the list: the one in service on the day,
+    // when only one is; otherwise the row keeps the name alone.
+    if (!chosen && matches.size() > 1 && std::count_if(matches.cbegin(), matches.cend(), serving) == 1)
+        chosen = *std::find_if(matches.cbegin(), matches.cend(), serving);
+    const bool covered = chosen ? serving(*chosen)
+                                : std::any_of(matches.cbegin(), matches.cend(), serving);
+    if (!covered &&
+        context_.dialogs.message(
+            QStringLiteral("%1 non è iscritto nel registro dei volontari alla data della RIA: "
+                           "l'assicurazione potrebbe non coprirlo. Registrare comunque?")
+                .arg(name.simplified()),
+            QStringLiteral("ATTENZIONE"), Dialogs::Icon::Question,
+            Dialogs::Buttons::OkCancelDefaultCancel) != Dialogs::Answer::Ok)
+        return std::nullopt;
+    return chosen ? std::optional(chosen->person) : std::optional<qint64>();
+}
+
+bool FormDettagliRIA::relinkVolunteer(const QString& typedName,
+                                      const std::optional<RiaDetailRow>& stored,
+                                      PersonChange& change)
+{
+    // An emptied box keeps the stored name, and its link with it.
+    if (!stored || typedName.simplified().isEmpty())
+        return true;
+    const bool sameName = VolunteerRegister::nameKey(typedName) ==
+                          VolunteerRegister::nameKey(stored->person.cognomeNome);
+    if (sameName && (!pickedPerson_ || pickedPerson_ == stored->idVolontario))
+        return true;
+    const std::optional<std::optional<qint64>> volunteer =
+        confirmVolunteer(typedName, DateText::parse(ria_.date));
+    if (!volunteer)
+        return false;
+    change.relink = true;
+    change.idVolontario = *volunteer;
+    return true;
+}
 
 bool FormDettagliRIA::confirmServiceLimits(const VolunteerRef& volunteer, const RiaPerson& person,
                                            const std::optional<QDate>& riaDate)

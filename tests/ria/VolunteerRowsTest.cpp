@@ -1,6 +1,8 @@
 #include "../quarter/QuarterFixture.h"
 #include "../statement/PdfText.h"
 
+#include "data/tables/VolunteerRegister.h"
+#include "data/values/FiscalCode.h"
 #include "report/ReportPreviewWindow.h"
 #include "ria/FormDettagliRIA.h"
 
@@ -83,6 +85,36 @@ class VolunteerRowsTest : public QObject
         QVERIFY(QTest::qWaitForWindowActive(details_));
     }
 
+    // A valid codice fiscale from its first fifteen characters.
+    static QString fiscalCode(const QString& first15)
+    {
+        return first15 + FiscalCode::checkCharacter(first15);
+    }
+    qint64 enrol(const QString& surname, const QString& name, const QDate& began,
+                 const QDate& ended = {}, const QString& code = {}) const
+    {
+        VolunteerFacts facts;
+        facts.surname = surname;
+        facts.name = name;
+        facts.serviceBegan = began;
+        facts.serviceEnded = ended;
+        facts.fiscalCode = code;
+        return VolunteerRegister::enrol(fixture_->db(), facts);
+    }
+    // Name and person key of the RIA's rows, in the order added.
+    QStringList storedRows() const
+    {
+        QSqlQuery query = exec(fixture_->db(),
+                               "SELECT CognomeNome, IDvolontario FROM TabellaRIAdettagli "
+                               "WHERE IDria = ? ORDER BY ID",
+                               {riaId_});
+        QStringList rows;
+        while (query.next())
+            rows << query.value(0).toString() + QChar('|') +
+                        (query.value(1).isNull() ? QStringLiteral("-") : query.value(1).toString());
+        return rows;
+    }
+
     static report::ReportPreviewWindow* preview(const QString& name)
     {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -148,6 +180,87 @@ private slots:
                  qPrintable(question.text));
         QVERIFY(question.text.endsWith(QStringLiteral("Registrare comunque?")));
     }
+    // The register of volunteers on the RIA of 2 May 2026: enrolled and serving, not yet begun,
+    // ended, in no entry at all, two people of one name.
+    void enrolmentQuestion_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QString>("stored"); // name|person, "" when nothing is stored
+        QTest::newRow("serving") << "Rossi Mario" << false << false << "Rossi Mario|rossi";
+        QTest::newRow("another case and blanks")
+            << "ROSSI  mario" << false << false << "Rossi Mario|rossi";
+        QTest::newRow("in no entry, No") << "Gialli Ugo" << true << false << "";
+        QTest::newRow("in no entry, Yes") << "Gialli Ugo" << true << true << "Gialli Ugo|-";
+        QTest::newRow("not yet begun, Yes") << "Bianchi Anna" << true << true << "Bianchi Anna|bianchi";
+        QTest::newRow("ended, No") << "Verdi Luca" << true << false << "";
+        QTest::newRow("two of one name, not picked") << "Neri Paolo" << false << false << "Neri Paolo|-";
+    }
+    void enrolmentQuestion()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        QFETCH(bool, answerYes);
+        QFETCH(QString, stored);
+        const QHash<QString, qint64> people{
+            {"rossi", enrol("Rossi", "Mario", {2026, 1, 1}, {}, fiscalCode("RSSMRA80A01H501"))},
+            {"bianchi", enrol("Bianchi", "Anna", {2026, 6, 1})},
+            {"verdi", enrol("Verdi", "Luca", {2025, 1, 1}, {2026, 4, 30})},
+            {"neri1", enrol("Neri", "Paolo", {2025, 1, 1}, {}, fiscalCode("NRIPLA70A01D969"))},
+            {"neri2", enrol("Neri", "Paolo", {2025, 1, 1}, {}, fiscalCode("NRIPLA85B02D969"))}};
+        openDetails();
+        ScriptedDialogs& dialogs = fixture_->folder.dialogs;
+        if (asked)
+            dialogs.answer(answerYes ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+        addVolunteer(typed);
+        if (asked) {
+            QCOMPARE(dialogs.last().text,
+                     typed + QStringLiteral(" non è iscritto nel registro dei volontari alla data "
+                                            "della RIA: l'assicurazione potrebbe non coprirlo. "
+                                            "Registrare comunque?"));
+            QCOMPARE(dialogs.last().buttons, Dialogs::Buttons::OkCancelDefaultCancel);
+        }
+        QString expected = stored;
+        const QString who = stored.section(QChar('|'), 1);
+        if (people.contains(who))
+            expected = stored.section(QChar('|'), 0, 0) + QChar('|') + QString::number(people[who]);
+        QCOMPARE(storedRows(), stored.isEmpty() ? QStringList{} : QStringList{expected});
+    }
+
+    // Two people of one name are told apart in the list by their codes' last characters; the
+    // one picked is the one the row names.
+    void pickingOneOfTwoOfTheSameName()
+    {
+        enrol("Neri", "Paolo", {2025, 1, 1}, {}, fiscalCode("NRIPLA70A01D969"));
+        const qint64 second = enrol("Neri", "Paolo", {2025, 1, 1}, {}, fiscalCode("NRIPLA85B02D969"));
+        enrol("Rossi", "Mario", {2026, 1, 1});
+        openDetails();
+        QLineEdit* name = box("Text_CognomeNome");
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("neri"));
+        QAbstractItemView* list = name->completer()->popup();
+        QVERIFY(list->isVisible());
+        QStringList shown;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            shown << list->model()->index(row, 0).data().toString();
+        const QString code = fiscalCode("NRIPLA85B02D969");
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.contains(QStringLiteral("Neri Paolo (C.F. …%1)").arg(code.right(5))),
+                 qPrintable(shown.join(", ")));
+        const int wanted = shown.indexOf(QStringLiteral("Neri Paolo (C.F. …%1)").arg(code.right(5)));
+        for (int i = 0; i <= wanted; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(name->text(), QStringLiteral("Neri Paolo"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        box("Text_OraIniz")->setText(QStringLiteral("08:00"));
+        box("Text_OraFine")->setText(QStringLiteral("12:00"));
+        QTest::mouseClick(details_->findChild<QToolButton*>(QStringLiteral("Cmd_Add")),
+                          Qt::LeftButton);
+        QCOMPARE(storedRows(), QStringList{QStringLiteral("Neri Paolo|%1").arg(second)});
+    }
+
     // The certificate of the row clicked: for this RIA, or for dates typed in two boxes; the
     // PDF saved from its preview holds the day of the RIA.
     void certificateOfTheSelectedVolunteer_data()

@@ -143,7 +143,9 @@ QStringList spellingsOf(const QSqlDatabase& db, const QString& name)
 
 QList<RiaService> rowsOf(const QSqlDatabase& db, const VolunteerRef& volunteer)
 {
-    return RiaDetailsTable::servicesSpelled(db, spellingsOf(db, volunteer.name));
+    // A person's rows: those linked to them, and those of their name that nobody is linked to
+    // yet (a register whose rows are not all linked still counts every day).
+    return RiaDetailsTable::servicesSpelled(db, spellingsOf(db, volunteer.name), volunteer.person);
 }
 
 QList<QDate> daysOf(const QSqlDatabase& db, const VolunteerRef& volunteer)

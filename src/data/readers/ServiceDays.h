@@ -81,7 +81,8 @@ namespace ServiceDays {
 // Every stored spelling of `name`, case and blanks aside.
 QStringList spellingsOf(const QSqlDatabase& db, const QString& name);
 
-// The volunteer's rows of service: by name, every row spelling it.
+// The volunteer's rows of service: by name, every row spelling it; by person, the rows linked
+// to the person and the unlinked rows spelling their name.
 QList<RiaService> rowsOf(const QSqlDatabase& db, const VolunteerRef& volunteer);
 
 // The volunteer's days of service, sorted, each once.

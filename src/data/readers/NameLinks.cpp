@@ -1,0 +1,130 @@
+#include "data/readers/NameLinks.h"
+
+#include "data/engine/Sql.h"
+#include "data/values/DateText.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace brevandia::NameLinks {
+
+namespace {
+
+// Words that begin a surname of more than one word.
+const QSet<QString>& particles()
+{
+    static const QSet<QString> words{
+        QStringLiteral("de"),   QStringLiteral("di"),    QStringLiteral("da"),
+        QStringLiteral("del"),  QStringLiteral("della"), QStringLiteral("dello"),
+        QStringLiteral("delle"), QStringLiteral("dei"),  QStringLiteral("degli"),
+        QStringLiteral("dal"),  QStringLiteral("dalla"), QStringLiteral("dall'"),
+        QStringLiteral("d'"),   QStringLiteral("lo"),    QStringLiteral("la"),
+        QStringLiteral("li"),   QStringLiteral("le"),    QStringLiteral("van"),
+        QStringLiteral("von"),  QStringLiteral("san"),   QStringLiteral("santa"),
+        QStringLiteral("mac"),  QStringLiteral("mc")};
+    return words;
+}
+
+} // namespace
+
+QList<NameProposal> proposals(const QSqlDatabase& db)
+{
+    // The names and the register from one state of the register.
+    const ReadSnapshot snapshot(db);
+    QHash<QString, QList<Volunteer>> byName;
+    for (const Volunteer& volunteer : VolunteerRegister::current(db))
+        byName[VolunteerRegister::nameKey(volunteer.displayName())] << volunteer;
+    QList<NameProposal> found;
+    for (const SpelledName& name : RiaDetailsTable::unlinkedNames(db))
+        found << NameProposal{name, byName.value(VolunteerRegister::nameKey(name.spelling))};
+    return found;
+}
+
+QList<NewcomerFromRows> newcomers(const QList<NameProposal>& proposals)
+{
+    struct Gathered
+    {
+        NewcomerFromRows newcomer;
+        qint64 mostRows = -1;
+        QString spelledBest;
+    };
+    QList<Gathered> gathered;
+    QHash<QString, qsizetype> byKey;
+    for (const NameProposal& proposal : proposals) {
+        if (!proposal.matches.isEmpty())
+            continue;
+        const QString key = VolunteerRegister::nameKey(proposal.name.spelling);
+        if (key.isEmpty())
+            continue;
+        auto at = byKey.constFind(key);
+        if (at == byKey.constEnd()) {
+            at = byKey.insert(key, gathered.size());
+            gathered.append(Gathered{});
+        }
+        Gathered& person = gathered[*at];
+        person.newcomer.spellings << proposal.name.spelling;
+        person.newcomer.rows += proposal.name.rows;
+        const QString spelled = proposal.name.spelling.simplified();
+        if (proposal.name.rows > person.mostRows ||
+            (proposal.name.rows == person.mostRows && spelled < person.spelledBest)) {
+            person.mostRows = proposal.name.rows;
+            person.spelledBest = spelled;
+        }
+        QDate& began = person.newcomer.facts.serviceBegan;
+        if (proposal.name.first && (!began.isValid() || *proposal.name.first < began))
+            began = *proposal.name.first;
+    }
+    QList<NewcomerFromRows> result;
+    for (Gathered& person : gathered) {
+        const auto [surname, name] = surnameAndName(person.spelledBest);
+        person.newcomer.facts.surname = surname;
+        person.newcomer.facts.name = name;
+        result << person.newcomer;
+    }
+    return result;
+}
+
+std::pair<QString, QString> surnameAndName(const QString& cognomeNome)
+{
+    const QStringList words = cognomeNome.simplified().split(QChar(' '), Qt::SkipEmptyParts);
+    qsizetype surnameWords = words.isEmpty() ? 0 : 1;
+    while (surnameWords < words.size() - 1 &&
+           particles().contains(words[surnameWords - 1].toLower()))
+        ++surnameWords;
+    return {words.mid(0, surnameWords).join(QChar(' ')), words.mid(surnameWords).join(QChar(' '))};
+}
+
+qint64 enrolAndLink(const QSqlDatabase& db, const QList<NewcomerFromRows>& newcomers)
+{
+    Transaction transaction(db);
+    QList<NameLink> links;
+    for (const NewcomerFromRows& newcomer : newcomers) {
+        const qint64 person = VolunteerRegister::enrol(db, newcomer.facts);
+        for (const QString& spelling : newcomer.spellings)
+            links << NameLink{spelling, person};
+    }
+    const qint64 linked = RiaDetailsTable::link(db, links);
+    transaction.commit();
+    return linked;
+}
+
+QString personLabel(const Volunteer& volunteer, const QList<Volunteer>& everyone)
+{
+    const QString name = volunteer.displayName().simplified();
+    const QString key = VolunteerRegister::nameKey(name);
+    const bool shared = std::any_of(everyone.cbegin(), everyone.cend(), [&](const Volunteer& other) {
+        return other.person != volunteer.person &&
+               VolunteerRegister::nameKey(other.displayName()) == key;
+    });
+    if (!shared)
+        return name;
+    const QString code = volunteer.facts.fiscalCode.trimmed();
+    if (code.size() >= 5)
+        return QStringLiteral("%1 (C.F. …%2)").arg(name, code.right(5));
+    if (volunteer.facts.birthDate.isValid())
+        return QStringLiteral("%1 (nato il %2)").arg(name, DateText::show(volunteer.facts.birthDate));
+    return QStringLiteral("%1 (n. %2)").arg(name).arg(volunteer.person);
+}
+
+} // namespace brevandia::NameLinks
