@@ -167,6 +167,17 @@ private slots:
         QCOMPARE(ServiceDays::rowsOf(db, {std::nullopt, "Rossi   mario"}).size(), 3);
         QCOMPARE(ServiceDays::daysOf(db, {std::nullopt, "Rossi Mario"}), days(QDate(2026, 3, 5), 3));
         QCOMPARE(ServiceDays::daysOf(db, {std::nullopt, "Verdi Anna"}), QList<QDate>{});
+
+        // By person: the rows linked to them whatever they spell, their name's rows that
+        // nobody is linked to, and not their name's rows linked to someone else.
+        add("Rossi M.", "2026-04-01", "08:00", "10:00");
+        add("Rossi Mario", "2026-04-02", "08:00", "10:00");
+        exec(db, "UPDATE TabellaRIAdettagli SET IDvolontario = 7 WHERE CognomeNome = 'Rossi M.'");
+        exec(db, "UPDATE TabellaRIAdettagli SET IDvolontario = 8 WHERE DataAgg = '2026-04-02'");
+        QCOMPARE(ServiceDays::daysOf(db, {qint64(7), "Rossi Mario"}),
+                 days(QDate(2026, 3, 5), 3) + days(QDate(2026, 4, 1), 1));
+        QCOMPARE(ServiceDays::daysOf(db, {qint64(8), "Rossi Mario"}),
+                 days(QDate(2026, 3, 5), 3) + days(QDate(2026, 4, 2), 1));
     }
 };
 
