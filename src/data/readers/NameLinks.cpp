@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace brevandia::NameLinks {
 
@@ -38,6 +39,12 @@ QList<NameProposal> proposals(const QSqlDatabase& db)
     QList<NameProposal> found;
     for (const SpelledName& name : RiaDetailsTable::unlinkedNames(db))
         found << NameProposal{name, byName.value(VolunteerRegister::nameKey(name.spelling))};
+    // The spellings of one name side by side, whatever the engine's collation.
+    std::stable_sort(found.begin(), found.end(), [](const NameProposal& a, const NameProposal& b) {
+        const QString keyA = VolunteerRegister::nameKey(a.name.spelling);
+        const QString keyB = VolunteerRegister::nameKey(b.name.spelling);
+        return keyA != keyB ? keyA < keyB : a.name.spelling < b.name.spelling;
+    });
     return found;
 }
 
@@ -66,8 +73,14 @@ QList<NewcomerFromRows> newcomers(const QList<NameProposal>& proposals)
         person.newcomer.spellings << proposal.name.spelling;
         person.newcomer.rows += proposal.name.rows;
         const QString spelled = proposal.name.spelling.simplified();
-        if (proposal.name.rows > person.mostRows ||
-            (proposal.name.rows == person.mostRows && spelled < person.spelledBest)) {
+        // Among spellings of as many rows, one in small letters rather than all capitals.
+        const auto shouting = [](const QString& text) { return text == text.toUpper(); };
+        const bool better =
+            proposal.name.rows > person.mostRows ||
+            (proposal.name.rows == person.mostRows &&
+             (shouting(person.spelledBest) != shouting(spelled) ? shouting(person.spelledBest)
+                                                                : spelled < person.spelledBest));
+        if (better) {
             person.mostRows = proposal.name.rows;
             person.spelledBest = spelled;
         }

@@ -343,7 +343,7 @@ QList<SpelledName> unlinkedNames(const QSqlDatabase& db)
 {
     QSqlQuery query = exec(db, QStringLiteral("SELECT %1, COUNT(*), MIN(%2), MAX(%2) FROM %3 "
                                               "WHERE %4 IS NULL AND %1 IS NOT NULL AND %1 <> '' "
-                                              "GROUP BY %1 ORDER BY %1")
+                                              "GROUP BY %1")
                                    .arg(kCognomeNome, kDataAgg, kTable, kIDvolontario));
     QList<SpelledName> names;
     const auto date = [](const QVariant& value) -> std::optional<QDate> {

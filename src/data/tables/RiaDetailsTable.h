@@ -157,8 +157,7 @@ void remove(const QSqlDatabase& db, qint64 id,
 QList<RiaService> servicesSpelled(const QSqlDatabase& db, const QStringList& spellings,
                                   const std::optional<qint64>& person = std::nullopt);
 
-// Each spelling of the rows that no person of the register of volunteers is linked to yet,
-// in the order of the spellings.
+// Each spelling of the rows that no person of the register of volunteers is linked to yet.
 QList<SpelledName> unlinkedNames(const QSqlDatabase& db);
 
 // Links the rows of each spelling that are not linked yet to its person, all in one
