@@ -4,6 +4,7 @@
 #include "registry/FormAssociazioni.h"
 #include "registry/FormImpostazioni.h"
 #include "report/ReportPreviewWindow.h"
+#include "ria/FormCollegaVolontari.h"
 #include "ria/FormDettagliRIA.h"
 #include "shell/FormConfigurazione.h"
 #include "shell/FormCopyraight.h"
@@ -51,6 +52,8 @@ QList<QWidget*> open(const QString& name, test::TestFolder& folder, QWidget& qua
         window = new FormAggiorna(folder.context);
     else if (name == "FormRiepiloghi")
         window = new FormRiepiloghi(folder.context);
+    else if (name == "FormCollegaVolontari")
+        window = new FormCollegaVolontari(folder.context);
     else if (name == "FormDettagliRIA")
         window = new FormDettagliRIA(folder.context, &quarterly,
                                      RiaOfPeriod{1, 1, QStringLiteral("1/2025"),
@@ -87,7 +90,7 @@ private slots:
         for (const char* name :
              {"FormCopyraight", "FormStart", "FormPrimoAvvio", "FormAssociazioni",
               "FormImpostazioni", "FormConfigurazione", "FormAggiorna", "FormDettagliRIA",
-              "FormRiepiloghi", "statement pages"})
+              "FormRiepiloghi", "FormCollegaVolontari", "statement pages"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void windowIsWholeInTheWorkArea()
