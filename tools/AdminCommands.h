@@ -20,5 +20,6 @@ int importRegister(const QStringList& args);
 int dump(const QStringList& args);
 int readAccess(const QStringList& args);
 int exportYear(const QStringList& args);
+int volunteers(const QStringList& args);
 
 } // namespace admin

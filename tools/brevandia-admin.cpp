@@ -50,7 +50,12 @@ const char* const kUsage =
     "      importa un registro Access (.mdb) in un registro nuovo; con --config il file agg.ini\n"
     "      indica poi il nuovo registro; con --lenient i valori non convertibili restano vuoti\n"
     "  brevandia-admin dump --mdb FILE.mdb [--table TABELLA]\n"
-    "      elenca tabelle e colonne di un file Access, o le righe di una tabella in CSV\n";
+    "      elenca tabelle e colonne di un file Access, o le righe di una tabella in CSV\n"
+    "  brevandia-admin volunteers verify --config AGG_INI [--closing FILE]\n"
+    "      ricalcola le impronte del registro dei volontari e indica la prima voce che non\n"
+    "      corrisponde; con --closing dice se il registro corrisponde ancora a una chiusura\n"
+    "  brevandia-admin volunteers list --config AGG_INI\n"
+    "      elenca i volontari del registro come risultano dalla loro ultima voce\n";
 
 } // namespace
 
@@ -74,6 +79,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("dump"), admin::dump},
         {QStringLiteral("read-access"), admin::readAccess},
         {QStringLiteral("export"), admin::exportYear},
+        {QStringLiteral("volunteers"), admin::volunteers},
     };
     if (command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
         command == QStringLiteral("aiuto")) {

@@ -18,6 +18,7 @@
 #include "shell/FormPrimoAvvio.h"
 #include "shell/RegisterChange.h"
 #include "ui_FormStart.h"
+#include "volunteers/FormVolontari.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -36,6 +37,7 @@ FormStart::FormStart(AppContext& context, QWidget* parent)
             &FormStart::Cmd_Associazioni_Click);
     connect(ui_->Cmd_Aggiornamenti, &QToolButton::clicked, this,
             &FormStart::Cmd_Aggiornamenti_Click);
+    connect(ui_->Cmd_Volontari, &QToolButton::clicked, this, &FormStart::Cmd_Volontari_Click);
     connect(ui_->Cmd_Backup, &QToolButton::clicked, this, &FormStart::Cmd_Backup_Click);
     connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormStart::Cmd_Exit_Click);
     connect(ui_->Cmd_Registro, &QPushButton::clicked, this, &FormStart::Cmd_Registro_Click);
@@ -105,6 +107,16 @@ void FormStart::Cmd_Aggiornamenti_Click()
 {
     context_.windows.showOrRaise<FormAggiorna>([this] {
         auto* window = new FormAggiorna(context_);
+        placeBeside(*window, *this);
+        window->load();
+        return window;
+    });
+}
+
+void FormStart::Cmd_Volontari_Click()
+{
+    context_.windows.showOrRaise<FormVolontari>([this] {
+        auto* window = new FormVolontari(context_);
         placeBeside(*window, *this);
         window->load();
         return window;

@@ -13,7 +13,7 @@ class FormStart;
 
 namespace brevandia {
 
-// The main menu: opens the association and quarterly windows, runs the backup, and is the
+// The main menu: opens the association, quarterly and volunteers' register windows, runs the backup, and is the
 // only way out of the program.
 class FormStart final : public QWidget
 {
@@ -39,6 +39,7 @@ protected:
 private:
     void Cmd_Associazioni_Click();
     void Cmd_Aggiornamenti_Click();
+    void Cmd_Volontari_Click();
     void Cmd_Backup_Click();
     void Cmd_Exit_Click();
     void Cmd_Registro_Click();

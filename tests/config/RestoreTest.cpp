@@ -1,6 +1,8 @@
 #include "config/Backup.h"
 #include "config/ConnectionSettings.h"
 #include "config/Restore.h"
+#include "data/engine/VolunteerTriggers.h"
+#include "data/tables/VolunteerRegister.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterLock.h"
@@ -322,9 +324,10 @@ private slots:
                  QStringList{"registro prima del ripristino 16-12-2026.sqlite"});
     }
 
-    // A copy written before the search's tables existed (version 3) restores, and the register
-    // is brought up to date: tables filled from the copy's rows, triggers that follow new rows,
-    // also for a connection that was open before.
+    // A copy written before the search's tables and the register of volunteers existed
+    // (version 3) restores, and the register is brought up to date: tables filled from the
+    // copy's rows, triggers that follow new rows, also for a connection that was open before;
+    // the register of volunteers and the detail rows' key of its people are added.
     void aCopyOfAnEarlierVersionIsBroughtUpToDate()
     {
         Fixture fixture;
@@ -336,6 +339,10 @@ private slots:
             for (const QString& table : SearchTables::names())
                 exec(db, QStringLiteral("DROP TABLE %1").arg(table));
             exec(db, "DROP INDEX RIAPerData");
+            VolunteerTriggers::drop(db);
+            exec(db, "DROP INDEX DettagliPerVolontario");
+            exec(db, "DROP TABLE TabellaVolontari");
+            exec(db, "ALTER TABLE TabellaRIAdettagli DROP COLUMN IDvolontario");
             Dialect::setSchemaVersion(db, 3);
             earlier.commit();
         }
@@ -347,6 +354,8 @@ private slots:
         auto connection = RegisterConnection::open(fixture.folder.registerPath());
         QSqlDatabase db = connection->database();
         QCOMPARE(scalar(db, "PRAGMA user_version").toInt(), kSchemaVersion);
+        QVERIFY(Dialect::hasColumn(db, "TabellaRIAdettagli", "IDvolontario"));
+        QCOMPARE(VolunteerRegister::verify(db).entries, 0);
         QCOMPARE(riaNumbers(db), (QStringList{"RIA-1", "RIA-3"}));
         QCOMPARE(scalar(db, "PRAGMA integrity_check").toString(), "ok");
         for (const char* number : {"RIA-1", "RIA-3"})

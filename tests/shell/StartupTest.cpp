@@ -68,6 +68,7 @@ private slots:
         const QHash<QString, QString> tips{
             {"Cmd_Associazioni", "Anagrafica Associazioni e Impostazioni"},
             {"Cmd_Aggiornamenti", "Aggiornamenti Trimestrali"},
+            {"Cmd_Volontari", "Registro dei volontari"},
             {"Cmd_Backup", "Effettua una copia di salvataggio dell'archivio"},
             {"Cmd_Exit", "Chiude ed esce dal programma"}};
         for (auto tip = tips.begin(); tip != tips.end(); ++tip) {
@@ -252,6 +253,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("association") << "Cmd_Associazioni";
         QTest::newRow("quarterly updates") << "Cmd_Aggiornamenti";
+        QTest::newRow("register of volunteers") << "Cmd_Volontari";
     }
 
     void openedWindowsLeaveTheMenuInSight()

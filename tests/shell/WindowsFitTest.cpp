@@ -16,6 +16,7 @@
 #include "support/LaptopScreen.h"
 #include "support/TestFolder.h"
 #include "support/TopLevelWindows.h"
+#include "volunteers/FormVolontari.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +53,8 @@ QList<QWidget*> open(const QString& name, test::TestFolder& folder, QWidget& qua
         window = new FormAggiorna(folder.context);
     else if (name == "FormRiepiloghi")
         window = new FormRiepiloghi(folder.context);
+    else if (name == "FormVolontari")
+        window = new FormVolontari(folder.context);
     else if (name == "FormCollegaVolontari")
         window = new FormCollegaVolontari(folder.context);
     else if (name == "FormDettagliRIA")
@@ -90,7 +93,7 @@ private slots:
         for (const char* name :
              {"FormCopyraight", "FormStart", "FormPrimoAvvio", "FormAssociazioni",
               "FormImpostazioni", "FormConfigurazione", "FormAggiorna", "FormDettagliRIA",
-              "FormRiepiloghi", "FormCollegaVolontari", "statement pages"})
+              "FormRiepiloghi", "FormVolontari", "FormCollegaVolontari", "statement pages"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void windowIsWholeInTheWorkArea()

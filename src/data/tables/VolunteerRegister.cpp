@@ -252,13 +252,21 @@ qint64 append(const QSqlDatabase& db, std::optional<qint64> person, EntryKind ki
     return id;
 }
 
-Volunteer requirePerson(const QSqlDatabase& db, qint64 person)
+Volunteer requirePerson(const QSqlDatabase& db, qint64 person,
+                        std::optional<qint64> latestAsLoaded)
 {
     const std::optional<Volunteer> found = VolunteerRegister::find(db, person);
     if (!found)
         throw Failure(QStringLiteral("Il volontario n. %1 non è nel registro dei volontari: nulla "
                                      "è stato registrato.")
                           .arg(person));
+    if (latestAsLoaded && *latestAsLoaded != found->latestEntry)
+        throw StaleVolunteer(QStringLiteral("Nel frattempo è stata registrata un'altra voce per %1 "
+                                            "(n. %2), forse da un altro computer. Nulla è stato "
+                                            "registrato: controllare i dati come sono ora e "
+                                            "ripetere l'operazione se serve ancora.")
+                                 .arg(found->displayName())
+                                 .arg(found->latestEntry));
     return *found;
 }
 
@@ -293,12 +301,13 @@ qint64 enrol(const QSqlDatabase& db, const VolunteerFacts& given)
     return person;
 }
 
-qint64 correct(const QSqlDatabase& db, qint64 person, const VolunteerFacts& given)
+qint64 correct(const QSqlDatabase& db, qint64 person, const VolunteerFacts& given,
+               std::optional<qint64> latestAsLoaded)
 {
     const VolunteerFacts facts = cleaned(given);
     check(facts);
     WriteScope write(db);
-    const Volunteer stored = requirePerson(db, person);
+    const Volunteer stored = requirePerson(db, person, latestAsLoaded);
     if (stored.facts == facts)
         throw RefusedVolunteer(QStringLiteral("La rettifica di %1 non cambia nulla: nessun dato "
                                               "differisce dalla voce n. %2. Nulla è stato "
@@ -311,14 +320,15 @@ qint64 correct(const QSqlDatabase& db, qint64 person, const VolunteerFacts& give
     return id;
 }
 
-qint64 endService(const QSqlDatabase& db, qint64 person, const QDate& ended, const QString& note)
+qint64 endService(const QSqlDatabase& db, qint64 person, const QDate& ended, const QString& note,
+                  std::optional<qint64> latestAsLoaded)
 {
     if (!ended.isValid())
         throw RefusedVolunteer(QStringLiteral("Il campo Data fine è vuoto: inserire la data in cui "
                                               "il volontario ha cessato il servizio. Nulla è "
                                               "stato registrato."));
     WriteScope write(db);
-    const Volunteer stored = requirePerson(db, person);
+    const Volunteer stored = requirePerson(db, person, latestAsLoaded);
     if (stored.facts.serviceEnded.isValid())
         throw RefusedVolunteer(QStringLiteral("Il servizio di %1 è già cessato il %2 (voce n. %3): "
                                               "per cambiare la data registrare una rettifica. "

@@ -72,10 +72,14 @@ QString entryKindText(EntryKind kind);
 namespace VolunteerRegister {
 
 qint64 enrol(const QSqlDatabase& db, const VolunteerFacts& facts); // returns the person key
-qint64 correct(const QSqlDatabase& db, qint64 person,
-               const VolunteerFacts& facts); // returns the entry id
-qint64 endService(const QSqlDatabase& db, qint64 person, const QDate& ended,
-                  const QString& note); // returns the entry id
+// Given the person's latest entry as the window loaded it, also refused (StaleVolunteer) when
+// another entry of the person was written since, by another window or computer: a correction
+// made over facts no longer the latest would undo that entry in silence. The end keeps the
+// latest note when `note` is empty.
+qint64 correct(const QSqlDatabase& db, qint64 person, const VolunteerFacts& facts,
+               std::optional<qint64> latestAsLoaded = std::nullopt); // returns the entry id
+qint64 endService(const QSqlDatabase& db, qint64 person, const QDate& ended, const QString& note,
+                  std::optional<qint64> latestAsLoaded = std::nullopt); // returns the entry id
 
 QList<Volunteer> current(const QSqlDatabase& db); // every person, by surname and name
 std::optional<Volunteer> find(const QSqlDatabase& db, qint64 person);
@@ -96,6 +100,13 @@ class RefusedVolunteer : public Failure
 {
 public:
     using Failure::Failure;
+};
+
+// The person's latest entry is not the one the window showed.
+class StaleVolunteer : public RefusedVolunteer
+{
+public:
+    using RefusedVolunteer::RefusedVolunteer;
 };
 
 } // namespace brevandia

@@ -91,6 +91,9 @@ void AccessImportTest::wholeRegisterKeepsRowsKeysAndLinks()
     QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaSpese s JOIN TabellaRend p ON p.RendID = s.RendID "
                         "AND p.Anno = s.Anno AND p.TrimID = s.TrimID").toInt(), 4);
     QCOMPARE(scalar(db, "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    // An Access register has no register of volunteers: it starts empty, no row linked.
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaVolontari").toInt(), 0);
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM TabellaRIAdettagli WHERE IDvolontario IS NOT NULL").toInt(), 0);
     // New rows continue after the imported keys.
     exec(db, "INSERT INTO TabellaRend (Anno, TrimID, Periodo) VALUES ('2025', 1, '1 Trimestre')");
     QCOMPARE(scalar(db, "SELECT MAX(RendID) FROM TabellaRend").toInt(), 10);

@@ -1,0 +1,472 @@
+#include "volunteers/FormVolontari.h"
+
+#include "config/OpenRegisterConnection.h"
+#include "data/readers/VolunteerClosing.h"
+#include "data/values/DateText.h"
+#include "platform/CentreOnScreen.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Failure.h"
+#include "platform/GuardedWork.h"
+#include "report/ReportOutput.h"
+#include "ui_FormVolontari.h"
+#include "volunteers/ClosingFiles.h"
+#include "volunteers/VolunteerRegisterPages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QStandardPaths>
+
+namespace brevandia {
+
+namespace {
+
+enum Column { Person, Surname, Name, FiscalCode, Birth, Residence, Began, Ended, Occasional, Latest };
+
+const QStringList kHeadings{QStringLiteral("N."),         QStringLiteral("Cognome"),
+                            QStringLiteral("Nome"),       QStringLiteral("Codice fiscale"),
+                            QStringLiteral("Nascita"),    QStringLiteral("Residenza"),
+                            QStringLiteral("Inizio"),     QStringLiteral("Fine"),
+                            QStringLiteral("Occasionale"), QStringLiteral("Ultima voce")};
+const QList<int> kColumnWidths{44, 120, 110, 130, 150, 170, 72, 72, 70, 70};
+
+const QString kNotConnected =
+    QStringLiteral("Il registro non è aperto: chiudere la finestra e riaprirla.");
+
+QString documentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return folder;
+}
+
+QString withPdfEnding(QString path)
+{
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    return path;
+}
+
+// A date box: no date when empty; RefusedVolunteer naming the field when the text is none.
+QDate typedDate(const QLineEdit& box, const QString& field)
+{
+    const QString typed = box.text().trimmed();
+    if (typed.isEmpty())
+        return QDate();
+    const std::optional<QDate> date = DateText::parse(typed);
+    if (!date)
+        throw RefusedVolunteer(QStringLiteral("%1: \"%2\" non è una data. Scrivere la data come "
+                                              "gg/mm/aaaa, per esempio 05/03/2024. Nulla è stato "
+                                              "registrato.")
+                                   .arg(field, typed));
+    return *date;
+}
+
+QString shownDate(const QDate& date)
+{
+    return date.isValid() ? DateText::show(date) : QString();
+}
+
+} // namespace
+
+FormVolontari::FormVolontari(AppContext& context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context), ui_(std::make_unique<Ui::FormVolontari>())
+{
+    ui_->setupUi(this);
+    centreOnScreen(*this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    QTableWidget& grid = *ui_->Grid_Volontari;
+    grid.setColumnCount(int(kHeadings.size()));
+    grid.setHorizontalHeaderLabels(kHeadings);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(QAbstractItemView::SingleSelection);
+    grid.setWordWrap(false);
+    grid.verticalHeader()->hide();
+    for (int column = 0; column < kColumnWidths.size(); ++column)
+        grid.setColumnWidth(column, kColumnWidths[column]);
+    grid.horizontalHeader()->setStretchLastSection(true);
+    ui_->Text_CodiceFiscale->setMaxLength(20);
+
+    connect(&grid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previous, int) {
+                if (row != previous)
+                    Grid_Volontari_RowChosen(row);
+            });
+    connect(ui_->Com_Nuovo, &QPushButton::clicked, this, &FormVolontari::Com_Nuovo_Click);
+    connect(ui_->Com_Iscrivi, &QPushButton::clicked, this, &FormVolontari::Com_Iscrivi_Click);
+    connect(ui_->Com_Rettifica, &QPushButton::clicked, this, &FormVolontari::Com_Rettifica_Click);
+    connect(ui_->Com_Cessazione, &QPushButton::clicked, this,
+            &FormVolontari::Com_Cessazione_Click);
+    connect(ui_->Com_Verifica, &QPushButton::clicked, this, &FormVolontari::Com_Verifica_Click);
+    connect(ui_->Com_StampaRegistro, &QPushButton::clicked, this,
+            &FormVolontari::Com_StampaRegistro_Click);
+    connect(ui_->Com_PdfRegistro, &QPushButton::clicked, this,
+            &FormVolontari::Com_PdfRegistro_Click);
+    connect(ui_->Com_Chiusura, &QPushButton::clicked, this, &FormVolontari::Com_Chiusura_Click);
+    connect(ui_->Com_ConfrontaChiusura, &QPushButton::clicked, this,
+            &FormVolontari::Com_ConfrontaChiusura_Click);
+    connect(ui_->Cmd_Exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+FormVolontari::~FormVolontari() = default;
+
+QSqlDatabase FormVolontari::db() const
+{
+    if (!connection_)
+        throw Failure(kNotConnected);
+    return connection_->database();
+}
+
+void FormVolontari::guarded(const std::function<void()>& work)
+{
+    runGuarded(context_.dialogs, work);
+}
+
+void FormVolontari::load()
+{
+    guarded([this] {
+        connection_ = OpenRegisterConnection(context_.programFolder, settings_);
+        showVolunteers();
+        ui_->Text_Cognome->setFocus();
+    });
+}
+
+void FormVolontari::showVolunteers()
+{
+    QList<Volunteer> people = VolunteerRegister::current(db());
+    // The non-occasional volunteers first, the occasional ones in a section of their own.
+    std::stable_partition(people.begin(), people.end(),
+                          [](const Volunteer& v) { return !v.facts.occasional; });
+    QTableWidget& grid = *ui_->Grid_Volontari;
+    const QSignalBlocker quiet(grid);
+    grid.setUpdatesEnabled(false);
+    grid.clearContents();
+    grid.setRowCount(int(people.size()));
+    int occasional = 0, ended = 0, chosenRow = -1;
+    for (int row = 0; row < people.size(); ++row) {
+        const Volunteer& v = people[row];
+        const VolunteerFacts& f = v.facts;
+        occasional += f.occasional ? 1 : 0;
+        ended += f.serviceEnded.isValid() ? 1 : 0;
+        QString birth = f.birthPlace;
+        if (f.birthDate.isValid())
+            birth += (birth.isEmpty() ? QString() : QStringLiteral(" ")) + DateText::show(f.birthDate);
+        const QStringList cells{QString::number(v.person), f.surname,
+                                f.name,                    f.fiscalCode,
+                                birth,                     f.residence,
+                                shownDate(f.serviceBegan), shownDate(f.serviceEnded),
+                                f.occasional ? QStringLiteral("sì") : QStringLiteral("no"),
+                                QString::number(v.latestEntry)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column == Person)
+                item->setData(Qt::UserRole, v.person);
+            grid.setItem(row, column, item);
+        }
+        if (shown_ && shown_->person == v.person)
+            chosenRow = row;
+    }
+    grid.setUpdatesEnabled(true);
+    if (chosenRow >= 0)
+        grid.selectRow(chosenRow);
+    else
+        grid.clearSelection();
+    grid.setCurrentCell(chosenRow, chosenRow >= 0 ? 0 : -1);
+    const int total = int(people.size());
+    ui_->Label_Conteggio->setText(
+        QStringLiteral("%1 volontari non occasionali, %2 occasionali; %3 con il servizio cessato.")
+            .arg(total - occasional)
+            .arg(occasional)
+            .arg(ended));
+}
+
+void FormVolontari::Grid_Volontari_RowChosen(int row)
+{
+    guarded([&] {
+        const QTableWidgetItem* item = ui_->Grid_Volontari->item(row, Person);
+        if (!item)
+            return;
+        const std::optional<Volunteer> found =
+            VolunteerRegister::find(db(), item->data(Qt::UserRole).toLongLong());
+        if (!found) {
+            showVolunteers();
+            return;
+        }
+        showFacts(*found);
+    });
+}
+
+void FormVolontari::showFacts(const Volunteer& volunteer)
+{
+    shown_ = volunteer;
+    const VolunteerFacts& f = volunteer.facts;
+    ui_->Text_Cognome->setText(f.surname);
+    ui_->Text_Nome->setText(f.name);
+    ui_->Text_CodiceFiscale->setText(f.fiscalCode);
+    ui_->Text_LuogoNascita->setText(f.birthPlace);
+    ui_->Text_DataNascita->setText(shownDate(f.birthDate));
+    ui_->Text_Residenza->setText(f.residence);
+    ui_->Text_Domicilio->setText(f.domicile);
+    ui_->Text_DataInizio->setText(shownDate(f.serviceBegan));
+    ui_->Text_DataFine->setText(shownDate(f.serviceEnded));
+    ui_->Check_Occasionale->setChecked(f.occasional);
+    ui_->Text_Note->setText(f.note);
+}
+
+VolunteerFacts FormVolontari::typedFacts() const
+{
+    VolunteerFacts facts;
+    facts.surname = ui_->Text_Cognome->text();
+    facts.name = ui_->Text_Nome->text();
+    facts.fiscalCode = ui_->Text_CodiceFiscale->text();
+    facts.birthPlace = ui_->Text_LuogoNascita->text();
+    facts.birthDate = typedDate(*ui_->Text_DataNascita, QStringLiteral("Data di nascita"));
+    facts.residence = ui_->Text_Residenza->text();
+    facts.domicile = ui_->Text_Domicilio->text();
+    facts.serviceBegan = typedDate(*ui_->Text_DataInizio, QStringLiteral("Data inizio"));
+    facts.serviceEnded = typedDate(*ui_->Text_DataFine, QStringLiteral("Data fine"));
+    facts.occasional = ui_->Check_Occasionale->isChecked();
+    facts.note = ui_->Text_Note->text();
+    return facts;
+}
+
+void FormVolontari::Com_Nuovo_Click()
+{
+    shown_.reset();
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        box->clear();
+    ui_->Check_Occasionale->setChecked(false);
+    {
+        const QSignalBlocker quiet(ui_->Grid_Volontari);
+        ui_->Grid_Volontari->clearSelection();
+        ui_->Grid_Volontari->setCurrentCell(-1, -1);
+    }
+    ui_->Text_Cognome->setFocus();
+}
+
+std::optional<Volunteer> FormVolontari::chosen(const QString& forWhat)
+{
+    if (!shown_)
+        context_.dialogs.warning(
+            QStringLiteral("Scegliere prima nell'elenco il volontario %1.").arg(forWhat));
+    return shown_;
+}
+
+void FormVolontari::Com_Iscrivi_Click()
+{
+    guarded([this] {
+        const VolunteerFacts facts = typedFacts();
+        const QString name = facts.surname.trimmed() + QChar(' ') + facts.name.trimmed();
+        QStringList namesakes;
+        for (const Volunteer& same : VolunteerRegister::matchingName(db(), name))
+            namesakes << QStringLiteral("n. %1, dal %2%3")
+                             .arg(same.person)
+                             .arg(shownDate(same.facts.serviceBegan),
+                                  same.facts.serviceEnded.isValid()
+                                      ? QStringLiteral(" al ") + shownDate(same.facts.serviceEnded)
+                                      : QString());
+        const QString question =
+            namesakes.isEmpty()
+                ? QStringLiteral("Iscrivere %1 nel registro dei volontari?\n\nLa voce resta nel "
+                                 "registro con la data di oggi: un errore si corregge poi con "
+                                 "una rettifica.")
+                      .arg(name.simplified())
+                : QStringLiteral("Nel registro c'è già %1 (%2).\n\nIscrivere comunque una nuova "
+                                 "persona con lo stesso nome? Per cambiare i dati di chi è già "
+                                 "iscritto, sceglierlo nell'elenco e usare \"Rettifica\".")
+                      .arg(name.simplified(), namesakes.join(QStringLiteral("; ")));
+        if (context_.dialogs.message(question, QStringLiteral("ATTENZIONE"),
+                                     Dialogs::Icon::Question,
+                                     Dialogs::Buttons::OkCancelDefaultCancel) != Dialogs::Answer::Ok)
+            return;
+        const qint64 person = VolunteerRegister::enrol(db(), facts);
+        shown_ = VolunteerRegister::find(db(), person);
+        showVolunteers();
+        if (shown_)
+            showFacts(*shown_);
+        context_.dialogs.information(
+            QStringLiteral("Iscrizione registrata: %1, voce n. %2.").arg(name.simplified()).arg(person));
+    });
+}
+
+void FormVolontari::Com_Rettifica_Click()
+{
+    guarded([this] {
+        const std::optional<Volunteer> person = chosen(QStringLiteral("da rettificare"));
+        if (!person)
+            return;
+        const VolunteerFacts facts = typedFacts();
+        if (!context_.dialogs.confirm(
+                QStringLiteral("Registrare una rettifica di %1 con i dati delle caselle?\n\nLa "
+                               "voce n. %2 resta nel registro; la rettifica si aggiunge dopo.")
+                    .arg(person->displayName())
+                    .arg(person->latestEntry)))
+            return;
+        qint64 entry = 0;
+        try {
+            entry = VolunteerRegister::correct(db(), person->person, facts, person->latestEntry);
+        } catch (const StaleVolunteer&) {
+            // What the other entry says is shown, then the refusal.
+            shown_ = VolunteerRegister::find(db(), person->person);
+            showVolunteers();
+            if (shown_)
+                showFacts(*shown_);
+            throw;
+        }
+        shown_ = VolunteerRegister::find(db(), person->person);
+        showVolunteers();
+        if (shown_)
+            showFacts(*shown_);
+        context_.dialogs.information(
+            QStringLiteral("Rettifica registrata: voce n. %1.").arg(entry));
+    });
+}
+
+void FormVolontari::Com_Cessazione_Click()
+{
+    guarded([this] {
+        const std::optional<Volunteer> person = chosen(QStringLiteral("che cessa il servizio"));
+        if (!person)
+            return;
+        const QDate ended = typedDate(*ui_->Text_DataFine, QStringLiteral("Data fine"));
+        if (!ended.isValid())
+            throw RefusedVolunteer(QStringLiteral("Il campo Data fine è vuoto: scrivere la data in "
+                                                  "cui il servizio è cessato. Nulla è stato "
+                                                  "registrato."));
+        if (!context_.dialogs.confirm(
+                QStringLiteral("Registrare la cessazione del servizio di %1 al %2?")
+                    .arg(person->displayName(), DateText::show(ended))))
+            return;
+        const QString note =
+            ui_->Text_Note->text() == person->facts.note ? QString() : ui_->Text_Note->text();
+        const qint64 entry =
+            VolunteerRegister::endService(db(), person->person, ended, note, person->latestEntry);
+        shown_ = VolunteerRegister::find(db(), person->person);
+        showVolunteers();
+        if (shown_)
+            showFacts(*shown_);
+        context_.dialogs.information(
+            QStringLiteral("Cessazione registrata: voce n. %1.").arg(entry));
+    });
+}
+
+void FormVolontari::Com_Verifica_Click()
+{
+    guarded([this] {
+        const RegisterVerdict verdict =
+            VolunteerClosings::chainVerdict(VolunteerRegister::verify(db()));
+        if (verdict.sound)
+            context_.dialogs.information(verdict.text);
+        else
+            context_.dialogs.warning(verdict.text);
+    });
+}
+
+void FormVolontari::Com_StampaRegistro_Click()
+{
+    guarded([this] {
+        QPrinter printer(QPrinter::HighResolution);
+        report::preparePrinter(printer);
+        printer.setDocName(QStringLiteral("Registro dei volontari"));
+        if (!context_.dialogs.choosePrinter(printer, QStringLiteral("Stampa registro volontari")))
+            return;
+        report::preparePrinter(printer);
+        // Read when printing: the pages show the register as it is at this moment.
+        const QList<report::ReportLayout> pages =
+            volunteerRegisterPages(readVolunteerRegisterPrintout(db()), context_.clock.today());
+        if (!report::printDocument(printer, pages))
+            throw Failure(QStringLiteral("Impossibile stampare: la stampante non risponde. "
+                                         "Controllare che sia accesa e collegata, poi "
+                                         "riprovare."));
+    });
+}
+
+void FormVolontari::Com_PdfRegistro_Click()
+{
+    guarded([this] {
+        const std::optional<QString> chosenPath = context_.dialogs.saveFileName(
+            QStringLiteral("Salva in PDF"),
+            QDir(documentsFolder()).filePath(QStringLiteral("Registro dei volontari.pdf")),
+            QStringLiteral("Documenti PDF (*.pdf)"));
+        if (!chosenPath || chosenPath->isEmpty())
+            return;
+        const QString path = withPdfEnding(*chosenPath);
+        report::writePdf(
+            volunteerRegisterPages(readVolunteerRegisterPrintout(db()), context_.clock.today()),
+            path, QStringLiteral("Registro dei volontari"));
+        context_.dialogs.information(
+            QStringLiteral("Il file PDF è stato salvato:\n%1").arg(QDir::toNativeSeparators(path)));
+    });
+}
+
+void FormVolontari::Com_Chiusura_Click()
+{
+    guarded([this] {
+        const QDate today = context_.clock.today();
+        // Early in the year the closing is the one of the year just ended.
+        const int proposed = today.month() <= 6 ? today.year() - 1 : today.year();
+        const std::optional<QString> typed = context_.dialogs.input(
+            QStringLiteral("Chiusura annuale"),
+            QStringLiteral("Anno della chiusura del registro dei volontari:"), QPoint(),
+            QString::number(proposed));
+        if (!typed)
+            return;
+        bool number = false;
+        const int year = typed->trimmed().toInt(&number);
+        if (!number || year < 1900 || year > today.year())
+            throw Failure(QStringLiteral("Anno della chiusura: \"%1\" non è un anno valido. "
+                                         "Scrivere l'anno con quattro cifre, per esempio %2. "
+                                         "Nulla è stato scritto.")
+                              .arg(typed->trimmed())
+                              .arg(proposed));
+        const std::optional<QString> chosenPath = context_.dialogs.saveFileName(
+            QStringLiteral("Cartella e nome dei file della chiusura"),
+            QDir(documentsFolder())
+                .filePath(QStringLiteral("Registro dei volontari - chiusura %1.pdf").arg(year)),
+            QStringLiteral("Documenti PDF (*.pdf)"));
+        if (!chosenPath || chosenPath->isEmpty())
+            return;
+        const WrittenClosing written =
+            writeClosingFiles(db(), year, withPdfEnding(*chosenPath), today);
+        context_.dialogs.information(
+            QStringLiteral("Chiusura del %1 scritta:\n%2\n%3\n\nVoci: %4; impronta dell'ultima "
+                           "voce:\n%5\n\nI due file vanno firmati digitalmente e marcati "
+                           "temporalmente con gli strumenti dell'associazione.")
+                .arg(year)
+                .arg(QDir::toNativeSeparators(written.pdfPath),
+                     QDir::toNativeSeparators(written.textPath))
+                .arg(written.closing.entries)
+                .arg(written.closing.lastHash));
+    });
+}
+
+void FormVolontari::Com_ConfrontaChiusura_Click()
+{
+    guarded([this] {
+        const std::optional<QString> path = context_.dialogs.openFileName(
+            QStringLiteral("File di una chiusura annuale"), documentsFolder(),
+            QStringLiteral("Chiusura del registro dei volontari (*.txt)"));
+        if (!path || path->isEmpty())
+            return;
+        QFile file(*path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failure(QStringLiteral("Impossibile leggere il file %1: %2")
+                              .arg(QDir::toNativeSeparators(*path), file.errorString()));
+        const std::optional<VolunteerClosing> closing = VolunteerClosings::parse(file.read(64 * 1024));
+        if (!closing)
+            throw Failure(QStringLiteral("Il file %1 non è una chiusura del registro dei "
+                                         "volontari: mancano l'ultima voce o la sua impronta.")
+                              .arg(QDir::toNativeSeparators(*path)));
+        const RegisterVerdict verdict = VolunteerClosings::compare(db(), *closing);
+        if (verdict.sound)
+            context_.dialogs.information(verdict.text);
+        else
+            context_.dialogs.warning(verdict.text);
+    });
+}
+
+} // namespace brevandia
