@@ -3,10 +3,12 @@
 #include "platform/ReadOnlyGrid.h"
 #include "ria/FormCollegaVolontari.h"
 #include "support/TestFolder.h"
+#include "volunteers/FormVolontari.h"
 
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace brevandia;
@@ -207,6 +209,28 @@ private slots:
                                 "Confermare?"));
         QVERIFY(links().contains("Fantasma=" + QString::number(rossi_)));
         QCOMPARE(grid()->rowCount(), 7);
+    }
+
+    // Opened from the register window, whose list shows the people enrolled here at once.
+    void openedFromTheRegisterOfVolunteers()
+    {
+        delete window_.data();
+        auto* registerWindow = new FormVolontari(folder_->context);
+        registerWindow->show();
+        registerWindow->load();
+        auto* list = registerWindow->findChild<QTableWidget*>("Grid_Volontari");
+        QCOMPARE(list->rowCount(), 1);
+        QTest::mouseClick(registerWindow->findChild<QPushButton*>("Com_CollegaVolontari"),
+                          Qt::LeftButton);
+        window_ = folder_->windows.find<FormCollegaVolontari>();
+        QVERIFY(window_);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(grid()->rowCount(), 8);
+        folder_->dialogs.answerOk();
+        folder_->dialogs.answerOk();
+        click("Com_IscriviNonTrovati");
+        QCOMPARE(list->rowCount(), 4);
+        delete registerWindow;
     }
 };
 
