@@ -228,6 +228,52 @@ private slots:
         QCOMPARE(storedRows(), stored.isEmpty() ? QStringList{} : QStringList{expected});
     }
 
+    // A modify that names another person links the row to them; one who is in no entry is
+    // asked about first, and No changes nothing.
+    void modifyingTheName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("another person") << "Bianchi Anna" << false << false << "Bianchi Anna|bianchi";
+        QTest::newRow("in no entry, No") << "Gialli Ugo" << true << false << "Rossi Mario|rossi";
+        QTest::newRow("in no entry, Yes") << "Gialli Ugo" << true << true << "Gialli Ugo|-";
+        QTest::newRow("the same, other case") << "ROSSI MARIO" << false << false << "Rossi Mario|rossi";
+    }
+    void modifyingTheName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        QFETCH(bool, answerYes);
+        QFETCH(QString, stored);
+        const QHash<QString, qint64> people{{"rossi", enrol("Rossi", "Mario", {2026, 1, 1})},
+                                            {"bianchi", enrol("Bianchi", "Anna", {2026, 1, 1})}};
+        openDetails();
+        addVolunteer(QStringLiteral("Rossi Mario"));
+        auto* grid = details_->findChild<ReadOnlyGrid*>(QStringLiteral("MSFlexGrid1"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, 1)).center());
+        QLineEdit* name = box("Text_CognomeNome");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, typed);
+        if (QAbstractItemView* list = name->completer()->popup(); list->isVisible())
+            QTest::keyClick(list, Qt::Key_Escape);
+        QTest::keyClick(name, Qt::Key_Tab);
+        ScriptedDialogs& dialogs = fixture_->folder.dialogs;
+        if (asked)
+            dialogs.answer(answerYes ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+        QTest::mouseClick(details_->findChild<QToolButton*>(QStringLiteral("Cmd_Mod")),
+                          Qt::LeftButton);
+        if (asked)
+            QVERIFY(dialogs.last().text.startsWith(typed + QStringLiteral(" non è iscritto")));
+        const QString who = stored.section(QChar('|'), 1);
+        const QString expected = stored.section(QChar('|'), 0, 0) + QChar('|') +
+                                 (people.contains(who) ? QString::number(people[who]) : who);
+        QCOMPARE(storedRows(), QStringList{expected});
+    }
+
     // Two people of one name are told apart in the list by their codes' last characters; the
     // one picked is the one the row names.
     void pickingOneOfTwoOfTheSameName()
