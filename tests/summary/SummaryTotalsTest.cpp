@@ -184,17 +184,11 @@ private slots:
         QStringList names;
         for (const ServiceLine& line : summary.volunteers)
             names << QStringLiteral("%1 %2").arg(line.name).arg(line.total.minutes);
-        const QString first = QStringLiteral("NRIPLA70A01D969") +
-                              FiscalCode::checkCharacter(QStringLiteral("NRIPLA70A01D969"));
-        const QString second = QStringLiteral("NRIPLA85B02D969") +
-                               FiscalCode::checkCharacter(QStringLiteral("NRIPLA85B02D969"));
-        QStringList expected{"Gialli Ugo 120", "NERI PAOLO 60",
-                             QStringLiteral("Neri Paolo (C.F. …%1) 180").arg(first.right(5)),
-                             QStringLiteral("Neri Paolo (C.F. …%1) 240").arg(second.right(5)),
-                             "Rossi Mario 540"};
-        if (second.right(5) < first.right(5))
-            expected.swapItemsAt(2, 3);
-        QCOMPARE(names, expected);
+        // Told apart by the register's number: a summary carries no codice fiscale.
+        QCOMPARE(names, (QStringList{"Gialli Ugo 120", "NERI PAOLO 60",
+                                     QStringLiteral("Neri Paolo (n. %1) 180").arg(neri1),
+                                     QStringLiteral("Neri Paolo (n. %1) 240").arg(neri2),
+                                     "Rossi Mario 540"}));
         const ServiceLine* mario = lineNamed(summary.volunteers, "Rossi Mario");
         QCOMPARE(mario->total.services, 3);
         QCOMPARE(mario->total.reimbursement.text(), QStringLiteral("60,00"));

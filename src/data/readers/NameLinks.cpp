@@ -122,7 +122,7 @@ qint64 enrolAndLink(const QSqlDatabase& db, const QList<NewcomerFromRows>& newco
     return linked;
 }
 
-QString personLabel(const Volunteer& volunteer, const QList<Volunteer>& everyone)
+QString personLabel(const Volunteer& volunteer, const QList<Volunteer>& everyone, NameHint hint)
 {
     const QString name = volunteer.displayName().simplified();
     const QString key = VolunteerRegister::nameKey(name);
@@ -132,6 +132,8 @@ QString personLabel(const Volunteer& volunteer, const QList<Volunteer>& everyone
     });
     if (!shared)
         return name;
+    if (hint == NameHint::RegisterNumber)
+        return QStringLiteral("%1 (n. %2)").arg(name).arg(volunteer.person);
     const QString code = volunteer.facts.fiscalCode.trimmed();
     if (code.size() >= 5)
         return QStringLiteral("%1 (C.F. …%2)").arg(name, code.right(5));

@@ -50,9 +50,15 @@ std::pair<QString, QString> surnameAndName(const QString& cognomeNome);
 // nothing; Failure.
 qint64 enrolAndLink(const QSqlDatabase& db, const QList<NewcomerFromRows>& newcomers);
 
-// A person as lists show them: "Cognome Nome", with the codice fiscale's last characters (or
-// the birth date, or the register's number) when someone else in `everyone` shares the name.
-QString personLabel(const Volunteer& volunteer, const QList<Volunteer>& everyone);
+// How two people of one name are told apart: inside the program by what identifies them (the
+// codice fiscale's last characters, or the birth date); in what leaves it (summaries, their
+// printouts and files) by the register's number alone, no personal data.
+enum class NameHint { Identifying, RegisterNumber };
+
+// A person as lists show them: "Cognome Nome", with a hint when someone else in `everyone`
+// shares the name ("Neri Paolo (C.F. …969X)", "Neri Paolo (n. 12)").
+QString personLabel(const Volunteer& volunteer, const QList<Volunteer>& everyone,
+                    NameHint hint = NameHint::Identifying);
 
 } // namespace NameLinks
 

@@ -281,7 +281,9 @@ QList<ServiceLine> readVolunteerLines(const QSqlDatabase& db, const PeriodRange&
     QSet<QString> sharedNames;
     for (const Volunteer& volunteer : people) {
         const QString key = QStringLiteral("#%1").arg(volunteer.person);
-        shownPerson.insert(key, NameLinks::personLabel(volunteer, people));
+        // The summary leaves the program (printouts, files): no personal data in its names.
+        shownPerson.insert(key, NameLinks::personLabel(volunteer, people,
+                                                       NameLinks::NameHint::RegisterNumber));
         const QString name = volunteerKey(volunteer.displayName());
         if (onlyPersonOf.contains(name))
             sharedNames.insert(name);
