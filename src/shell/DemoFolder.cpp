@@ -9,6 +9,7 @@
 #include "data/tables/PeriodTable.h"
 #include "data/tables/RiaDetailsTable.h"
 #include "data/tables/RiaTable.h"
+#include "data/tables/VolunteerRegister.h"
 #include "data/engine/Sql.h"
 #include "ria/RefundRule.h"
 #include "platform/Failure.h"
@@ -146,6 +147,55 @@ const DemoItem kItems[] = {
     {2, 6, 5, "CodiceB3", "132,40", "Ricevute pasti esercitazione"},
 };
 
+// The demo's volunteers in the register of volunteers: those of the RIAs, one of them
+// occasional, and one whose service ended the year before.
+struct DemoVolunteer
+{
+    const char* surname;
+    const char* name;
+    const char* fiscalCode;
+    int birthYear, birthMonth, birthDay;
+    const char* residence;
+    int yearsOfService; // began on 1 February that many years before the demo's year
+    bool occasional;
+};
+
+const DemoVolunteer kVolunteers[] = {
+    {"Bianchi", "Luca", "BNCLCU85M12H501S", 1985, 8, 12, "Via dei Tigli 4, Valdisole", 6, false},
+    {"Verdi", "Anna", "VRDNNA90D55H501D", 1990, 4, 15, "Piazza Municipio 9, Valdisole", 4, false},
+    {"Esposito", "Marco", "SPSMRC78B20H501F", 1978, 2, 20, "Via Roma 21, Borgo Alto", 8, false},
+    {"Russo", "Giulia", "RSSGLI95S62H501V", 1995, 11, 22, "Via del Lago 2, Monte Chiaro", 1, true},
+    {"Ferrari", "Paolo", "FRRPLA70H05H501U", 1970, 6, 5, "Via Vecchia 11, Valdisole", 10, false},
+};
+
+void enrolDemoVolunteers(const QSqlDatabase& db, int year)
+{
+    Transaction transaction(db);
+    for (const DemoVolunteer& v : kVolunteers) {
+        VolunteerFacts facts;
+        facts.surname = QString::fromUtf8(v.surname);
+        facts.name = QString::fromUtf8(v.name);
+        facts.fiscalCode = QString::fromLatin1(v.fiscalCode);
+        facts.birthPlace = QStringLiteral("Roma");
+        facts.birthDate = QDate(v.birthYear, v.birthMonth, v.birthDay);
+        facts.residence = QString::fromUtf8(v.residence);
+        facts.serviceBegan = QDate(year - v.yearsOfService, 2, 1);
+        facts.occasional = v.occasional;
+        const qint64 person = VolunteerRegister::enrol(db, facts);
+        RiaDetailsTable::linkVolunteer(db, facts.surname + QChar(' ') + facts.name, person);
+        if (facts.surname == QStringLiteral("Verdi")) {
+            // A correction, as a move of house is recorded.
+            facts.residence = QStringLiteral("Via San Rocco 3, Valdisole");
+            facts.note = QStringLiteral("Nuova residenza comunicata dalla volontaria");
+            VolunteerRegister::correct(db, person, facts);
+        }
+        if (facts.surname == QStringLiteral("Ferrari"))
+            VolunteerRegister::endService(db, person, QDate(year - 1, 10, 31),
+                                          QStringLiteral("Dimissioni per trasferimento"));
+    }
+    transaction.commit();
+}
+
 QString dateText(int year, int month, int day)
 {
     return QDate(year, month, day).toString(QStringLiteral("dd/MM/yyyy"));
@@ -232,6 +282,7 @@ void fillDemoRegister(const QString& path)
               category.annualCents, QString()});
     transaction.commit();
     fillDemoHistory(db, QDate::currentDate().year());
+    enrolDemoVolunteers(db, QDate::currentDate().year());
 }
 
 } // namespace

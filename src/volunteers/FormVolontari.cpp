@@ -16,6 +16,7 @@
 #include "volunteers/VolunteerRegisterPages.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QHeaderView>
 #include <QPrinter>
@@ -31,8 +32,7 @@ const QStringList kHeadings{QStringLiteral("N."),         QStringLiteral("Cognom
                             QStringLiteral("Nome"),       QStringLiteral("Codice fiscale"),
                             QStringLiteral("Nascita"),    QStringLiteral("Residenza"),
                             QStringLiteral("Inizio"),     QStringLiteral("Fine"),
-                            QStringLiteral("Occasionale"), QStringLiteral("Ultima voce")};
-const QList<int> kColumnWidths{44, 120, 110, 130, 150, 170, 72, 72, 70, 70};
+                            QStringLiteral("Occasionale"), QStringLiteral("Voce")};
 
 const QString kNotConnected =
     QStringLiteral("Il registro non è aperto: chiudere la finestra e riaprirla.");
@@ -88,9 +88,35 @@ FormVolontari::FormVolontari(AppContext& context, QWidget* parent)
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
     grid.setWordWrap(false);
     grid.verticalHeader()->hide();
-    for (int column = 0; column < kColumnWidths.size(); ++column)
-        grid.setColumnWidth(column, kColumnWidths[column]);
-    grid.horizontalHeader()->setStretchLastSection(true);
+    // The lists' small Arial; dates, codes and numbers whole, the names share the rest.
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSize(8);
+    grid.setFont(small);
+    grid.verticalHeader()->setDefaultSectionSize(QFontMetrics(small).height() + 6);
+    grid.horizontalHeader()->setFont(small);
+    QFont heading = small;
+    heading.setBold(true);
+    const QFontMetrics metrics(small), headingMetrics(heading);
+    // A column as wide as its heading or its usual text.
+    const auto fit = [&](int column, const QString& sample) {
+        return std::max(metrics.horizontalAdvance(sample),
+                        headingMetrics.horizontalAdvance(kHeadings[column])) +
+               14;
+    };
+    const QString date = QStringLiteral("00/00/0000");
+    const QList<std::pair<int, int>> fixed{{Person, fit(Person, QStringLiteral("00000"))},
+                                           {FiscalCode, fit(FiscalCode, QStringLiteral("RSSMRA80A01H501U"))},
+                                           {Began, fit(Began, date)},
+                                           {Ended, fit(Ended, date)},
+                                           {Occasional, fit(Occasional, QString())},
+                                           {Latest, fit(Latest, QStringLiteral("00000"))}};
+    int left = grid.width() - 24; // the scroll bar and the frame
+    for (const auto& [column, width] : fixed) {
+        grid.setColumnWidth(column, width);
+        left -= width;
+    }
+    for (const auto& [column, share] : {std::pair{Surname, 22}, {Name, 20}, {Birth, 26}, {Residence, 32}})
+        grid.setColumnWidth(column, left * share / 100);
     ui_->Text_CodiceFiscale->setMaxLength(20);
 
     connect(&grid, &QTableWidget::currentCellChanged, this,
@@ -264,6 +290,7 @@ void FormVolontari::Com_Iscrivi_Click()
 {
     guarded([this] {
         const VolunteerFacts facts = typedFacts();
+        VolunteerRegister::checkFacts(facts);
         const QString name = facts.surname.trimmed() + QChar(' ') + facts.name.trimmed();
         QStringList namesakes;
         for (const Volunteer& same : VolunteerRegister::matchingName(db(), name))
@@ -304,6 +331,7 @@ void FormVolontari::Com_Rettifica_Click()
         if (!person)
             return;
         const VolunteerFacts facts = typedFacts();
+        VolunteerRegister::checkFacts(facts);
         if (!context_.dialogs.confirm(
                 QStringLiteral("Registrare una rettifica di %1 con i dati delle caselle?\n\nLa "
                                "voce n. %2 resta nel registro; la rettifica si aggiunge dopo.")
@@ -341,6 +369,9 @@ void FormVolontari::Com_Cessazione_Click()
             throw RefusedVolunteer(QStringLiteral("Il campo Data fine è vuoto: scrivere la data in "
                                                   "cui il servizio è cessato. Nulla è stato "
                                                   "registrato."));
+        VolunteerFacts ending = person->facts;
+        ending.serviceEnded = ended;
+        VolunteerRegister::checkFacts(ending);
         if (!context_.dialogs.confirm(
                 QStringLiteral("Registrare la cessazione del servizio di %1 al %2?")
                     .arg(person->displayName(), DateText::show(ended))))

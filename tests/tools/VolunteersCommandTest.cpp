@@ -8,6 +8,8 @@
 #include "support/AdminRun.h"
 #include "support/TestFolder.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -78,6 +80,42 @@ private slots:
         run = test::runAdmin({"volunteers", "verify", "--config", ini, "--closing", closingPath});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("la voce n. 2"), qPrintable(run.err));
+    }
+
+    // The register's exports carry the volunteers' names as the RIA rows spell them, never the
+    // register of volunteers' codice fiscale or residence.
+    void exportsLeaveThePersonalDataOut()
+    {
+        test::TestFolder folder;
+        VolunteerFacts rossi = facts("Rossi", "Mario", QStringLiteral("RSSMRA80A01H501U"));
+        rossi.residence = QStringLiteral("Via Segreta 13, Ovada");
+        const qint64 person = VolunteerRegister::enrol(folder.db(), rossi);
+        exec(folder.db(), "INSERT INTO TabellaRend (RendID, Anno, TrimID, Periodo) VALUES (1, '2026', 1, "
+                          "'1 Trimestre')");
+        exec(folder.db(), "INSERT INTO TabellaRIA (IDria, AnnoRIA, TrimID, NumRIA, DataRIA) VALUES "
+                          "(1, '2026', 1, '1', '2026-02-01')");
+        exec(folder.db(), "INSERT INTO TabellaRIAdettagli (IDria, TrimID, DataAgg, CognomeNome, "
+                          "TotaleOre, Rimborso, IDvolontario) VALUES (1, 1, '2026-02-01', "
+                          "'Rossi Mario', '06.00', 4000, ?)",
+             {person});
+        const QString target = folder.file("esportazione");
+        const test::AdminRun run = test::runAdmin(
+            {"export", "--config", folder.file("agg.ini"), "--year", "2026", "--to", target});
+        QCOMPARE(run.exitCode, 0);
+        int files = 0;
+        bool named = false;
+        for (QDirIterator it(target, {"*.csv"}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            QVERIFY2(!text.contains("RSSMRA80A01H501U") && !text.contains("Via Segreta"),
+                     qPrintable(file.fileName()));
+            named = named || text.contains("Rossi Mario");
+            ++files;
+        }
+        QVERIFY(files > 0);
+        QVERIFY(named);
     }
 
     void refusals_data()

@@ -384,6 +384,14 @@ QString mostFrequentTown(const QSqlDatabase& db)
     return query.next() ? query.value(0).toString() : QString();
 }
 
+int linkVolunteer(const QSqlDatabase& db, const QString& cognomeNome, qint64 person)
+{
+    return exec(db,
+                QStringLiteral("UPDATE %1 SET IDvolontario = ? WHERE CognomeNome = ?").arg(kTable),
+                {person, cognomeNome})
+        .numRowsAffected();
+}
+
 } // namespace RiaDetailsTable
 
 } // namespace brevandia

@@ -290,6 +290,11 @@ bool Volunteer::servingOn(const QDate& day) const
 
 namespace VolunteerRegister {
 
+void checkFacts(const VolunteerFacts& facts)
+{
+    check(cleaned(facts));
+}
+
 qint64 enrol(const QSqlDatabase& db, const VolunteerFacts& given)
 {
     const VolunteerFacts facts = cleaned(given);

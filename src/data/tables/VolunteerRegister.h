@@ -71,6 +71,10 @@ QString entryKindText(EntryKind kind);
 // caller's when one is open on the connection.
 namespace VolunteerRegister {
 
+// Throws RefusedVolunteer as a write would for the facts alone (fields missing, a wrong codice
+// fiscale, an end before the start): what a window checks before it asks its question.
+void checkFacts(const VolunteerFacts& facts);
+
 qint64 enrol(const QSqlDatabase& db, const VolunteerFacts& facts); // returns the person key
 // Given the person's latest entry as the window loaded it, also refused (StaleVolunteer) when
 // another entry of the person was written since, by another window or computer: a correction
