@@ -386,10 +386,7 @@ QString mostFrequentTown(const QSqlDatabase& db)
 
 int linkVolunteer(const QSqlDatabase& db, const QString& cognomeNome, qint64 person)
 {
-    return exec(db,
-                QStringLiteral("UPDATE %1 SET IDvolontario = ? WHERE CognomeNome = ?").arg(kTable),
-                {person, cognomeNome})
-        .numRowsAffected();
+    return int(link(db, {NameLink{cognomeNome, person}}));
 }
 
 } // namespace RiaDetailsTable

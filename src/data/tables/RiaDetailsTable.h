@@ -168,8 +168,9 @@ qint64 link(const QSqlDatabase& db, const QList<NameLink>& links);
 // association works mostly in the municipality it reports to.
 QString mostFrequentTown(const QSqlDatabase& db);
 
-// Gives every row whose volunteer is spelled exactly `cognomeNome` the key of the person of the
-// register of volunteers; returns how many rows. Inside the caller's transaction, or its own.
+// Gives every row whose volunteer is spelled exactly `cognomeNome`, not linked yet, the key of
+// the person of the register of volunteers (as link does); returns how many rows. Inside the
+// caller's transaction, or its own.
 int linkVolunteer(const QSqlDatabase& db, const QString& cognomeNome, qint64 person);
 
 } // namespace RiaDetailsTable
