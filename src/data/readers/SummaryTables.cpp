@@ -119,7 +119,7 @@ QString expenseTitle(const QString& code, const QHash<QString, QString>& categor
 }
 
 // A volunteer's rows are grouped by the register's person when linked, by name otherwise.
-const QStringList kVolunteerColumns{QStringLiteral("IDvolontario"), QStringLiteral("CognomeNome")};
+const QStringList kVolunteerColumns{QStringLiteral("CognomeNome"), QStringLiteral("IDvolontario")};
 const QStringList kTypeColumns{QStringLiteral("Combo2")};
 
 // Lines keyed by the grouping text; `keyOf` decides which stored texts are one line. The rows
@@ -230,10 +230,10 @@ const QChar kPersonMark(0x1F);
 
 QString personOrName(const QSqlQuery& query, int first)
 {
-    const QVariant person = query.value(first);
+    const QVariant person = query.value(first + 1);
     if (!person.isNull())
         return kPersonMark + person.toString();
-    return query.value(first + 1).toString();
+    return query.value(first).toString();
 }
 
 QList<ServiceLine> readServiceLines(const QSqlDatabase& db, const PeriodRange& range,
