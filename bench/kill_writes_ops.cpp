@@ -6,6 +6,8 @@
 #include "data/tables/PeriodTable.h"
 #include "data/tables/RiaDetailsTable.h"
 #include "data/tables/RiaTable.h"
+#include "data/tables/VolunteerRegister.h"
+#include "data/engine/Sql.h"
 
 #include <QDate>
 
@@ -196,6 +198,30 @@ QString saveAssociation(const QSqlDatabase& db, QRandomGenerator& random)
     return QStringLiteral("association save");
 }
 
+// An enrolment and its correction in one transaction, as a window that enrols a list does, or
+// the end of someone's service: the chain must hold whenever the write is cut off.
+QString writeVolunteer(const QSqlDatabase& db, QRandomGenerator& random)
+{
+    const QList<Volunteer> people = VolunteerRegister::current(db);
+    if (!people.isEmpty() && random.bounded(3) == 0) {
+        const Volunteer& someone = people[random.bounded(int(people.size()))];
+        if (someone.facts.serviceEnded.isValid())
+            return QStringLiteral("nothing");
+        VolunteerRegister::endService(db, someone.person, QDate(2026, 12, 16), QStringLiteral("fine"));
+        return QStringLiteral("volunteer end");
+    }
+    VolunteerFacts facts;
+    facts.surname = QStringLiteral("Volontario");
+    facts.name = QString::number(random.bounded(1000000));
+    facts.serviceBegan = QDate(2025, 1, 1);
+    Transaction transaction(db);
+    const qint64 person = VolunteerRegister::enrol(db, facts);
+    facts.residence = QStringLiteral("Via ") + facts.name;
+    VolunteerRegister::correct(db, person, facts);
+    transaction.commit();
+    return QStringLiteral("volunteer enrolment");
+}
+
 } // namespace
 
 void seed(const QSqlDatabase& db)
@@ -211,7 +237,8 @@ void seed(const QSqlDatabase& db)
 
 QString writeOnce(const QSqlDatabase& db, QRandomGenerator& random)
 {
-    switch (random.bounded(6)) {
+    switch (random.bounded(7)) {
+    case 6: return writeVolunteer(db, random);
     case 0: return movePeriod(db, random);
     case 1: return deletePeriod(db, random);
     case 2: return deleteRia(db, random);

@@ -13,7 +13,8 @@ void seed(const QSqlDatabase& db);
 
 // One write picked at random: a period moved with its RIAs and items, a period deleted (and
 // another made in its place), a RIA deleted (and another added), a RIA header rewritten, a
-// category saved, the association saved. Returns what it did.
+// category saved, the association saved, volunteers enrolled and corrected or their service
+// ended. Returns what it did.
 QString writeOnce(const QSqlDatabase& db, QRandomGenerator& random);
 
 } // namespace killwrites

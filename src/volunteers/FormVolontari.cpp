@@ -15,6 +15,7 @@
 #include "volunteers/ClosingFiles.h"
 #include "volunteers/VolunteerRegisterPages.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFile>
@@ -230,6 +231,32 @@ void FormVolontari::Grid_Volontari_RowChosen(int row)
     });
 }
 
+QStringList FormVolontari::boxTexts() const
+{
+    QStringList texts;
+    for (const QLineEdit* box :
+         {ui_->Text_Cognome, ui_->Text_Nome, ui_->Text_CodiceFiscale, ui_->Text_LuogoNascita,
+          ui_->Text_DataNascita, ui_->Text_Residenza, ui_->Text_Domicilio, ui_->Text_DataInizio,
+          ui_->Text_DataFine, ui_->Text_Note})
+        texts << box->text();
+    texts << (ui_->Check_Occasionale->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    return texts;
+}
+
+void FormVolontari::closeEvent(QCloseEvent* event)
+{
+    const QStringList empty{QString(), QString(), QString(), QString(), QString(), QString(),
+                            QString(), QString(), QString(), QString(), QStringLiteral("0")};
+    const QStringList typed = boxTexts();
+    if (typed != boxesAsShown_ && typed != empty &&
+        !context_.dialogs.confirm(QStringLiteral("I dati scritti nelle caselle non sono stati "
+                                                 "registrati. Chiudere comunque la finestra?"))) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void FormVolontari::showFacts(const Volunteer& volunteer)
 {
     shown_ = volunteer;
@@ -245,6 +272,7 @@ void FormVolontari::showFacts(const Volunteer& volunteer)
     ui_->Text_DataFine->setText(shownDate(f.serviceEnded));
     ui_->Check_Occasionale->setChecked(f.occasional);
     ui_->Text_Note->setText(f.note);
+    boxesAsShown_ = boxTexts();
 }
 
 VolunteerFacts FormVolontari::typedFacts() const
@@ -270,6 +298,7 @@ void FormVolontari::Com_Nuovo_Click()
     for (QLineEdit* box : findChildren<QLineEdit*>())
         box->clear();
     ui_->Check_Occasionale->setChecked(false);
+    boxesAsShown_ = boxTexts();
     {
         const QSignalBlocker quiet(ui_->Grid_Volontari);
         ui_->Grid_Volontari->clearSelection();

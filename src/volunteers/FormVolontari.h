@@ -32,7 +32,13 @@ public:
     // stays open.
     void load();
 
+protected:
+    // Facts typed and not registered are never lost without a question.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // What the boxes hold, to tell typing from what the window put there.
+    QStringList boxTexts() const;
     void showVolunteers();
     void Grid_Volontari_RowChosen(int row);
     void showFacts(const Volunteer& volunteer);
@@ -60,6 +66,8 @@ private:
     std::unique_ptr<RegisterConnection> connection_;
     // The person the boxes show, as their latest entry was when chosen.
     std::optional<Volunteer> shown_;
+    // The boxes as the window last filled or emptied them.
+    QStringList boxesAsShown_;
 };
 
 } // namespace brevandia

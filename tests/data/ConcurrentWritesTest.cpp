@@ -7,6 +7,7 @@
 #include "data/engine/RegisterConnection.h"
 #include "data/tables/RiaDetailsTable.h"
 #include "data/tables/RiaTable.h"
+#include "data/tables/VolunteerRegister.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
 #include "support/TestRegister.h"
@@ -110,6 +111,40 @@ private slots:
                            "r.IDria = d.IDria WHERE r.NumRIA = d.NumeroRIA"),
                  qint64(2 * kRounds));
         QCOMPARE(registerProblems(db), QStringList());
+    }
+
+    // Both enrol and correct volunteers: every entry follows the last one written, whoever
+    // wrote it, so the chain holds and no number is taken twice or skipped.
+    void twoWritersKeepOneChainOfVolunteers()
+    {
+        test::TestRegister held(nextPath());
+        const auto connection = RegisterConnection::open(held.address());
+        const QSqlDatabase db = connection->database();
+        std::atomic<bool> start = false;
+        Outcome first, second;
+        const auto enrolling = [](const QString& who) {
+            return [who](const QSqlDatabase& db, int round) {
+                VolunteerFacts facts;
+                facts.surname = who;
+                facts.name = QStringLiteral("Nome%1").arg(round);
+                facts.serviceBegan = QDate(2025, 1, 1);
+                const qint64 person = VolunteerRegister::enrol(db, facts);
+                facts.note = QStringLiteral("rettifica");
+                VolunteerRegister::correct(db, person, facts);
+            };
+        };
+        std::thread a = writer(held.address(), first, start, enrolling("A"));
+        std::thread b = writer(held.address(), second, start, enrolling("B"));
+        start = true;
+        a.join();
+        b.join();
+        QCOMPARE(first.broken + second.broken, QString());
+        QCOMPARE(first.refused + second.refused, QStringList());
+        const ChainCheck chain = VolunteerRegister::verify(db);
+        QCOMPARE(chain.entries, 4 * kRounds);
+        QVERIFY(!chain.firstBadEntry);
+        QCOMPARE(count(db, "SELECT MAX(ID) FROM TabellaVolontari"), qint64(4 * kRounds));
+        QCOMPARE(VolunteerRegister::current(db).size(), 2 * kRounds);
     }
 
     // One moves the period back and forth while the other files RIAs and items under it: each

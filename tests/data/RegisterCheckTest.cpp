@@ -1,4 +1,6 @@
 #include "data/register/RegisterCheck.h"
+#include "data/engine/VolunteerTriggers.h"
+#include "data/tables/VolunteerRegister.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/Sql.h"
 #include "support/TestRegister.h"
@@ -29,6 +31,12 @@ class RegisterCheckTest : public QObject
             exec(db, "INSERT INTO TabellaRIAdettagli (IDria, TrimID, DataAgg, Combo1, Localita, KmPartenza) "
                      "VALUES (3, 7, '2026-03-05', 'Sala', 'Borgo', 10)");
         exec(db, "INSERT INTO TabellaSpese (Anno, RendID, TrimID, ImportoSpesa) VALUES ('2026', 7, 1, 1000)");
+        VolunteerFacts facts;
+        facts.surname = QStringLiteral("Rossi");
+        facts.name = QStringLiteral("Mario");
+        facts.serviceBegan = QDate(2025, 1, 1);
+        exec(db, "UPDATE TabellaRIAdettagli SET IDvolontario = ? WHERE ID = 1",
+             {VolunteerRegister::enrol(db, facts)});
         return connection;
     }
 
@@ -73,6 +81,13 @@ private slots:
                "('CodiceD', 'Pubblicità'); INSERT INTO TabellaCategoriaSpesa (CodiceCategoria, "
                "DescrizioneCategoria) VALUES ('CodiceF', ' PUBBLICITÀ')"
             << "categorie con descrizioni che si confondono: ID 1, ID 2";
+        QTest::newRow("detail row of a person not in the register of volunteers")
+            << "UPDATE TabellaRIAdettagli SET IDvolontario = 9 WHERE ID = 2"
+            << "riga di dettaglio di un volontario che non è nel registro dei volontari: "
+               "dettaglio 2 del volontario 9";
+        QTest::newRow("entry of the register of volunteers changed by hand")
+            << "(triggers dropped); UPDATE TabellaVolontari SET Nome = 'Ugo'"
+            << "registro dei volontari: la voce n. 1 non corrisponde alla sua impronta";
         QTest::newRow("detail rows of another period")
             << "UPDATE TabellaRIAdettagli SET TrimID = 8"
             << "riga di dettaglio di un periodo diverso da quello della sua RIA: dettaglio 1 della RIA 3";
@@ -85,7 +100,10 @@ private slots:
         const auto connection = filledRegister();
         const QSqlDatabase db = connection->database();
         for (const QString& statement : cut.split(QStringLiteral("; ")))
-            exec(db, statement);
+            if (statement == QStringLiteral("(triggers dropped)"))
+                VolunteerTriggers::drop(db); // as the engine of the run writes it
+            else
+                exec(db, statement);
         const QStringList problems = registerProblems(db);
         QVERIFY2(problems.contains(problem), qPrintable(problems.join(QStringLiteral(" / "))));
     }

@@ -139,7 +139,9 @@ private slots:
         const QList<Volunteer> same = VolunteerRegister::matchingName(db(), "  ROSSI   mario ");
         QCOMPARE(same.size(), 1);
         QCOMPARE(same[0].person, mario);
+        QCOMPARE(VolunteerRegister::matchingName(db(), "rossimario").size(), 1);
         QVERIFY(VolunteerRegister::matchingName(db(), "Mario Rossi").isEmpty());
+        QVERIFY(VolunteerRegister::matchingName(db(), "Rossi Mari").isEmpty());
 
         // A code held by a volunteer whose service ended is free again.
         VolunteerRegister::enrol(db(), person("Bianchi", "Anna", kBianchiCode, QDate(2026, 1, 1)));

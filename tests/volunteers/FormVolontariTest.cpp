@@ -222,6 +222,56 @@ private slots:
         VERIFY_DIALOGS(w.folder.dialogs);
     }
 
+    // Another computer wrote an entry for the person after the window showed them: the
+    // correction is refused, nothing is written, and the boxes show the other entry.
+    void correctionAfterAnotherComputersEntryIsRefused()
+    {
+        Window w;
+        VolunteerFacts facts;
+        facts.surname = QStringLiteral("Neri");
+        facts.name = QStringLiteral("Ugo");
+        facts.serviceBegan = QDate(2021, 1, 1);
+        const qint64 person = VolunteerRegister::enrol(w.folder.db(), facts);
+        w.form->load(); // the list read again
+
+        w.chooseRow(0);
+        QCOMPARE(w.box("Text_Cognome")->text(), QStringLiteral("Neri"));
+        facts.residence = QStringLiteral("Via Lontana 2");
+        VolunteerRegister::correct(w.folder.db(), person, facts);
+        QTest::keyClicks(w.box("Text_Note"), "patente C");
+        w.folder.dialogs.answerOk(); // register the correction?
+        w.folder.dialogs.answerOk(); // refused
+        w.click("Com_Rettifica");
+        VERIFY_DIALOGS(w.folder.dialogs);
+        QVERIFY2(w.folder.dialogs.last().text.contains("Nel frattempo è stata registrata un'altra "
+                                                       "voce per Neri Ugo (n. 2)"),
+                 qPrintable(w.folder.dialogs.last().text));
+        QCOMPARE(w.entries(), 2);
+        QCOMPARE(w.box("Text_Residenza")->text(), QStringLiteral("Via Lontana 2"));
+        QCOMPARE(w.box("Text_Note")->text(), QString());
+    }
+
+    // Facts typed and not registered: closing asks first; Annulla keeps the window and them.
+    void closingWithTypedFactsAsks()
+    {
+        Window w;
+        w.click("Cmd_Exit"); // nothing typed: no question
+        QVERIFY(w.folder.dialogs.shown().isEmpty());
+        w.form = new FormVolontari(w.folder.context);
+        w.form->show();
+        w.form->load();
+        QTest::keyClicks(w.box("Text_Cognome"), "Gialli");
+        w.folder.dialogs.answerCancel();
+        w.click("Cmd_Exit");
+        QVERIFY(w.form->isVisible());
+        QCOMPARE(w.box("Text_Cognome")->text(), QStringLiteral("Gialli"));
+        QVERIFY(w.folder.dialogs.last().text.contains("non sono stati registrati"));
+        w.folder.dialogs.answerOk();
+        w.click("Cmd_Exit");
+        QTRY_VERIFY(!w.form->isVisible());
+        VERIFY_DIALOGS(w.folder.dialogs);
+    }
+
     // A change made by hand in the register's file (triggers dropped first) is named.
     void verifyNamesTheEntryChangedByHand()
     {

@@ -1,6 +1,7 @@
 #include "data/register/RegisterCheck.h"
 
 #include "data/tables/CategoryTable.h"
+#include "data/tables/VolunteerRegister.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/Sql.h"
 
@@ -44,6 +45,10 @@ const Rule kRules[] = {
      "SELECT 'dettaglio ' || d.ID || ' della RIA ' || d.IDria FROM TabellaRIAdettagli d "
      "JOIN TabellaRIA r ON r.IDria = d.IDria JOIN TabellaRend p ON p.Anno = r.AnnoRIA AND "
      "p.TrimID = r.TrimID WHERE d.TrimID <> p.RendID"},
+    {"riga di dettaglio di un volontario che non è nel registro dei volontari",
+     "SELECT 'dettaglio ' || d.ID || ' del volontario ' || d.IDvolontario FROM TabellaRIAdettagli d "
+     "WHERE d.IDvolontario IS NOT NULL AND NOT EXISTS (SELECT 1 FROM TabellaVolontari v WHERE "
+     "v.IDvolontario = d.IDvolontario)"},
 };
 
 } // namespace
@@ -59,6 +64,10 @@ QStringList registerProblems(const QSqlDatabase& db)
             problems << QString::fromUtf8(rule.problem) + QStringLiteral(": ") +
                             rows.value(0).toString();
     }
+    if (const std::optional<qint64> entry = VolunteerRegister::verify(db).firstBadEntry)
+        problems << QStringLiteral("registro dei volontari: la voce n. %1 non corrisponde alla sua "
+                                   "impronta")
+                        .arg(*entry);
     // Descriptions are compared folded, which SQL cannot do for accented capitals.
     for (const QList<Category>& group : lookAlikeCategories(db)) {
         QStringList ids;

@@ -384,7 +384,12 @@ QList<VolunteerEntry> entries(const QSqlDatabase& db)
 
 QString nameKey(const QString& cognomeNome)
 {
-    return cognomeNome.simplified().toCaseFolded();
+    // "Rossi  Mario", "ROSSI MARIO" and "De Luca" beside "DeLuca": one person to whoever typed.
+    QString key;
+    for (const QChar c : cognomeNome)
+        if (!c.isSpace())
+            key += c;
+    return key.toCaseFolded();
 }
 
 QList<Volunteer> matchingName(const QSqlDatabase& db, const QString& cognomeNome)

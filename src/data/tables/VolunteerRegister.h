@@ -90,7 +90,7 @@ std::optional<Volunteer> find(const QSqlDatabase& db, qint64 person);
 QList<VolunteerEntry> entries(const QSqlDatabase& db); // every entry, by ID
 // The people whose "Cognome Nome" is `cognomeNome` without regard to case and blanks.
 QList<Volunteer> matchingName(const QSqlDatabase& db, const QString& cognomeNome);
-// The form names are compared in: small letters, one blank between words.
+// The form names are compared in: small letters, no blanks.
 QString nameKey(const QString& cognomeNome);
 
 // Recomputes the chain of every entry in ID order; also each entry's HashPrecedente must be

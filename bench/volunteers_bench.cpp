@@ -1,0 +1,135 @@
+// Opens "Registro dei volontari" on a register of 5,000 volunteers beside one of 50, and times
+// what the window and the printout do with them: the window shown and its list filled, the
+// current state read, the chain checked, the printout's pages laid out. The two registers are
+// timed in turn, so that a busy moment of the machine weighs on both alike; the medians are
+// printed with their ratio. Usage: volunteers_bench [--repeats N]
+#include "data/engine/Sql.h"
+#include "data/tables/VolunteerRegister.h"
+#include "data/values/FiscalCode.h"
+#include "support/TestFolder.h"
+#include "volunteers/FormVolontari.h"
+#include "volunteers/VolunteerRegisterPages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableWidget>
+#include <QTextStream>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace brevandia;
+
+namespace {
+
+QTextStream out(stdout);
+
+// A codice fiscale of its own for each number: six letters from the number, a fixed birth,
+// the check character computed.
+QString codeFor(int number)
+{
+    QString letters;
+    for (int i = 0; i < 6; ++i, number /= 26)
+        letters.prepend(QChar('A' + number % 26));
+    const QString first15 = letters + QStringLiteral("80A01H501");
+    return first15 + FiscalCode::checkCharacter(first15);
+}
+
+void enrol(const QSqlDatabase& db, int people)
+{
+    Transaction transaction(db);
+    for (int i = 0; i < people; ++i) {
+        VolunteerFacts facts;
+        facts.surname = QStringLiteral("Cognome%1").arg(i, 5, 10, QChar('0'));
+        facts.name = QStringLiteral("Nome%1").arg(i % 97);
+        facts.fiscalCode = codeFor(i);
+        facts.birthPlace = QStringLiteral("Ovada");
+        facts.birthDate = QDate(1980, 1, 1);
+        facts.residence = QStringLiteral("Via Roma %1, Ovada").arg(i);
+        facts.serviceBegan = QDate(2015, 1, 1).addDays(i % 3000);
+        facts.occasional = i % 7 == 0;
+        VolunteerRegister::enrol(db, facts);
+    }
+    transaction.commit();
+}
+
+double medianMs(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.isEmpty() ? 0 : times[times.size() / 2];
+}
+
+struct Register
+{
+    int people;
+    std::unique_ptr<test::TestFolder> folder;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int repeats = 15;
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--repeats")); at >= 0 && at + 1 < args.size())
+        repeats = std::max(1, args[at + 1].toInt());
+
+    std::vector<Register> registers;
+    for (const int people : {50, 5000}) {
+        Register r{people, std::make_unique<test::TestFolder>()};
+        QElapsedTimer filling;
+        filling.start();
+        enrol(r.folder->db(), people);
+        out << people << " volontari iscritti in " << filling.elapsed() << " ms" << Qt::endl;
+        registers.push_back(std::move(r));
+    }
+
+    const QList<std::pair<QString, std::function<void(test::TestFolder&)>>> steps{
+        {QStringLiteral("finestra aperta e elenco"),
+         [](test::TestFolder& folder) {
+             auto* window = new FormVolontari(folder.context);
+             window->show();
+             window->load();
+             QApplication::processEvents();
+             if (window->findChild<QTableWidget*>(QStringLiteral("Grid_Volontari"))->rowCount() == 0)
+                 qFatal("empty list");
+             delete window;
+         }},
+        {QStringLiteral("stato attuale (current)"),
+         [](test::TestFolder& folder) { VolunteerRegister::current(folder.db()); }},
+        {QStringLiteral("verifica della catena"),
+         [](test::TestFolder& folder) { VolunteerRegister::verify(folder.db()); }},
+        {QStringLiteral("pagine della stampa"),
+         [](test::TestFolder& folder) {
+             volunteerRegisterPages(readVolunteerRegisterPrintout(folder.db()), QDate(2026, 12, 31));
+         }},
+    };
+    out << Qt::endl << "mediana di " << repeats << " ripetizioni, ms" << Qt::endl;
+    out << QStringLiteral("%1 %2 %3 %4").arg(QStringLiteral("passo"), -28)
+                                         .arg(QStringLiteral("50"), 10)
+                                         .arg(QStringLiteral("5000"), 10)
+                                         .arg(QStringLiteral("rapporto"), 10)
+        << Qt::endl;
+    for (const auto& [name, step] : steps) {
+        QList<double> times[2];
+        for (int i = 0; i < repeats; ++i)
+            for (int r = 0; r < 2; ++r) {
+                QElapsedTimer timer;
+                timer.start();
+                step(*registers[r].folder);
+                times[r] << timer.nsecsElapsed() / 1e6;
+            }
+        const double small = medianMs(times[0]), large = medianMs(times[1]);
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(name, -28)
+                   .arg(small, 10, 'f', 2)
+                   .arg(large, 10, 'f', 2)
+                   .arg(small > 0 ? large / small : 0, 10, 'f', 2)
+            << Qt::endl;
+    }
+    return 0;
+}
