@@ -91,13 +91,14 @@ void FormCollegaVolontari::LoadNames()
     const QSqlDatabase db = database();
     proposals_ = NameLinks::proposals(db);
     people_ = VolunteerRegister::current(db);
+    labels_ = NameLinks::personLabels(people_);
     selected_.reset();
     ui_->MSFlexGrid1->clearRows();
     ui_->MSFlexGrid1->setColumnWidthsTwips(kColumnWidthsTwips);
     for (const NameProposal& proposal : std::as_const(proposals_)) {
         const std::optional<Volunteer> proposed = proposal.proposed();
         const QString shown =
-            proposed ? NameLinks::personLabel(*proposed, people_)
+            proposed ? labels_.value(proposed->person)
             : proposal.matches.isEmpty()
                 ? QStringLiteral("nessuno: non iscritto")
                 : QStringLiteral("%1 persone con questo nome: scegliere a mano")
@@ -109,7 +110,7 @@ void FormCollegaVolontari::LoadNames()
     }
     ui_->Combo_Volontario->clear();
     for (const Volunteer& volunteer : std::as_const(people_))
-        ui_->Combo_Volontario->addItem(NameLinks::personLabel(volunteer, people_), volunteer.person);
+        ui_->Combo_Volontario->addItem(labels_.value(volunteer.person), volunteer.person);
     ui_->Combo_Volontario->setCurrentIndex(-1);
 }
 
@@ -152,7 +153,7 @@ void FormCollegaVolontari::Com_CollegaProposti_Click()
             links << NameLink{proposal.name.spelling, proposed->person};
             lines << QStringLiteral("- \"%1\" (%2) a %3")
                          .arg(proposal.name.spelling, rowsText(proposal.name.rows),
-                              NameLinks::personLabel(*proposed, people_));
+                              labels_.value(proposed->person));
         }
     }
     if (links.isEmpty()) {

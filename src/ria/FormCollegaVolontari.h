@@ -56,6 +56,7 @@ private:
     // The names as last listed, in the grid's order, and the register's people.
     QList<NameProposal> proposals_;
     QList<Volunteer> people_;
+    QHash<qint64, QString> labels_; // each person as the lists name them
     // The name clicked in the grid; only a grid click sets it, a reload forgets it.
     std::optional<qsizetype> selected_;
 };

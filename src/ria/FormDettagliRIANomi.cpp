@@ -70,10 +70,11 @@ void FormDettagliRIA::setUpNameCompletion()
         });
     }
     nameModel_->clear();
+    const QHash<qint64, QString> labels = NameLinks::personLabels(people_);
     for (const Volunteer& volunteer : std::as_const(people_)) {
         const QString name = volunteer.displayName().simplified();
         nameModel_->appendRow(
-            proposal(NameLinks::personLabel(volunteer, people_), name, volunteer.person));
+            proposal(labels.value(volunteer.person), name, volunteer.person));
         if (!volunteerNames_.contains(name))
             volunteerNames_ << name;
     }

@@ -122,24 +122,31 @@ qint64 enrolAndLink(const QSqlDatabase& db, const QList<NewcomerFromRows>& newco
     return linked;
 }
 
-QString personLabel(const Volunteer& volunteer, const QList<Volunteer>& everyone, NameHint hint)
+QHash<qint64, QString> personLabels(const QList<Volunteer>& everyone, NameHint hint)
 {
-    const QString name = volunteer.displayName().simplified();
-    const QString key = VolunteerRegister::nameKey(name);
-    const bool shared = std::any_of(everyone.cbegin(), everyone.cend(), [&](const Volunteer& other) {
-        return other.person != volunteer.person &&
-               VolunteerRegister::nameKey(other.displayName()) == key;
-    });
-    if (!shared)
-        return name;
-    if (hint == NameHint::RegisterNumber)
-        return QStringLiteral("%1 (n. %2)").arg(name).arg(volunteer.person);
-    const QString code = volunteer.facts.fiscalCode.trimmed();
-    if (code.size() >= 5)
-        return QStringLiteral("%1 (C.F. …%2)").arg(name, code.right(5));
-    if (volunteer.facts.birthDate.isValid())
-        return QStringLiteral("%1 (nato il %2)").arg(name, DateText::show(volunteer.facts.birthDate));
-    return QStringLiteral("%1 (n. %2)").arg(name).arg(volunteer.person);
+    QHash<QString, int> holders; // how many people have each name
+    for (const Volunteer& volunteer : everyone)
+        ++holders[VolunteerRegister::nameKey(volunteer.displayName())];
+    QHash<qint64, QString> labels;
+    labels.reserve(everyone.size());
+    for (const Volunteer& volunteer : everyone) {
+        const QString name = volunteer.displayName().simplified();
+        QString label = name;
+        if (holders.value(VolunteerRegister::nameKey(name)) > 1) {
+            const QString code = volunteer.facts.fiscalCode.trimmed();
+            if (hint == NameHint::RegisterNumber)
+                label = QStringLiteral("%1 (n. %2)").arg(name).arg(volunteer.person);
+            else if (code.size() >= 5)
+                label = QStringLiteral("%1 (C.F. …%2)").arg(name, code.right(5));
+            else if (volunteer.facts.birthDate.isValid())
+                label = QStringLiteral("%1 (nato il %2)")
+                            .arg(name, DateText::show(volunteer.facts.birthDate));
+            else
+                label = QStringLiteral("%1 (n. %2)").arg(name).arg(volunteer.person);
+        }
+        labels.insert(volunteer.person, label);
+    }
+    return labels;
 }
 
 } // namespace brevandia::NameLinks

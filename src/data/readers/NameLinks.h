@@ -3,6 +3,7 @@
 #include "data/tables/RiaDetailsTable.h"
 #include "data/tables/VolunteerRegister.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -55,10 +56,11 @@ qint64 enrolAndLink(const QSqlDatabase& db, const QList<NewcomerFromRows>& newco
 // printouts and files) by the register's number alone, no personal data.
 enum class NameHint { Identifying, RegisterNumber };
 
-// A person as lists show them: "Cognome Nome", with a hint when someone else in `everyone`
-// shares the name ("Neri Paolo (C.F. …969X)", "Neri Paolo (n. 12)").
-QString personLabel(const Volunteer& volunteer, const QList<Volunteer>& everyone,
-                    NameHint hint = NameHint::Identifying);
+// Each person of `everyone` as lists show them, by person key: "Cognome Nome", with a hint
+// when someone else in `everyone` shares the name ("Neri Paolo (C.F. …969X)", "Neri Paolo
+// (n. 12)").
+QHash<qint64, QString> personLabels(const QList<Volunteer>& everyone,
+                                    NameHint hint = NameHint::Identifying);
 
 } // namespace NameLinks
 

@@ -279,11 +279,12 @@ QList<ServiceLine> readVolunteerLines(const QSqlDatabase& db, const PeriodRange&
     QHash<QString, QString> shownPerson;    // by key "#id"
     QHash<QString, QString> onlyPersonOf;   // a name's key, when one person has it
     QSet<QString> sharedNames;
+    // The summary leaves the program (printouts, files): no personal data in its names.
+    const QHash<qint64, QString> labels =
+        NameLinks::personLabels(people, NameLinks::NameHint::RegisterNumber);
     for (const Volunteer& volunteer : people) {
         const QString key = QStringLiteral("#%1").arg(volunteer.person);
-        // The summary leaves the program (printouts, files): no personal data in its names.
-        shownPerson.insert(key, NameLinks::personLabel(volunteer, people,
-                                                       NameLinks::NameHint::RegisterNumber));
+        shownPerson.insert(key, labels.value(volunteer.person));
         const QString name = volunteerKey(volunteer.displayName());
         if (onlyPersonOf.contains(name))
             sharedNames.insert(name);
