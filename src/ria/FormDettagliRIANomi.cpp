@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QMouseEvent>
+#include <QSet>
 #include <QStandardItemModel>
 
 namespace brevandia {
@@ -71,12 +72,15 @@ void FormDettagliRIA::setUpNameCompletion()
     }
     nameModel_->clear();
     const QHash<qint64, QString> labels = NameLinks::personLabels(people_);
+    QSet<QString> named;
     for (const Volunteer& volunteer : std::as_const(people_)) {
         const QString name = volunteer.displayName().simplified();
         nameModel_->appendRow(
             proposal(labels.value(volunteer.person), name, volunteer.person));
-        if (!volunteerNames_.contains(name))
+        if (!named.contains(name)) {
+            named.insert(name);
             volunteerNames_ << name;
+        }
     }
     if (people_.isEmpty())
         for (const QString& name : std::as_const(volunteerNames_))
