@@ -40,8 +40,10 @@ void FormDettagliRIA::setUpNameCompletion()
     const QSqlDatabase db = database();
     people_ = VolunteerRegister::current(db);
     // An association that keeps no register of volunteers is offered the names its rows
-    // spell; one that keeps it, the people enrolled.
-    volunteerNames_ = people_.isEmpty() ? VolunteerNames::all(db) : QStringList();
+    // spell; one that keeps it, the people enrolled. A name typed in another case or with
+    // other blanks becomes the register's spelling, else the rows'.
+    const QStringList spelled = VolunteerNames::all(db);
+    volunteerNames_.clear();
     if (!nameModel_) {
         nameModel_ = new QStandardItemModel(this);
         auto* completer = new QCompleter(nameModel_, this);
@@ -77,27 +79,33 @@ void FormDettagliRIA::setUpNameCompletion()
         const QString name = volunteer.displayName().simplified();
         nameModel_->appendRow(
             proposal(labels.value(volunteer.person), name, volunteer.person));
-        if (!named.contains(name)) {
-            named.insert(name);
+        if (!named.contains(volunteerKey(name))) {
+            named.insert(volunteerKey(name));
             volunteerNames_ << name;
         }
     }
-    if (people_.isEmpty())
-        for (const QString& name : std::as_const(volunteerNames_))
+    for (const QString& name : spelled) {
+        if (named.contains(volunteerKey(name)))
+            continue;
+        named.insert(volunteerKey(name));
+        volunteerNames_ << name;
+        if (people_.isEmpty())
             nameModel_->appendRow(proposal(name, name));
+    }
 }
 
 void FormDettagliRIA::rememberName(const QString& name)
 {
     const QString key = volunteerKey(name);
-    // With a register of volunteers, the list offers the people enrolled only.
-    if (!nameModel_ || key.isEmpty() || !people_.isEmpty())
+    if (!nameModel_ || key.isEmpty())
         return;
     for (const QString& known : std::as_const(volunteerNames_))
         if (volunteerKey(known) == key)
             return;
     volunteerNames_ << name.simplified();
-    nameModel_->appendRow(proposal(name.simplified(), name.simplified()));
+    // With a register of volunteers, the list offers the people enrolled only.
+    if (people_.isEmpty())
+        nameModel_->appendRow(proposal(name.simplified(), name.simplified()));
 }
 
 QString FormDettagliRIA::nameAsOnRecord(const QString& typed) const

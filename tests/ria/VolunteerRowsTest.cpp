@@ -228,6 +228,24 @@ private slots:
         QCOMPARE(storedRows(), stored.isEmpty() ? QStringList{} : QStringList{expected});
     }
 
+    // A name of earlier rows that nobody enrolled, typed in another case: asked about under the
+    // rows' spelling, and stored so.
+    void aNameOfEarlierRowsKeepsItsSpelling()
+    {
+        enrol("Rossi", "Mario", {2026, 1, 1});
+        const qint64 earlier = fixture_->seedRia("2026", 2, "5", "2026-04-10", 3);
+        exec(fixture_->db(),
+             "INSERT INTO TabellaRIAdettagli (IDria, TrimID, DataAgg, CognomeNome) "
+             "VALUES (?, ?, '2026-04-10', 'Gialli Ugo')",
+             {earlier, periodId_});
+        openDetails();
+        ScriptedDialogs& dialogs = fixture_->folder.dialogs;
+        dialogs.answerOk();
+        addVolunteer(QStringLiteral("GIALLI  ugo"));
+        QVERIFY(dialogs.last().text.startsWith(QStringLiteral("Gialli Ugo non è iscritto")));
+        QCOMPARE(storedRows(), QStringList{QStringLiteral("Gialli Ugo|-")});
+    }
+
     // A modify that names another person links the row to them; one who is in no entry is
     // asked about first, and No changes nothing.
     void modifyingTheName_data()
