@@ -12,7 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -95,7 +95,7 @@ int main(int argc, char* argv[])
              window->show();
              window->load();
              QApplication::processEvents();
-             if (window->findChild<QTableWidget*>(QStringLiteral("Grid_Volontari"))->rowCount() == 0)
+             if (window->findChild<QTableView*>(QStringLiteral("Grid_Volontari"))->model()->rowCount() == 0)
                  qFatal("empty list");
              delete window;
          }},

@@ -13,6 +13,7 @@
 #include "ria/FormCollegaVolontari.h"
 #include "ui_FormVolontari.h"
 #include "volunteers/ClosingFiles.h"
+#include "volunteers/VolunteerListModel.h"
 #include "volunteers/VolunteerRegisterPages.h"
 
 #include <QCloseEvent>
@@ -27,13 +28,7 @@ namespace brevandia {
 
 namespace {
 
-enum Column { Person, Surname, Name, FiscalCode, Birth, Residence, Began, Ended, Occasional, Latest };
-
-const QStringList kHeadings{QStringLiteral("N."),         QStringLiteral("Cognome"),
-                            QStringLiteral("Nome"),       QStringLiteral("Codice fiscale"),
-                            QStringLiteral("Nascita"),    QStringLiteral("Residenza"),
-                            QStringLiteral("Inizio"),     QStringLiteral("Fine"),
-                            QStringLiteral("Occasionale"), QStringLiteral("Voce")};
+using Column = VolunteerListModel::Column;
 
 const QString kNotConnected =
     QStringLiteral("Il registro non è aperto: chiudere la finestra e riaprirla.");
@@ -76,14 +71,14 @@ QString shownDate(const QDate& date)
 } // namespace
 
 FormVolontari::FormVolontari(AppContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context), ui_(std::make_unique<Ui::FormVolontari>())
+    : QWidget(parent, Qt::Window), context_(context), ui_(std::make_unique<Ui::FormVolontari>()),
+      list_(new VolunteerListModel(this))
 {
     ui_->setupUi(this);
     centreOnScreen(*this);
     setAttribute(Qt::WA_DeleteOnClose);
-    QTableWidget& grid = *ui_->Grid_Volontari;
-    grid.setColumnCount(int(kHeadings.size()));
-    grid.setHorizontalHeaderLabels(kHeadings);
+    QTableView& grid = *ui_->Grid_Volontari;
+    grid.setModel(list_);
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
     grid.setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,6 +89,7 @@ FormVolontari::FormVolontari(AppContext& context, QWidget* parent)
     small.setPointSize(8);
     grid.setFont(small);
     grid.verticalHeader()->setDefaultSectionSize(QFontMetrics(small).height() + 6);
+    grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid.horizontalHeader()->setFont(small);
     QFont heading = small;
     heading.setBold(true);
@@ -101,30 +97,28 @@ FormVolontari::FormVolontari(AppContext& context, QWidget* parent)
     // A column as wide as its heading or its usual text.
     const auto fit = [&](int column, const QString& sample) {
         return std::max(metrics.horizontalAdvance(sample),
-                        headingMetrics.horizontalAdvance(kHeadings[column])) +
+                        headingMetrics.horizontalAdvance(VolunteerListModel::heading(column))) +
                14;
     };
     const QString date = QStringLiteral("00/00/0000");
-    const QList<std::pair<int, int>> fixed{{Person, fit(Person, QStringLiteral("00000"))},
-                                           {FiscalCode, fit(FiscalCode, QStringLiteral("RSSMRA80A01H501U"))},
-                                           {Began, fit(Began, date)},
-                                           {Ended, fit(Ended, date)},
-                                           {Occasional, fit(Occasional, QString())},
-                                           {Latest, fit(Latest, QStringLiteral("00000"))}};
+    const QList<std::pair<int, int>> fixed{
+        {Column::Person, fit(Column::Person, QStringLiteral("00000"))},
+        {Column::FiscalCode, fit(Column::FiscalCode, QStringLiteral("RSSMRA80A01H501U"))},
+        {Column::Began, fit(Column::Began, date)},
+        {Column::Ended, fit(Column::Ended, date)},
+        {Column::Occasional, fit(Column::Occasional, QString())},
+        {Column::Latest, fit(Column::Latest, QStringLiteral("00000"))}};
     int left = grid.width() - 24; // the scroll bar and the frame
     for (const auto& [column, width] : fixed) {
         grid.setColumnWidth(column, width);
         left -= width;
     }
-    for (const auto& [column, share] : {std::pair{Surname, 22}, {Name, 20}, {Birth, 26}, {Residence, 32}})
+    for (const auto& [column, share] : {std::pair{Column::Surname, 22}, {Column::Name, 20},
+                                        {Column::Birth, 26}, {Column::Residence, 32}})
         grid.setColumnWidth(column, left * share / 100);
-    ui_->Text_CodiceFiscale->setMaxLength(20);
-
-    connect(&grid, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previous, int) {
-                if (row != previous)
-                    Grid_Volontari_RowChosen(row);
-            });
+    // A click on a row, or the highlight moved to it with the keyboard.
+    connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { Grid_Volontari_RowChosen(current.row()); });
     connect(ui_->Com_Nuovo, &QPushButton::clicked, this, &FormVolontari::Com_Nuovo_Click);
     connect(ui_->Com_Iscrivi, &QPushButton::clicked, this, &FormVolontari::Com_Iscrivi_Click);
     connect(ui_->Com_Rettifica, &QPushButton::clicked, this, &FormVolontari::Com_Rettifica_Click);
@@ -168,49 +162,29 @@ void FormVolontari::load()
 
 void FormVolontari::showVolunteers()
 {
-    QList<Volunteer> people = VolunteerRegister::current(db());
-    // The non-occasional volunteers first, the occasional ones in a section of their own.
-    std::stable_partition(people.begin(), people.end(),
-                          [](const Volunteer& v) { return !v.facts.occasional; });
-    QTableWidget& grid = *ui_->Grid_Volontari;
-    const QSignalBlocker quiet(grid);
-    grid.setUpdatesEnabled(false);
-    grid.clearContents();
-    grid.setRowCount(int(people.size()));
-    int occasional = 0, ended = 0, chosenRow = -1;
-    for (int row = 0; row < people.size(); ++row) {
-        const Volunteer& v = people[row];
-        const VolunteerFacts& f = v.facts;
-        occasional += f.occasional ? 1 : 0;
-        ended += f.serviceEnded.isValid() ? 1 : 0;
-        QString birth = f.birthPlace;
-        if (f.birthDate.isValid())
-            birth += (birth.isEmpty() ? QString() : QStringLiteral(" ")) + DateText::show(f.birthDate);
-        const QStringList cells{QString::number(v.person), f.surname,
-                                f.name,                    f.fiscalCode,
-                                birth,                     f.residence,
-                                shownDate(f.serviceBegan), shownDate(f.serviceEnded),
-                                f.occasional ? QStringLiteral("sì") : QStringLiteral("no"),
-                                QString::number(v.latestEntry)};
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells[column]);
-            if (column == Person)
-                item->setData(Qt::UserRole, v.person);
-            grid.setItem(row, column, item);
-        }
-        if (shown_ && shown_->person == v.person)
-            chosenRow = row;
+    const QList<Volunteer> people = VolunteerRegister::current(db());
+    int occasional = 0, ended = 0;
+    for (const Volunteer& v : people) {
+        occasional += v.facts.occasional ? 1 : 0;
+        ended += v.facts.serviceEnded.isValid() ? 1 : 0;
     }
-    grid.setUpdatesEnabled(true);
-    if (chosenRow >= 0)
-        grid.selectRow(chosenRow);
-    else
-        grid.clearSelection();
-    grid.setCurrentCell(chosenRow, chosenRow >= 0 ? 0 : -1);
-    const int total = int(people.size());
+    QTableView& grid = *ui_->Grid_Volontari;
+    {
+        const QSignalBlocker quiet(grid.selectionModel());
+        list_->setVolunteers(people);
+        const int chosenRow = shown_ ? list_->rowOf(shown_->person) : -1;
+        if (chosenRow >= 0) {
+            grid.selectionModel()->setCurrentIndex(list_->index(chosenRow, 0),
+                                                   QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+            grid.scrollTo(list_->index(chosenRow, 0));
+        } else {
+            grid.selectionModel()->clear();
+        }
+    }
     ui_->Label_Conteggio->setText(
-        QStringLiteral("%1 volontari non occasionali, %2 occasionali; %3 con il servizio cessato.")
-            .arg(total - occasional)
+        QStringLiteral("Volontari non occasionali: %1; occasionali: %2; con il servizio cessato: %3.")
+            .arg(people.size() - occasional)
             .arg(occasional)
             .arg(ended));
 }
@@ -218,11 +192,10 @@ void FormVolontari::showVolunteers()
 void FormVolontari::Grid_Volontari_RowChosen(int row)
 {
     guarded([&] {
-        const QTableWidgetItem* item = ui_->Grid_Volontari->item(row, Person);
-        if (!item)
+        if (row < 0 || row >= list_->rowCount())
             return;
         const std::optional<Volunteer> found =
-            VolunteerRegister::find(db(), item->data(Qt::UserRole).toLongLong());
+            VolunteerRegister::find(db(), list_->volunteerAt(row).person);
         if (!found) {
             showVolunteers();
             return;
@@ -300,9 +273,8 @@ void FormVolontari::Com_Nuovo_Click()
     ui_->Check_Occasionale->setChecked(false);
     boxesAsShown_ = boxTexts();
     {
-        const QSignalBlocker quiet(ui_->Grid_Volontari);
-        ui_->Grid_Volontari->clearSelection();
-        ui_->Grid_Volontari->setCurrentCell(-1, -1);
+        const QSignalBlocker quiet(ui_->Grid_Volontari->selectionModel());
+        ui_->Grid_Volontari->selectionModel()->clear();
     }
     ui_->Text_Cognome->setFocus();
 }

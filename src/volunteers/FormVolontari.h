@@ -16,6 +16,8 @@ class FormVolontari;
 
 namespace brevandia {
 
+class VolunteerListModel;
+
 // "Registro dei volontari": the current volunteers (the non-occasional first, then the
 // occasional), the facts of the one chosen, and the entries that can be added: an enrolment,
 // a correction, an end of service. The chain's check, the register's printout and PDF, the
@@ -62,6 +64,7 @@ private:
 
     AppContext& context_;
     std::unique_ptr<Ui::FormVolontari> ui_;
+    VolunteerListModel* list_; // owned by the window
     ConnectionSettings settings_;
     std::unique_ptr<RegisterConnection> connection_;
     // The person the boxes show, as their latest entry was when chosen.

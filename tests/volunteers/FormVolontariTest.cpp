@@ -20,7 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,7 +48,7 @@ struct Window
         return found;
     }
     QLineEdit* box(const char* name) const { return get<QLineEdit>(name); }
-    QTableWidget* grid() const { return get<QTableWidget>("Grid_Volontari"); }
+    QTableView* grid() const { return get<QTableView>("Grid_Volontari"); }
     void click(const char* button) const
     {
         QTest::mouseClick(get<QPushButton>(button), Qt::LeftButton);
@@ -64,15 +64,16 @@ struct Window
     QStringList column(int column) const
     {
         QStringList cells;
-        for (int row = 0; row < grid()->rowCount(); ++row)
-            cells << grid()->item(row, column)->text();
+        const QAbstractItemModel* model = grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            cells << model->index(row, column).data().toString();
         return cells;
     }
     void chooseRow(int row) const
     {
-        QTableWidget* g = grid();
+        QTableView* g = grid();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
-                          g->visualItemRect(g->item(row, 1)).center());
+                          g->visualRect(g->model()->index(row, 1)).center());
     }
     qint64 entries() { return VolunteerRegister::entries(folder.db()).size(); }
 };
@@ -134,6 +135,13 @@ private slots:
         QCOMPARE(w.column(8), (QStringList{"no", "sì"}));
         w.folder.dialogs.clear();
 
+        // The arrow keys move through the list, the boxes following.
+        w.chooseRow(0);
+        QTest::keyClick(w.grid(), Qt::Key_Down);
+        QCOMPARE(w.box("Text_Cognome")->text(), QStringLiteral("Bianchi"));
+        QVERIFY(w.get<QCheckBox>("Check_Occasionale")->isChecked());
+        QTest::keyClick(w.grid(), Qt::Key_Up);
+        QCOMPARE(w.box("Text_Cognome")->text(), QStringLiteral("Rossi"));
         // Rossi chosen in the list: the boxes show him; a new residence typed over the old.
         w.chooseRow(0);
         QCOMPARE(w.box("Text_LuogoNascita")->text(), QStringLiteral("Roma"));
@@ -156,7 +164,7 @@ private slots:
         VERIFY_DIALOGS(w.folder.dialogs);
         QVERIFY(w.folder.dialogs.shown()[0].text.contains("cessazione del servizio di Rossi Mario al 31/12/2025"));
         QCOMPARE(w.column(7)[0], QStringLiteral("31/12/2025"));
-        QVERIFY(w.get<QLabel>("Label_Conteggio")->text().contains("1 volontari non occasionali, 1 occasionali; 1 con il servizio cessato"));
+        QVERIFY(w.get<QLabel>("Label_Conteggio")->text().contains("Volontari non occasionali: 1; occasionali: 1; con il servizio cessato: 1."));
 
         const QList<VolunteerEntry> entries = VolunteerRegister::entries(w.folder.db());
         QCOMPARE(entries.size(), 4);
@@ -342,6 +350,17 @@ private slots:
         QVERIFY(all.indexOf("Sezione dei volontari occasionali") > all.indexOf("Cognome58 Nome"));
         QVERIFY(all.indexOf("Cognome09 Nome") > all.indexOf("Sezione dei volontari occasionali"));
         QCOMPARE(text.find(pages, "Impronta SHA-256 dell'ultima voce: " + entries.last().hash).size(), 1);
+        w.folder.dialogs.clear();
+
+        // Printed, to a file from the print box: the same pages.
+        const QString printed = w.folder.file("stampa.pdf");
+        w.folder.dialogs.printToFile(printed);
+        w.click("Com_StampaRegistro");
+        VERIFY_DIALOGS(w.folder.dialogs);
+        const PdfText printedText = readPdfText(printed, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(printedText.pages.size(), text.pages.size());
+        QCOMPARE(printedText.find(pages, QStringLiteral("Pag. %1 di %1").arg(pages)).size(), 1);
         w.folder.dialogs.clear();
 
         // The yearly closing: the year asked, the files named, both written.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace brevandia {
 
@@ -118,7 +119,9 @@ void check(const VolunteerFacts& facts)
                                         DateText::show(facts.serviceBegan)));
 }
 
-VolunteerEntry entryOf(const QSqlQuery& query)
+// `writtenAt` read too: the current state does without it (parsing the moment of 5,000
+// entries took longer than reading them).
+VolunteerEntry entryOf(const QSqlQuery& query, bool withWrittenAt = true)
 {
     QVariantList v;
     for (int column = 0; column <= kHash; ++column)
@@ -141,7 +144,8 @@ VolunteerEntry entryOf(const QSqlQuery& query)
     f.serviceEnded = QDate::fromString(v[12].toString(), Qt::ISODate);
     f.occasional = v[13].toLongLong() != 0;
     f.note = v[14].toString();
-    entry.writtenAt = QDateTime::fromString(v[15].toString(), Qt::ISODateWithMs);
+    if (withWrittenAt)
+        entry.writtenAt = QDateTime::fromString(v[15].toString(), Qt::ISODateWithMs);
     entry.computer = v[16].toString();
     entry.user = v[17].toString();
     entry.previousHash = v[18].toString();
@@ -155,7 +159,7 @@ Volunteer volunteerOf(const VolunteerEntry& entry)
 }
 
 QList<VolunteerEntry> selectEntries(const QSqlDatabase& db, const QString& where,
-                                    const QVariantList& values = {})
+                                    const QVariantList& values = {}, bool withWrittenAt = true)
 {
     QSqlQuery query = exec(db,
                            QStringLiteral("SELECT %1 FROM TabellaVolontari %2 ORDER BY ID")
@@ -163,7 +167,7 @@ QList<VolunteerEntry> selectEntries(const QSqlDatabase& db, const QString& where
                            values);
     QList<VolunteerEntry> entries;
     while (query.next())
-        entries << entryOf(query);
+        entries << entryOf(query, withWrittenAt);
     return entries;
 }
 
@@ -353,15 +357,24 @@ qint64 endService(const QSqlDatabase& db, qint64 person, const QDate& ended, con
 
 QList<Volunteer> current(const QSqlDatabase& db)
 {
-    QList<Volunteer> people;
-    for (const VolunteerEntry& entry : selectEntries(db, kLatest))
-        people << volunteerOf(entry);
-    const auto key = [](const Volunteer& v) {
-        return std::make_tuple(v.facts.surname.toCaseFolded(), v.facts.name.toCaseFolded(),
-                               v.person);
+    // Each name folded once, not at every comparison of the sort.
+    struct Keyed
+    {
+        QString surname, name;
+        Volunteer volunteer;
     };
-    std::stable_sort(people.begin(), people.end(),
-                     [&](const Volunteer& a, const Volunteer& b) { return key(a) < key(b); });
+    std::vector<Keyed> keyed;
+    for (const VolunteerEntry& entry : selectEntries(db, kLatest, {}, false))
+        keyed.push_back({entry.facts.surname.toCaseFolded(), entry.facts.name.toCaseFolded(),
+                         volunteerOf(entry)});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.surname, a.name, a.volunteer.person) <
+               std::tie(b.surname, b.name, b.volunteer.person);
+    });
+    QList<Volunteer> people;
+    people.reserve(qsizetype(keyed.size()));
+    for (Keyed& k : keyed)
+        people << std::move(k.volunteer);
     return people;
 }
 
