@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QAbstractItemView>
 #include <QTest>
 
 using namespace brevandia;
@@ -218,8 +218,9 @@ private slots:
         auto* registerWindow = new FormVolontari(folder_->context);
         registerWindow->show();
         registerWindow->load();
-        auto* list = registerWindow->findChild<QTableWidget*>("Grid_Volontari");
-        QCOMPARE(list->rowCount(), 1);
+        auto* list = registerWindow->findChild<QAbstractItemView*>("Grid_Volontari");
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), 1);
         QTest::mouseClick(registerWindow->findChild<QPushButton*>("Com_CollegaVolontari"),
                           Qt::LeftButton);
         window_ = folder_->windows.find<FormCollegaVolontari>();
@@ -229,7 +230,7 @@ private slots:
         folder_->dialogs.answerOk();
         folder_->dialogs.answerOk();
         click("Com_IscriviNonTrovati");
-        QCOMPARE(list->rowCount(), 4);
+        QCOMPARE(list->model()->rowCount(), 4);
         delete registerWindow;
     }
 };
