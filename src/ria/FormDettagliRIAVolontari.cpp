@@ -48,10 +48,8 @@ FormDettagliRIA::confirmVolunteer(const QString& name, const std::optional<QDate
             chosen = volunteer;
     if (!chosen && matches.size() == 1)
         chosen = matches.first();
-    // Two people of one name, neither picked from the list: the one in service on the day,
-    // when only one is; otherwise the row keeps the name alone.
-    if (!chosen && matches.size() > 1 && std::count_if(matches.cbegin(), matches.cend(), serving) == 1)
-        chosen = *std::find_if(matches.cbegin(), matches.cend(), serving);
+    // Two people of one name, neither picked from the list: the row keeps the name alone, to be
+    // linked by hand; it is asked about only when neither was in service on the day.
     const bool covered = chosen ? serving(*chosen)
                                 : std::any_of(matches.cbegin(), matches.cend(), serving);
     if (!covered &&
