@@ -2,6 +2,7 @@
 
 #include "certificate/CertificatePages.h"
 #include "data/engine/RegisterConnection.h"
+#include "data/values/DateText.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -17,6 +18,20 @@ void showCertificate(AppContext& context, const ConnectionSettings& settings,
     std::optional<BusyCursor> busy(std::in_place);
     const CertificateInputs inputs = readCertificateInputs(context.programFolder, settings, db,
                                                            request, context.clock.today());
+    // A certificate of no day attests nothing: the user is told, and nothing is shown.
+    if (inputs.days.isEmpty()) {
+        busy.reset();
+        context.dialogs.warning(
+            request.riaId
+                ? QStringLiteral("Per %1 non è registrato nessun giorno di servizio in questa RIA: "
+                                 "nessun attestato.")
+                      .arg(inputs.volunteerName)
+                : QStringLiteral("Per %1 non è registrato nessun giorno di servizio dal %2 al %3: "
+                                 "nessun attestato.")
+                      .arg(inputs.volunteerName, DateText::show(request.from),
+                           DateText::show(request.to)));
+        return;
+    }
     QString problem;
     const QImage signature = readSignature(inputs.signaturePath, problem);
     auto document = std::make_shared<report::ReportDocument>();

@@ -378,7 +378,7 @@ private slots:
             QVERIFY2(all.contains(expected), qPrintable(expected + " in: " + all));
     }
 
-    // Dates that are no dates, or the wrong way round, show no certificate.
+    // Dates that are no dates, the wrong way round or with no service show no certificate.
     void certificateDatesRefused_data()
     {
         QTest::addColumn<QString>("from");
@@ -387,6 +387,9 @@ private slots:
         QTest::newRow("not a date") << "1 maggio" << "" << "\"1 maggio\" non è una data";
         QTest::newRow("wrong way round") << "31/05/2026" << "01/05/2026"
                                          << "Il giorno finale (01/05/2026) viene prima";
+        QTest::newRow("no day of service") << "01/01/2025" << "31/01/2025"
+                                           << "Per Rossi Mario non è registrato nessun giorno "
+                                              "di servizio dal 01/01/2025 al 31/01/2025";
     }
     void certificateDatesRefused()
     {
