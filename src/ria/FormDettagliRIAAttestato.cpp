@@ -39,6 +39,11 @@ void FormDettagliRIA::Com_Attestato_Click()
         return;
     }
     const QString name = detailAsLoaded_->person.cognomeNome.simplified();
+    if (name.isEmpty() && !detailAsLoaded_->idVolontario) {
+        context_.dialogs.warning(QStringLiteral("La riga selezionata non ha il nome del "
+                                                "volontario: nessun attestato."));
+        return;
+    }
     CertificateRequest request{{detailAsLoaded_->idVolontario, name}, std::nullopt, {}, {}};
     const Dialogs::Answer scope = context_.dialogs.message(
         QStringLiteral("Attestato di partecipazione di %1.\n\nSì: per questa RIA (n. %2 del %3).\n"
