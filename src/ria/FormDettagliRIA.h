@@ -68,8 +68,6 @@ private:
     void Cmd_Exit_Click();
     void Combo2_Click();
     void Com_Attestato_Click();
-    // A date asked in an input box; nothing on Annulla or, after a warning, when it is no date.
-    std::optional<QDate> askDate(const QString& prompt, const QDate& proposed);
 
     void showRia();
     const QSqlDatabase database() const;

@@ -2,6 +2,7 @@
 // this RIA or a range of dates.
 #include "ria/FormDettagliRIA.h"
 
+#include "certificate/CertificateDates.h"
 #include "certificate/ShowCertificate.h"
 #include "data/values/DateText.h"
 #include "platform/Clock.h"
@@ -16,20 +17,6 @@ namespace {
 const QString kCertificateTitle = QStringLiteral("Attestato di partecipazione");
 
 } // namespace
-
-std::optional<QDate> FormDettagliRIA::askDate(const QString& prompt, const QDate& proposed)
-{
-    const std::optional<QString> typed =
-        context_.dialogs.input(kCertificateTitle, prompt, QPoint(), DateText::show(proposed));
-    if (!typed)
-        return std::nullopt;
-    const std::optional<QDate> date = DateText::parse(*typed);
-    if (!date)
-        context_.dialogs.warning(QStringLiteral("\"%1\" non è una data: scriverla come "
-                                                "gg/mm/aaaa, per esempio 05/03/2026.")
-                                     .arg(typed->trimmed()));
-    return date;
-}
 
 void FormDettagliRIA::Com_Attestato_Click()
 {
@@ -56,21 +43,12 @@ void FormDettagliRIA::Com_Attestato_Click()
         request.riaId = ria_.riaId;
     } else {
         const QDate riaDate = DateText::parse(ria_.date).value_or(context_.clock.today());
-        const std::optional<QDate> from =
-            askDate(QStringLiteral("Dal giorno (gg/mm/aaaa):"), QDate(riaDate.year(), 1, 1));
-        if (!from)
+        const std::optional<std::pair<QDate, QDate>> dates =
+            askCertificateDates(context_.dialogs, QDate(riaDate.year(), 1, 1), riaDate);
+        if (!dates)
             return;
-        const std::optional<QDate> to = askDate(QStringLiteral("Al giorno (gg/mm/aaaa):"), riaDate);
-        if (!to)
-            return;
-        if (*to < *from) {
-            context_.dialogs.warning(QStringLiteral("Il giorno finale (%1) viene prima di quello "
-                                                    "iniziale (%2): nessun attestato.")
-                                         .arg(DateText::show(*to), DateText::show(*from)));
-            return;
-        }
-        request.from = *from;
-        request.to = *to;
+        request.from = dates->first;
+        request.to = dates->second;
     }
     try {
         showCertificate(context_, settings_, database(), request);
