@@ -134,6 +134,7 @@ FormVolontari::FormVolontari(AppContext& context, QWidget* parent)
             &FormVolontari::Com_ConfrontaChiusura_Click);
     connect(ui_->Com_CollegaVolontari, &QPushButton::clicked, this,
             &FormVolontari::Com_CollegaVolontari_Click);
+    connect(ui_->Com_Attestato, &QPushButton::clicked, this, &FormVolontari::Com_Attestato_Click);
     connect(ui_->Cmd_Exit, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -246,6 +247,7 @@ void FormVolontari::showFacts(const Volunteer& volunteer)
     ui_->Check_Occasionale->setChecked(f.occasional);
     ui_->Text_Note->setText(f.note);
     boxesAsShown_ = boxTexts();
+    showServiceDays(volunteer);
 }
 
 VolunteerFacts FormVolontari::typedFacts() const
@@ -268,6 +270,7 @@ VolunteerFacts FormVolontari::typedFacts() const
 void FormVolontari::Com_Nuovo_Click()
 {
     shown_.reset();
+    ui_->Label_GiorniServizio->clear();
     for (QLineEdit* box : findChildren<QLineEdit*>())
         box->clear();
     ui_->Check_Occasionale->setChecked(false);
