@@ -18,15 +18,26 @@ void FormVolontari::showServiceDays(const Volunteer& volunteer)
     const int year = context_.clock.today().year();
     const ServiceYear served = serviceYear(
         ServiceDays::daysOf(db(), {volunteer.person, volunteer.displayName()}), year);
-    QString text = QStringLiteral("Servizio nel %1: %2 %3")
+    // Short enough for its place beside the dates; the run's last day in the tooltip.
+    QString text = QStringLiteral("Nel %1: %2 %3 di servizio")
                        .arg(year)
                        .arg(served.days)
                        .arg(served.days == 1 ? QStringLiteral("giorno") : QStringLiteral("giorni"));
-    if (served.longestRun && served.longestRun->days() > 1)
-        text += QStringLiteral("; consecutivi al più %1 (dal %2 al %3)")
+    QString tip = QStringLiteral("Il volontario lavoratore può assentarsi dal lavoro per servizio "
+                                 "fino a %1 giorni consecutivi e %2 giorni l'anno.")
+                      .arg(kMostConsecutiveDays)
+                      .arg(kMostDaysAYear);
+    if (served.longestRun && served.longestRun->days() > 1) {
+        text += QStringLiteral(", %1 consecutivi dal %2")
                     .arg(served.longestRun->days())
-                    .arg(DateText::show(served.longestRun->first),
-                         DateText::show(served.longestRun->last));
+                    .arg(DateText::show(served.longestRun->first));
+        tip = QStringLiteral("Il periodo consecutivo più lungo: %1 giorni, dal %2 al %3.\n")
+                  .arg(served.longestRun->days())
+                  .arg(DateText::show(served.longestRun->first),
+                       DateText::show(served.longestRun->last)) +
+              tip;
+    }
+    ui_->Label_GiorniServizio->setToolTip(tip);
     ui_->Label_GiorniServizio->setText(text);
 }
 

@@ -77,8 +77,12 @@ private slots:
         auto* days = form_->findChild<QLabel*>("Label_GiorniServizio");
         QVERIFY(days->text().isEmpty());
         chooseRow(0);
-        QCOMPARE(days->text(), QStringLiteral("Servizio nel 2026: 4 giorni; consecutivi al più 3 "
-                                              "(dal 01/12/2026 al 03/12/2026)"));
+        QCOMPARE(days->text(),
+                 QStringLiteral("Nel 2026: 4 giorni di servizio, 3 consecutivi dal 01/12/2026"));
+        QVERIFY(days->toolTip().startsWith(QStringLiteral(
+            "Il periodo consecutivo più lungo: 3 giorni, dal 01/12/2026 al 03/12/2026.")));
+        // Read whole in its place.
+        QVERIFY(days->fontMetrics().horizontalAdvance(days->text()) <= days->width());
         QTest::mouseClick(form_->findChild<QPushButton*>("Com_Nuovo"), Qt::LeftButton);
         QVERIFY(days->text().isEmpty());
     }
