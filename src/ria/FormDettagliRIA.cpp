@@ -52,6 +52,7 @@ FormDettagliRIA::FormDettagliRIA(AppContext& context, QWidget* quarterlyWindow,
     connect(ui_->Cmd_DelNominativo, &QToolButton::clicked, this,
             &FormDettagliRIA::Cmd_DelNominativo_Click);
     connect(ui_->Cmd_Exit, &QToolButton::clicked, this, &FormDettagliRIA::Cmd_Exit_Click);
+    connect(ui_->Com_Attestato, &QToolButton::clicked, this, &FormDettagliRIA::Com_Attestato_Click);
     // Only picking an item changes the description box, never typing or a refresh. A type
     // typed in and confirmed (Enter, or leaving the box) is reported as an activation too, from
     // within the box's editingFinished; the box is watched from before the combo box's own
@@ -141,6 +142,7 @@ void FormDettagliRIA::MSFlexGrid1_Click(int row)
         if (!detail)
             return;
         ui_->Text_CognomeNome->setText(detail->person.cognomeNome);
+        pickedPerson_ = detail->idVolontario;
         ui_->Text_DataIniz->setText(detail->person.dataIniz);
         ui_->Text_OraIniz->setText(detail->person.oraIniz);
         ui_->Text_DataFine->setText(detail->person.dataFine);
@@ -191,11 +193,15 @@ void FormDettagliRIA::Cmd_Add_Click()
         const RiaPerson person = readPerson();
         FieldText::time(person.oraIniz, kStartField);
         FieldText::time(person.oraFine, kEndField);
+        const std::optional<std::optional<qint64>> volunteer =
+            confirmVolunteer(person.cognomeNome, riaDate);
+        if (!volunteer || !confirmServiceLimits({*volunteer, person.cognomeNome}, person, riaDate))
+            return;
         const HoursRefund refund =
             ComputeHoursRefund(person.oraIniz, person.oraFine, HoursPattern::HoursMinutesSeconds);
         RiaDetailsTable::add(database(),
                              {ria_.riaId, ria_.periodId, riaDate, ui_->Text_NumeroRIA->text(), *header, person,
-                              refund.hoursText, refund.storedAmount()});
+                              refund.hoursText, refund.storedAmount(), *volunteer});
         ui_->Text_KmTotali->setText(kmTotali);
         ui_->Text_TotaleOre->setText(shownHoursText(refund.hoursText));
         // Shown as stored and as the statement counts it: euros and cents.
@@ -236,10 +242,12 @@ void FormDettagliRIA::Cmd_Mod_Click()
             typed.oraFine.isEmpty() && stored ? stored->person.oraFine : typed.oraFine;
         const HoursRefund refund = ComputeHoursRefund(start, end, HoursPattern::HoursMinutes);
 
-        const PersonChange change{unlessEmpty(typed.cognomeNome), unlessEmpty(typed.dataIniz),
-                                  unlessEmpty(typed.oraIniz),     unlessEmpty(typed.dataFine),
-                                  unlessEmpty(typed.oraFine),     refund.hoursText,
-                                  refund.storedAmount()};
+        PersonChange change{unlessEmpty(typed.cognomeNome), unlessEmpty(typed.dataIniz),
+                            unlessEmpty(typed.oraIniz),     unlessEmpty(typed.dataFine),
+                            unlessEmpty(typed.oraFine),     refund.hoursText,
+                            refund.storedAmount()};
+        if (!relinkVolunteer(typed.cognomeNome, stored, change))
+            return;
         const bool personFound = RiaDetailsTable::modify(db, ria_.riaId, *header, personId, change,
                                                          detailAsLoadedFor(personId));
         // This window's own change is the row as loaded from now on.

@@ -3,12 +3,14 @@
 #include "config/AppContext.h"
 #include "config/ConnectionSettings.h"
 #include "data/engine/RegisterConnection.h"
+#include "data/readers/ServiceDays.h"
+#include "data/tables/VolunteerRegister.h"
 #include "data/tables/RiaDetailsTable.h"
 
 #include <QPointer>
 #include <QStringList>
 
-class QStringListModel;
+class QStandardItemModel;
 #include <QHash>
 #include <QWidget>
 #include <memory>
@@ -65,6 +67,7 @@ private:
     void Cmd_DelNominativo_Click();
     void Cmd_Exit_Click();
     void Combo2_Click();
+    void Com_Attestato_Click();
 
     void showRia();
     const QSqlDatabase database() const;
@@ -83,6 +86,20 @@ private:
     // A click on a button of this window while the name list is open closes the list and
     // presses the button, as the user meant: the list would otherwise swallow the click.
     bool passClickThroughNameList(QEvent* event);
+    // Before a row is stored: asks whether to store it anyway when it takes the volunteer past
+    // the days of service an employed volunteer may be away from work for. False: not stored.
+    // Before a row is stored: the person of the register of volunteers the name stands for, or
+    // nobody; when the name is enrolled in no entry, or the person was not in service on the
+    // RIA's date, only after the user answered that the row is stored anyway. Nothing when
+    // the row is not to be stored.
+    std::optional<std::optional<qint64>> confirmVolunteer(const QString& name,
+                                                          const std::optional<QDate>& riaDate);
+    // A modify that names another person links the row to them, after the same question as an
+    // add; false when the row is not to be changed.
+    bool relinkVolunteer(const QString& typedName, const std::optional<RiaDetailRow>& stored,
+                         PersonChange& change);
+    bool confirmServiceLimits(const VolunteerRef& volunteer, const RiaPerson& person,
+                              const std::optional<QDate>& riaDate);
 
     AppContext& context_;
     QPointer<QWidget> quarterlyWindow_;
@@ -105,7 +122,11 @@ private:
     // box still holding that value was filled from the team, not typed.
     QHash<const QObject*, QString> teamValueOnEntry_;
     QStringList volunteerNames_;
-    QStringListModel* nameModel_ = nullptr;
+    QStandardItemModel* nameModel_ = nullptr;
+    // The register of volunteers as the box offers it; empty for an association that keeps none.
+    QList<Volunteer> people_;
+    // The person picked from the list, or of the row clicked, while the box holds their name.
+    std::optional<qint64> pickedPerson_;
 };
 
 } // namespace brevandia

@@ -2,6 +2,7 @@
 // spelling per person.
 #include "ria/FormDettagliRIA.h"
 
+#include "data/readers/NameLinks.h"
 #include "data/readers/SummaryTables.h"
 #include "data/readers/VolunteerNames.h"
 #include "ui_FormDettagliRIA.h"
@@ -10,20 +11,47 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QMouseEvent>
-#include <QStringListModel>
+#include <QSet>
+#include <QStandardItemModel>
 
 namespace brevandia {
 
+namespace {
+
+// The name a proposal puts in the box, and the person of the register it stands for.
+constexpr int kNameRole = Qt::UserRole + 1;
+constexpr int kPersonRole = Qt::UserRole + 2;
+
+QStandardItem* proposal(const QString& shown, const QString& name,
+                        const std::optional<qint64>& person = std::nullopt)
+{
+    auto* item = new QStandardItem(shown);
+    item->setData(name, kNameRole);
+    if (person)
+        item->setData(*person, kPersonRole);
+    item->setEditable(false);
+    return item;
+}
+
+} // namespace
+
 void FormDettagliRIA::setUpNameCompletion()
 {
-    volunteerNames_ = VolunteerNames::all(database());
+    const QSqlDatabase db = database();
+    people_ = VolunteerRegister::current(db);
+    // An association that keeps no register of volunteers is offered the names its rows
+    // spell; one that keeps it, the people enrolled. A name typed in another case or with
+    // other blanks becomes the register's spelling, else the rows'.
+    const QStringList spelled = VolunteerNames::all(db);
+    volunteerNames_.clear();
     if (!nameModel_) {
-        nameModel_ = new QStringListModel(this);
+        nameModel_ = new QStandardItemModel(this);
         auto* completer = new QCompleter(nameModel_, this);
         completer->setCaseSensitivity(Qt::CaseInsensitive);
         // A first name typed finds "Rossi Mario" as well as the surname does.
         completer->setFilterMode(Qt::MatchContains);
         completer->setCompletionMode(QCompleter::PopupCompletion);
+        completer->setCompletionRole(kNameRole);
         ui_->Text_CognomeNome->setCompleter(completer);
         completer->popup()->installEventFilter(this);
         connect(ui_->Text_CognomeNome, &QLineEdit::editingFinished, this, [this] {
@@ -32,8 +60,38 @@ void FormDettagliRIA::setUpNameCompletion()
             if (onRecord != typed)
                 ui_->Text_CognomeNome->setText(onRecord);
         });
+        // A person picked from the list is the one meant, also among people sharing a name;
+        // typing another name forgets the pick.
+        connect(completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+                [this](const QModelIndex& index) {
+                    const QVariant person = index.data(kPersonRole);
+                    pickedPerson_ = person.isValid() ? std::optional(person.toLongLong())
+                                                     : std::nullopt;
+                });
+        connect(ui_->Text_CognomeNome, &QLineEdit::textEdited, this, [this] {
+            pickedPerson_.reset();
+        });
     }
-    nameModel_->setStringList(volunteerNames_);
+    nameModel_->clear();
+    const QHash<qint64, QString> labels = NameLinks::personLabels(people_);
+    QSet<QString> named;
+    for (const Volunteer& volunteer : std::as_const(people_)) {
+        const QString name = volunteer.displayName().simplified();
+        nameModel_->appendRow(
+            proposal(labels.value(volunteer.person), name, volunteer.person));
+        if (!named.contains(volunteerKey(name))) {
+            named.insert(volunteerKey(name));
+            volunteerNames_ << name;
+        }
+    }
+    for (const QString& name : spelled) {
+        if (named.contains(volunteerKey(name)))
+            continue;
+        named.insert(volunteerKey(name));
+        volunteerNames_ << name;
+        if (people_.isEmpty())
+            nameModel_->appendRow(proposal(name, name));
+    }
 }
 
 void FormDettagliRIA::rememberName(const QString& name)
@@ -45,7 +103,9 @@ void FormDettagliRIA::rememberName(const QString& name)
         if (volunteerKey(known) == key)
             return;
     volunteerNames_ << name.simplified();
-    nameModel_->setStringList(volunteerNames_);
+    // With a register of volunteers, the list offers the people enrolled only.
+    if (people_.isEmpty())
+        nameModel_->appendRow(proposal(name.simplified(), name.simplified()));
 }
 
 QString FormDettagliRIA::nameAsOnRecord(const QString& typed) const

@@ -8,7 +8,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Failure.h"
 #include "platform/GuardedWork.h"
+#include "platform/WindowRegistry.h"
 #include "report/ReportOutput.h"
+#include "ria/FormCollegaVolontari.h"
 #include "ui_FormVolontari.h"
 #include "volunteers/ClosingFiles.h"
 #include "volunteers/VolunteerListModel.h"
@@ -130,6 +132,9 @@ FormVolontari::FormVolontari(AppContext& context, QWidget* parent)
     connect(ui_->Com_Chiusura, &QPushButton::clicked, this, &FormVolontari::Com_Chiusura_Click);
     connect(ui_->Com_ConfrontaChiusura, &QPushButton::clicked, this,
             &FormVolontari::Com_ConfrontaChiusura_Click);
+    connect(ui_->Com_CollegaVolontari, &QPushButton::clicked, this,
+            &FormVolontari::Com_CollegaVolontari_Click);
+    connect(ui_->Com_Attestato, &QPushButton::clicked, this, &FormVolontari::Com_Attestato_Click);
     connect(ui_->Cmd_Exit, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -242,6 +247,7 @@ void FormVolontari::showFacts(const Volunteer& volunteer)
     ui_->Check_Occasionale->setChecked(f.occasional);
     ui_->Text_Note->setText(f.note);
     boxesAsShown_ = boxTexts();
+    showServiceDays(volunteer);
 }
 
 VolunteerFacts FormVolontari::typedFacts() const
@@ -264,6 +270,7 @@ VolunteerFacts FormVolontari::typedFacts() const
 void FormVolontari::Com_Nuovo_Click()
 {
     shown_.reset();
+    ui_->Label_GiorniServizio->clear();
     for (QLineEdit* box : findChildren<QLineEdit*>())
         box->clear();
     ui_->Check_Occasionale->setChecked(false);
@@ -498,6 +505,18 @@ void FormVolontari::Com_ConfrontaChiusura_Click()
             context_.dialogs.information(verdict.text);
         else
             context_.dialogs.warning(verdict.text);
+    });
+}
+
+void FormVolontari::Com_CollegaVolontari_Click()
+{
+    context_.windows.showOrRaise<FormCollegaVolontari>([this] {
+        auto* window = new FormCollegaVolontari(context_);
+        connect(window, &FormCollegaVolontari::registerChanged, this,
+                [this] { guarded([this] { showVolunteers(); }); });
+        window->show();
+        window->load();
+        return window;
     });
 }
 

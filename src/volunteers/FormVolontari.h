@@ -55,6 +55,11 @@ private:
     void Com_PdfRegistro_Click();
     void Com_Chiusura_Click();
     void Com_ConfrontaChiusura_Click();
+    // "Collega volontari": the RIAs' names linked to this register; its enrolments listed here.
+    void Com_CollegaVolontari_Click();
+    // The chosen person's days of service in this year, and the longest run of them.
+    void showServiceDays(const Volunteer& volunteer);
+    void Com_Attestato_Click();
     // The person chosen in the list as the window loaded them; a message when there is none.
     std::optional<Volunteer> chosen(const QString& forWhat);
     void guarded(const std::function<void()>& work);

@@ -395,6 +395,10 @@ private slots:
             JournalTables::dropJournaling(db);
             VolunteerTriggers::drop(db);
             exec(db, "DROP INDEX DettagliPerVolontario");
+            // Version 4's summary index, without the person's key.
+            exec(db, "DROP INDEX DettagliPerPeriodoENome");
+            exec(db, "CREATE INDEX DettagliPerPeriodoENome ON TabellaRIAdettagli (TrimID, "
+                     "CognomeNome, TotaleOre, IDria, Rimborso)");
             exec(db, "DROP TABLE TabellaVolontari");
             exec(db, "ALTER TABLE TabellaRIAdettagli DROP COLUMN IDvolontario");
             Dialect::setSchemaVersion(db, 3);

@@ -324,6 +324,10 @@ private slots:
             JournalTables::dropJournaling(db());
             VolunteerTriggers::drop(db());
             exec(db(), "DROP INDEX DettagliPerVolontario");
+            // Version 4's summary index, without the person's key.
+            exec(db(), "DROP INDEX DettagliPerPeriodoENome");
+            exec(db(), "CREATE INDEX DettagliPerPeriodoENome ON TabellaRIAdettagli (TrimID, "
+                       "CognomeNome, TotaleOre, IDria, Rimborso)");
             exec(db(), "DROP TABLE TabellaVolontari");
             exec(db(), "ALTER TABLE TabellaRIAdettagli DROP COLUMN IDvolontario");
             Dialect::setSchemaVersion(db(), 4);
@@ -338,6 +342,14 @@ private slots:
         QCOMPARE(Dialect::schemaVersion(db()), kSchemaVersion);
         QVERIFY(Dialect::hasColumn(db(), "TabellaRIAdettagli", "IDvolontario"));
         QVERIFY(scalar(db(), "SELECT IDvolontario FROM TabellaRIAdettagli").isNull());
+        // The summary index holds the person's key again.
+        const QString summaryIndex =
+            scalar(db(), Dialect::isPostgres(db())
+                             ? "SELECT indexdef FROM pg_indexes WHERE indexname = "
+                               "'dettagliperperiodoenome'"
+                             : "SELECT sql FROM sqlite_master WHERE name = 'DettagliPerPeriodoENome'")
+                .toString();
+        QVERIFY2(summaryIndex.contains("IDvolontario", Qt::CaseInsensitive), qPrintable(summaryIndex));
         QCOMPARE(VolunteerRegister::verify(db()).entries, 0);
         writeThree();
         QVERIFY(!VolunteerRegister::verify(db()).firstBadEntry);

@@ -4,6 +4,7 @@
 #include "registry/FormAssociazioni.h"
 #include "registry/FormImpostazioni.h"
 #include "report/ReportPreviewWindow.h"
+#include "ria/FormCollegaVolontari.h"
 #include "ria/FormDettagliRIA.h"
 #include "shell/FormConfigurazione.h"
 #include "shell/FormCopyraight.h"
@@ -57,6 +58,8 @@ QList<QWidget*> open(const QString& name, test::TestFolder& folder, QWidget& qua
         window = new FormStorico(folder.context);
     else if (name == "FormVolontari")
         window = new FormVolontari(folder.context);
+    else if (name == "FormCollegaVolontari")
+        window = new FormCollegaVolontari(folder.context);
     else if (name == "FormDettagliRIA")
         window = new FormDettagliRIA(folder.context, &quarterly,
                                      RiaOfPeriod{1, 1, QStringLiteral("1/2025"),
@@ -93,7 +96,8 @@ private slots:
         for (const char* name :
              {"FormCopyraight", "FormStart", "FormPrimoAvvio", "FormAssociazioni",
               "FormImpostazioni", "FormConfigurazione", "FormAggiorna", "FormDettagliRIA",
-              "FormRiepiloghi", "FormStorico", "FormVolontari", "statement pages"})
+              "FormRiepiloghi", "FormStorico", "FormVolontari", "FormCollegaVolontari",
+              "statement pages"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void windowIsWholeInTheWorkArea()

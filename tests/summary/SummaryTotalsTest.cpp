@@ -4,6 +4,8 @@
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
 #include "data/readers/SummaryTables.h"
+#include "data/tables/VolunteerRegister.h"
+#include "data/values/FiscalCode.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementInputs.h"
 #include "support/TestFolder.h"
@@ -140,6 +142,57 @@ private slots:
         QCOMPARE(alert->quarters[0].rias, 1);
         QCOMPARE(alert->quarters[0].services, 2);
         QCOMPARE(alert->total.rias, 2);
+    }
+
+    // Rows linked to a person of the register of volunteers are that person's line, whatever
+    // they spell, with the unlinked rows of the name when no one else has it; the rows of a
+    // name two people share, not linked, stay a line of the name.
+    void volunteersGroupByTheRegistersPerson()
+    {
+        TestFolder folder;
+        QSqlDatabase db = folder.db();
+        SummaryRegister seed(db);
+        const qint64 period = seed.period("2026", 1);
+        const qint64 ria = seed.ria("2026", 1, "1", "2026-02-01");
+        const auto enrol = [&](const QString& surname, const QString& name, const QString& code) {
+            VolunteerFacts facts;
+            facts.surname = surname;
+            facts.name = name;
+            facts.fiscalCode = code.isEmpty() ? code : code + FiscalCode::checkCharacter(code);
+            facts.serviceBegan = QDate(2025, 1, 1);
+            return VolunteerRegister::enrol(db, facts);
+        };
+        const qint64 rossi = enrol("Rossi", "Mario", "");
+        const qint64 neri1 = enrol("Neri", "Paolo", "NRIPLA70A01D969");
+        const qint64 neri2 = enrol("Neri", "Paolo", "NRIPLA85B02D969");
+        const auto row = [&](const QString& name, const QVariant& person, const QString& hours,
+                             qint64 cents) {
+            exec(db,
+                 "INSERT INTO TabellaRIAdettagli (IDria, TrimID, DataAgg, CognomeNome, TotaleOre, "
+                 "Rimborso, IDvolontario) VALUES (?, ?, '2026-02-01', ?, ?, ?, ?)",
+                 {ria, period, name, hours, cents, person});
+        };
+        row("Rossi Mario", rossi, "06.00", 4000);
+        row("M. Rossi", rossi, "02.00", 1333);
+        row("ROSSI MARIO", QVariant(), "01.00", 667);
+        row("Neri Paolo", neri1, "03.00", 2000);
+        row("Neri Paolo", neri2, "04.00", 2667);
+        row("NERI PAOLO", QVariant(), "01.00", 667);
+        row("Gialli Ugo", QVariant(), "02.00", 1333);
+
+        const RegisterSummary summary = readSummary(db, PeriodRange::wholeYear("2026"));
+        QStringList names;
+        for (const ServiceLine& line : summary.volunteers)
+            names << QStringLiteral("%1 %2").arg(line.name).arg(line.total.minutes);
+        // Told apart by the register's number: a summary carries no codice fiscale.
+        QCOMPARE(names, (QStringList{"Gialli Ugo 120", "NERI PAOLO 60",
+                                     QStringLiteral("Neri Paolo (n. %1) 180").arg(neri1),
+                                     QStringLiteral("Neri Paolo (n. %1) 240").arg(neri2),
+                                     "Rossi Mario 540"}));
+        const ServiceLine* mario = lineNamed(summary.volunteers, "Rossi Mario");
+        QCOMPARE(mario->total.services, 3);
+        QCOMPARE(mario->total.reimbursement.text(), QStringLiteral("60,00"));
+        QCOMPARE(summary.volunteerTotal.total.services, 7);
     }
 
     void categoriesKeepTheirCodes()

@@ -81,6 +81,15 @@ void toVersion5(const QSqlDatabase& db)
     VolunteerTriggers::drop(db);
     for (const QString& statement : VolunteerTriggers::statements(engine))
         exec(db, statement);
+    // The volunteers' summary groups a period's rows by name and person: the index it reads holds
+    // the person's key too, as the schema now writes it, or every row would be read from the table.
+    static const QRegularExpression summaryIndex(QStringLiteral("\\bINDEX DettagliPerPeriodoENome\\b"));
+    for (const QString& statement : Dialect::schemaStatements(engine)) {
+        if (!statement.contains(summaryIndex))
+            continue;
+        exec(db, QStringLiteral("DROP INDEX IF EXISTS DettagliPerPeriodoENome"));
+        exec(db, statement);
+    }
 }
 
 // Version 6: the journal of every write and its triggers. The rows on record are not written

@@ -91,10 +91,10 @@ CREATE INDEX DettagliPerRIA ON TabellaRIAdettagli (IDria, DataAgg)
 ;;
 CREATE INDEX DettagliPerPeriodo ON TabellaRIAdettagli (TrimID)
 ;;
--- The summaries group the rows of a period by volunteer or by type, then by hours; these hold
--- every column they read, in that order. The names' list of the details window reads the
+-- The summaries group the rows of a period by volunteer (name, then person of the register of
+-- volunteers) or by type, then by hours; these hold every column they read, in that order. The names' list of the details window reads the
 -- names alone.
-CREATE INDEX DettagliPerPeriodoENome ON TabellaRIAdettagli (TrimID, CognomeNome, TotaleOre, IDria, Rimborso)
+CREATE INDEX DettagliPerPeriodoENome ON TabellaRIAdettagli (TrimID, CognomeNome, IDvolontario, TotaleOre, IDria, Rimborso)
 ;;
 CREATE INDEX DettagliPerPeriodoETipo ON TabellaRIAdettagli (TrimID, Combo2, TotaleOre, IDria, Rimborso)
 ;;

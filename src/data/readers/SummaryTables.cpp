@@ -1,6 +1,8 @@
 #include "data/readers/SummaryTables.h"
 
 #include "data/engine/Sql.h"
+#include "data/readers/NameLinks.h"
+#include "data/tables/VolunteerRegister.h"
 // The rows of the statement are what a category code means to the user: a code's line is
 // titled as the row it feeds.
 #include "data/values/StatementRowTable.h"
@@ -9,6 +11,8 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
+#include <functional>
 #include <algorithm>
 
 namespace brevandia {
@@ -49,17 +53,27 @@ QString serviceQuery(const QString& select, const QString& groupBy)
            PeriodRange::condition() + QStringLiteral(") GROUP BY ") + groupBy;
 }
 
-// The RIAs served on, by period and `column`.
-QString serviceRiasSql(const QString& column)
+// The columns a table's lines are grouped by, as the queries name them.
+QString groupedColumns(const QStringList& columns)
 {
-    const QString grouped = QStringLiteral("d.TrimID, d.") + column;
+    QStringList qualified;
+    for (const QString& column : columns)
+        qualified << QStringLiteral("d.") + column;
+    return qualified.join(QStringLiteral(", "));
+}
+
+// The RIAs served on, by period and `columns`.
+QString serviceRiasSql(const QStringList& columns)
+{
+    const QString grouped = QStringLiteral("d.TrimID, ") + groupedColumns(columns);
     return serviceQuery(grouped + QStringLiteral(", COUNT(DISTINCT d.IDria)"), grouped);
 }
 
-// Rows of service and reimbursement by period, `column` and hours text.
-QString serviceHoursSql(const QString& column)
+// Rows of service and reimbursement by period, `columns` and hours text.
+QString serviceHoursSql(const QStringList& columns)
 {
-    const QString grouped = QStringLiteral("d.TrimID, d.") + column + QStringLiteral(", d.TotaleOre");
+    const QString grouped =
+        QStringLiteral("d.TrimID, ") + groupedColumns(columns) + QStringLiteral(", d.TotaleOre");
     return serviceQuery(grouped + QStringLiteral(", COUNT(*), SUM(d.Rimborso)"), grouped);
 }
 
@@ -104,8 +118,9 @@ QString expenseTitle(const QString& code, const QHash<QString, QString>& categor
     return QStringList(texts.cbegin(), texts.cend()).join(QStringLiteral(" / "));
 }
 
-const QString kVolunteerColumn = QStringLiteral("CognomeNome");
-const QString kTypeColumn = QStringLiteral("Combo2");
+// A volunteer's rows are grouped by the register's person when linked, by name otherwise.
+const QStringList kVolunteerColumns{QStringLiteral("CognomeNome"), QStringLiteral("IDvolontario")};
+const QStringList kTypeColumns{QStringLiteral("Combo2")};
 
 // Lines keyed by the grouping text; `keyOf` decides which stored texts are one line. The rows
 // come grouped by period, then by the stored text: each stored text is looked up once a run
@@ -113,7 +128,13 @@ const QString kTypeColumn = QStringLiteral("Combo2");
 class LineBook
 {
 public:
-    explicit LineBook(QString (*keyOf)(const QString&)) : keyOf_(keyOf) {}
+    // `keyOf` tells which stored texts are one line, `shownOf` how a stored text names it, and
+    // `orderOf` how the lines are sorted by name.
+    LineBook(std::function<QString(const QString&)> keyOf,
+             std::function<QString(const QString&)> shownOf, QString (*orderOf)(const QString&))
+        : keyOf_(std::move(keyOf)), shownOf_(std::move(shownOf)), orderOf_(orderOf)
+    {
+    }
 
     ServiceLine& line(const QString& stored) { return lines_[spelling(stored).line]; }
 
@@ -135,7 +156,7 @@ public:
             for (const ServiceFigures& quarter : line.quarters)
                 line.total += quarter;
         std::sort(lines_.begin(), lines_.end(), [this](const ServiceLine& a, const ServiceLine& b) {
-            return keyOf_(a.name) < keyOf_(b.name);
+            return orderOf_(a.name) < orderOf_(b.name);
         });
         return std::move(lines_);
     }
@@ -158,17 +179,19 @@ private:
             auto line = lineOfKey_.constFind(key);
             if (line == lineOfKey_.constEnd()) {
                 line = lineOfKey_.insert(key, lines_.size());
-                lines_.append(ServiceLine{stored.simplified(), {}, {}});
+                lines_.append(ServiceLine{shownOf_(stored), {}, {}});
             }
             found = byStored_.insert(stored, spellings_.size());
-            spellings_.append(Spelling{*line, stored.simplified(), 0});
+            spellings_.append(Spelling{*line, shownOf_(stored), 0});
         }
         last_ = *found;
         lastStored_ = stored;
         return spellings_[last_];
     }
 
-    QString (*keyOf_)(const QString&);
+    std::function<QString(const QString&)> keyOf_;
+    std::function<QString(const QString&)> shownOf_;
+    QString (*orderOf_)(const QString&);
     QHash<QString, qsizetype> lineOfKey_;
     QHash<QString, qsizetype> byStored_;
     QList<Spelling> spellings_;
@@ -193,38 +216,98 @@ QuarterOf quartersOf(const QList<SummaryPeriod>& periods)
     return quarterOf;
 }
 
-QList<ServiceLine> readServiceLines(const QSqlDatabase& db, const PeriodRange& range,
-                                    const QuarterOf& quarterOf, const QString& column,
-                                    QString (*keyOf)(const QString&))
+// The text a row's group is known by: its columns after the period, one text.
+using StoredOf = QString (*)(const QSqlQuery& query, int first);
+
+QString firstColumn(const QSqlQuery& query, int first)
 {
-    LineBook book(keyOf);
-    QSqlQuery rias = exec(db, serviceRiasSql(column), range.values());
+    return query.value(first).toString();
+}
+
+// A row linked to a person of the register of volunteers is known by the person, marked so
+// that no name can stand for it; an unlinked row by its name.
+const QChar kPersonMark(0x1F);
+
+QString personOrName(const QSqlQuery& query, int first)
+{
+    const QVariant person = query.value(first + 1);
+    if (!person.isNull())
+        return kPersonMark + person.toString();
+    return query.value(first).toString();
+}
+
+QList<ServiceLine> readServiceLines(const QSqlDatabase& db, const PeriodRange& range,
+                                    const QuarterOf& quarterOf, const QStringList& columns,
+                                    StoredOf storedOf, LineBook& book)
+{
+    const int after = 1 + int(columns.size());
+    QSqlQuery rias = exec(db, serviceRiasSql(columns), range.values());
     while (rias.next()) {
         const auto quarter = quarterOf.constFind(rias.value(0).toLongLong());
         if (quarter != quarterOf.constEnd())
-            book.line(rias.value(1).toString()).quarters[*quarter].rias +=
-                rias.value(2).toLongLong();
+            book.line(storedOf(rias, 1)).quarters[*quarter].rias += rias.value(after).toLongLong();
     }
     // Hours are stored as texts: each distinct text is read once, however many rows hold it.
-    QSqlQuery hours = exec(db, serviceHoursSql(column), range.values());
+    QSqlQuery hours = exec(db, serviceHoursSql(columns), range.values());
     QHash<QString, qint64> minutesOf;
     while (hours.next()) {
         const auto quarter = quarterOf.constFind(hours.value(0).toLongLong());
         if (quarter == quarterOf.constEnd())
             continue;
-        const QString name = hours.value(1).toString();
-        const QString text = hours.value(2).toString();
+        const QString name = storedOf(hours, 1);
+        const QString text = hours.value(after).toString();
         auto known = minutesOf.constFind(text);
         if (known == minutesOf.constEnd())
             known = minutesOf.insert(text, minutesOfHoursText(text));
-        const qint64 services = hours.value(3).toLongLong();
+        const qint64 services = hours.value(after + 1).toLongLong();
         ServiceFigures& figures = book.line(name).quarters[*quarter];
         figures.services += services;
         figures.minutes += *known * services;
-        figures.reimbursement += Amount::fromCents(hours.value(4).toLongLong());
+        figures.reimbursement += Amount::fromCents(hours.value(after + 2).toLongLong());
         book.countUse(name, services);
     }
     return book.take();
+}
+
+// The volunteers' lines: one a person of the register for the rows linked to them and the
+// unlinked rows of their name when no one else of the register has it; one a name (case and
+// blanks aside) for the other rows. A person's line carries the register's name.
+QList<ServiceLine> readVolunteerLines(const QSqlDatabase& db, const PeriodRange& range,
+                                      const QuarterOf& quarterOf)
+{
+    const QList<Volunteer> people = VolunteerRegister::current(db);
+    QHash<QString, QString> shownPerson;    // by key "#id"
+    QHash<QString, QString> onlyPersonOf;   // a name's key, when one person has it
+    QSet<QString> sharedNames;
+    // The summary leaves the program (printouts, files): no personal data in its names.
+    const QHash<qint64, QString> labels =
+        NameLinks::personLabels(people, NameLinks::NameHint::RegisterNumber);
+    for (const Volunteer& volunteer : people) {
+        const QString key = QStringLiteral("#%1").arg(volunteer.person);
+        shownPerson.insert(key, labels.value(volunteer.person));
+        const QString name = volunteerKey(volunteer.displayName());
+        if (onlyPersonOf.contains(name))
+            sharedNames.insert(name);
+        onlyPersonOf.insert(name, key);
+    }
+    for (const QString& name : std::as_const(sharedNames))
+        onlyPersonOf.remove(name);
+    const auto keyOf = [onlyPersonOf](const QString& stored) {
+        if (stored.startsWith(kPersonMark))
+            return QChar('#') + stored.mid(1);
+        const QString name = volunteerKey(stored);
+        return onlyPersonOf.value(name, name);
+    };
+    const auto shownOf = [keyOf, shownPerson](const QString& stored) {
+        const QString key = keyOf(stored);
+        if (const auto person = shownPerson.constFind(key); person != shownPerson.constEnd())
+            return *person;
+        // A person no longer in the register's current list keeps their rows' name.
+        return stored.startsWith(kPersonMark) ? QStringLiteral("Volontario n. %1").arg(stored.mid(1))
+                                              : stored.simplified();
+    };
+    LineBook book(keyOf, shownOf, &volunteerKey);
+    return readServiceLines(db, range, quarterOf, kVolunteerColumns, &personOrName, book);
 }
 
 ServiceLine readServiceTotal(const QSqlDatabase& db, const PeriodRange& range,
@@ -302,11 +385,11 @@ QList<SummaryStatement> summaryStatements(const PeriodRange& range)
 {
     const QVariantList values = range.values();
     return {{periodsSql(), values},
-            {serviceRiasSql(kVolunteerColumn), values},
-            {serviceHoursSql(kVolunteerColumn), values},
+            {serviceRiasSql(kVolunteerColumns), values},
+            {serviceHoursSql(kVolunteerColumns), values},
             {serviceTotalSql(), values},
-            {serviceRiasSql(kTypeColumn), values},
-            {serviceHoursSql(kTypeColumn), values},
+            {serviceRiasSql(kTypeColumns), values},
+            {serviceHoursSql(kTypeColumns), values},
             {kCategoriesSql, {}},
             {expensesSql(), values}};
 }
@@ -376,9 +459,11 @@ RegisterSummary readSummary(const QSqlDatabase& db, const PeriodRange& range)
     summary.range = range;
     summary.periods = readPeriods(db, range);
     const QuarterOf quarterOf = quartersOf(summary.periods);
-    summary.volunteers = readServiceLines(db, range, quarterOf, kVolunteerColumn, &volunteerKey);
+    summary.volunteers = readVolunteerLines(db, range, quarterOf);
     summary.volunteerTotal = readServiceTotal(db, range, quarterOf, summary.volunteers);
-    summary.types = readServiceLines(db, range, quarterOf, kTypeColumn, &storedAsIs);
+    LineBook types(&storedAsIs, [](const QString& stored) { return stored.simplified(); },
+                   &storedAsIs);
+    summary.types = readServiceLines(db, range, quarterOf, kTypeColumns, &firstColumn, types);
     summary.typeTotal = summary.volunteerTotal;
     summary.categories = readExpenseLines(db, range);
     summary.categoryTotal.description = QStringLiteral("Totale");

@@ -40,6 +40,7 @@ const QString kDataFine = QStringLiteral("DataFine");
 const QString kOraFine = QStringLiteral("OraFine");
 const QString kTotaleOre = QStringLiteral("TotaleOre");
 const QString kRimborso = QStringLiteral("Rimborso");
+const QString kIDvolontario = QStringLiteral("IDvolontario");
 
 const QStringList& headerColumns()
 {
@@ -110,6 +111,14 @@ std::optional<double> number(const QSqlQuery& query, const QString& column)
     return value.toDouble();
 }
 
+std::optional<qint64> key(const QSqlQuery& query, const QString& column)
+{
+    const QVariant value = query.value(column);
+    if (value.isNull())
+        return std::nullopt;
+    return value.toLongLong();
+}
+
 RiaDetailRow readRow(const QSqlQuery& query)
 {
     RiaDetailRow row;
@@ -136,13 +145,14 @@ RiaDetailRow readRow(const QSqlQuery& query)
     row.totaleOre = text(query, kTotaleOre);
     if (!query.value(kRimborso).isNull())
         row.rimborso = Amount::fromCents(query.value(kRimborso).toLongLong());
+    row.idVolontario = key(query, kIDvolontario);
     return row;
 }
 
 QString selectColumns()
 {
     return (QStringList{kID} + headerColumns() + personColumns() +
-            QStringList{kTotaleOre, kRimborso})
+            QStringList{kTotaleOre, kRimborso, kIDvolontario})
         .join(QStringLiteral(", "));
 }
 
@@ -190,14 +200,15 @@ qint64 add(const QSqlDatabase& db, const NewRiaDetail& row)
 {
     const QStringList columns = QStringList{kIDria, kTrimID, kDataAgg, kNumeroRIA} +
                                 headerColumns() + personColumns() +
-                                QStringList{kTotaleOre, kRimborso};
+                                QStringList{kTotaleOre, kRimborso, kIDvolontario};
     QVariantList values{row.idRia, row.periodId ? QVariant(*row.periodId) : QVariant(),
                         row.riaDate ? QVariant(row.riaDate->toString(Qt::ISODate)) : QVariant(),
                         row.numeroRia};
     values += headerValues(row.header);
     values += QVariantList{row.person.cognomeNome, row.person.dataIniz, row.person.oraIniz,
                            row.person.dataFine, row.person.oraFine};
-    values += QVariantList{row.totaleOre, row.rimborso.cents()};
+    values += QVariantList{row.totaleOre, row.rimborso.cents(),
+                           row.idVolontario ? QVariant(*row.idVolontario) : QVariant()};
     Transaction transaction(db);
     // A volunteer of a RIA that another computer deleted would count in no list, yet in the
     // period's contribution.
@@ -247,13 +258,19 @@ bool modify(const QSqlDatabase& db, qint64 idRia, const RiaHeader& header, qint6
     for (const QString& column : personColumns())
         personAssignments << QStringLiteral("%1 = COALESCE(?, %1)").arg(column);
     personAssignments << kTotaleOre + QStringLiteral(" = ?") << kRimborso + QStringLiteral(" = ?");
+    QVariantList personValues{nullable(person.cognomeNome), nullable(person.dataIniz),
+                              nullable(person.oraIniz),     nullable(person.dataFine),
+                              nullable(person.oraFine),     person.totaleOre,
+                              person.rimborso.cents()};
+    if (person.relink) {
+        personAssignments << kIDvolontario + QStringLiteral(" = ?");
+        personValues << (person.idVolontario ? QVariant(*person.idVolontario) : QVariant());
+    }
     const QSqlQuery update =
         exec(db,
              QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                  .arg(kTable, personAssignments.join(QStringLiteral(", ")), kID),
-             {nullable(person.cognomeNome), nullable(person.dataIniz), nullable(person.oraIniz),
-              nullable(person.dataFine), nullable(person.oraFine), person.totaleOre,
-              person.rimborso.cents(), personId});
+             personValues + QVariantList{personId});
     const bool found = update.numRowsAffected() > 0;
 
     transaction.commit();
@@ -268,6 +285,95 @@ void remove(const QSqlDatabase& db, qint64 id, const std::optional<RiaDetailRow>
     transaction.commit();
 }
 
+QList<RiaService> servicesSpelled(const QSqlDatabase& db, const QStringList& spellings,
+                                  const std::optional<qint64>& person)
+{
+    QList<RiaService> services;
+    if (spellings.isEmpty() && !person)
+        return services;
+    const QStringList columns{kID,         kIDria,    kNumeroRIA, kDataAgg,  kCognomeNome,
+                              kDataIniz,   kOraIniz,  kDataFine,  kOraFine,  kTotaleOre,
+                              kLuogoInterventoComune, kLocalita,  kCombo2,   kIDvolontario};
+    QVariantList values;
+    QStringList conditions;
+    if (!spellings.isEmpty()) {
+        for (const QString& spelling : spellings)
+            values << spelling;
+        // A row of the name linked to someone else is that person's, not this one's.
+        conditions << QStringLiteral("(%1 IN (%2) AND %3)")
+                          .arg(kCognomeNome, placeholders(spellings.size()),
+                               person ? QStringLiteral("(%1 IS NULL OR %1 = ?)").arg(kIDvolontario)
+                                      : QStringLiteral("1 = 1"));
+        if (person)
+            values << *person;
+    }
+    if (person) {
+        conditions << kIDvolontario + QStringLiteral(" = ?");
+        values << *person;
+    }
+    QSqlQuery query = exec(db,
+                           QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4, %5")
+                               .arg(columns.join(QStringLiteral(", ")), kTable,
+                                    conditions.join(QStringLiteral(" OR ")), kDataAgg, kID),
+                           values);
+    while (query.next()) {
+        RiaService service;
+        service.id = query.value(kID).toLongLong();
+        service.idRia = query.value(kIDria).toLongLong();
+        service.numeroRia = text(query, kNumeroRIA);
+        const QDate riaDate = QDate::fromString(text(query, kDataAgg), Qt::ISODate);
+        if (riaDate.isValid())
+            service.riaDate = riaDate;
+        service.cognomeNome = text(query, kCognomeNome);
+        service.dataIniz = text(query, kDataIniz);
+        service.oraIniz = text(query, kOraIniz);
+        service.dataFine = text(query, kDataFine);
+        service.oraFine = text(query, kOraFine);
+        service.totaleOre = text(query, kTotaleOre);
+        service.luogoInterventoComune = text(query, kLuogoInterventoComune);
+        service.localita = text(query, kLocalita);
+        service.combo2 = text(query, kCombo2);
+        service.idVolontario = key(query, kIDvolontario);
+        services << service;
+    }
+    return services;
+}
+
+QList<SpelledName> unlinkedNames(const QSqlDatabase& db)
+{
+    QSqlQuery query = exec(db, QStringLiteral("SELECT %1, COUNT(*), MIN(%2), MAX(%2) FROM %3 "
+                                              "WHERE %4 IS NULL AND %1 IS NOT NULL AND %1 <> '' "
+                                              "GROUP BY %1")
+                                   .arg(kCognomeNome, kDataAgg, kTable, kIDvolontario));
+    QList<SpelledName> names;
+    const auto date = [](const QVariant& value) -> std::optional<QDate> {
+        const QDate parsed = QDate::fromString(value.toString(), Qt::ISODate);
+        return parsed.isValid() ? std::optional(parsed) : std::nullopt;
+    };
+    while (query.next())
+        names << SpelledName{query.value(0).toString(), query.value(1).toLongLong(),
+                             date(query.value(2)), date(query.value(3))};
+    return names;
+}
+
+qint64 link(const QSqlDatabase& db, const QList<NameLink>& links)
+{
+    const bool own = openTransactions(db) == 0;
+    std::optional<Transaction> transaction;
+    if (own)
+        transaction.emplace(db);
+    qint64 linked = 0;
+    for (const NameLink& link : links)
+        linked += exec(db,
+                       QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %2 IS NULL")
+                           .arg(kTable, kIDvolontario, kCognomeNome),
+                       {link.person, link.spelling})
+                      .numRowsAffected();
+    if (transaction)
+        transaction->commit();
+    return linked;
+}
+
 QString mostFrequentTown(const QSqlDatabase& db)
 {
     // Counted once per RIA: every person row repeats its header.
@@ -280,10 +386,7 @@ QString mostFrequentTown(const QSqlDatabase& db)
 
 int linkVolunteer(const QSqlDatabase& db, const QString& cognomeNome, qint64 person)
 {
-    return exec(db,
-                QStringLiteral("UPDATE %1 SET IDvolontario = ? WHERE CognomeNome = ?").arg(kTable),
-                {person, cognomeNome})
-        .numRowsAffected();
+    return int(link(db, {NameLink{cognomeNome, person}}));
 }
 
 } // namespace RiaDetailsTable

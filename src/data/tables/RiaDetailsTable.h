@@ -54,6 +54,8 @@ struct RiaDetailRow
     RiaPerson person;
     QString totaleOre;
     std::optional<Amount> rimborso;
+    // The person of the register of volunteers the row names; the name stays as typed.
+    std::optional<qint64> idVolontario{};
 
     bool operator==(const RiaDetailRow&) const = default;
 };
@@ -69,6 +71,7 @@ struct NewRiaDetail
     RiaPerson person;
     QString totaleOre;
     Amount rimborso;
+    std::optional<qint64> idVolontario{}; // when the name is one person of the register
 };
 
 // What a modify writes into the selected person's row: the fields given replace the stored
@@ -82,6 +85,47 @@ struct PersonChange
     std::optional<QString> oraFine;
     QString totaleOre;
     Amount rimborso;
+    // With `relink`, the row's person of the register of volunteers becomes `idVolontario`
+    // (nobody when empty): the name changed.
+    bool relink = false;
+    std::optional<qint64> idVolontario{};
+};
+
+// One row of service of a volunteer, with what the days of service and the participation
+// certificate need: the RIA it belongs to and the start and end as typed.
+struct RiaService
+{
+    qint64 id = 0;
+    qint64 idRia = 0;
+    QString numeroRia;
+    std::optional<QDate> riaDate; // DataAgg
+    QString cognomeNome;
+    QString dataIniz;
+    QString oraIniz;
+    QString dataFine;
+    QString oraFine;
+    QString totaleOre;
+    QString luogoInterventoComune;
+    QString localita;
+    QString combo2; // type of intervention
+    std::optional<qint64> idVolontario{};
+};
+
+// A name as the detail rows spell it, with how many rows spell it so and the dates of the
+// first and last of their RIAs.
+struct SpelledName
+{
+    QString spelling;
+    qint64 rows = 0;
+    std::optional<QDate> first;
+    std::optional<QDate> last;
+};
+
+// Rows of one spelling to be linked to a person of the register of volunteers.
+struct NameLink
+{
+    QString spelling;
+    qint64 person = 0;
 };
 
 // The person rows of the RIAs (TabellaRIAdettagli). Throws Failure on a database error.
@@ -107,12 +151,26 @@ bool modify(const QSqlDatabase& db, qint64 idRia, const RiaHeader& header, qint6
 void remove(const QSqlDatabase& db, qint64 id,
             const std::optional<RiaDetailRow>& loaded = std::nullopt);
 
+// The rows of service spelled as one of `spellings` (stored texts, compared exactly), in the
+// order of the RIAs' dates; with a person, those linked to that person too, and rows linked to
+// another person are left out.
+QList<RiaService> servicesSpelled(const QSqlDatabase& db, const QStringList& spellings,
+                                  const std::optional<qint64>& person = std::nullopt);
+
+// Each spelling of the rows that no person of the register of volunteers is linked to yet.
+QList<SpelledName> unlinkedNames(const QSqlDatabase& db);
+
+// Links the rows of each spelling that are not linked yet to its person, all in one
+// transaction (or the caller's); the names stay as typed. Returns the rows linked.
+qint64 link(const QSqlDatabase& db, const QList<NameLink>& links);
+
 // The town most RIAs name as the place of intervention; empty when none names one. An
 // association works mostly in the municipality it reports to.
 QString mostFrequentTown(const QSqlDatabase& db);
 
-// Gives every row whose volunteer is spelled exactly `cognomeNome` the key of the person of the
-// register of volunteers; returns how many rows. Inside the caller's transaction, or its own.
+// Gives every row whose volunteer is spelled exactly `cognomeNome`, not linked yet, the key of
+// the person of the register of volunteers (as link does); returns how many rows. Inside the
+// caller's transaction, or its own.
 int linkVolunteer(const QSqlDatabase& db, const QString& cognomeNome, qint64 person);
 
 } // namespace RiaDetailsTable
