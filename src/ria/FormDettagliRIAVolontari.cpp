@@ -53,12 +53,10 @@ FormDettagliRIA::confirmVolunteer(const QString& name, const std::optional<QDate
     const bool covered = chosen ? serving(*chosen)
                                 : std::any_of(matches.cbegin(), matches.cend(), serving);
     if (!covered &&
-        context_.dialogs.message(
+        !context_.dialogs.askYesDefaultNo(
             QStringLiteral("%1 non è iscritto nel registro dei volontari alla data della RIA: "
                            "l'assicurazione potrebbe non coprirlo. Registrare comunque?")
-                .arg(name.simplified()),
-            QStringLiteral("ATTENZIONE"), Dialogs::Icon::Question,
-            Dialogs::Buttons::OkCancelDefaultCancel) != Dialogs::Answer::Ok)
+                .arg(name.simplified())))
         return std::nullopt;
     return chosen ? std::optional(chosen->person) : std::optional<qint64>();
 }
@@ -107,9 +105,7 @@ bool FormDettagliRIA::confirmServiceLimits(const VolunteerRef& volunteer, const 
             .arg(kMostConsecutiveDays)
             .arg(kMostDaysAYear)
             .arg(lines.join(QChar('\n')));
-    return context_.dialogs.message(text, QStringLiteral("ATTENZIONE"), Dialogs::Icon::Question,
-                                    Dialogs::Buttons::OkCancelDefaultCancel) ==
-           Dialogs::Answer::Ok;
+    return context_.dialogs.askYesDefaultNo(text);
 }
 
 } // namespace brevandia

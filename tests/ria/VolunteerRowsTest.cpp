@@ -164,14 +164,14 @@ private slots:
         openDetails();
         ScriptedDialogs& dialogs = fixture_->folder.dialogs;
         if (asked)
-            dialogs.answer(answerYes ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+            dialogs.answer(answerYes ? Dialogs::Answer::Ok : Dialogs::Answer::No);
         addVolunteer(QStringLiteral("rossi mario"));
         QCOMPARE(rowsOfRia(), asked && !answerYes ? 0 : 1);
         if (!asked)
             return;
         const ScriptedDialogs::Shown& question = dialogs.last();
         QCOMPARE(question.title, QStringLiteral("ATTENZIONE"));
-        QCOMPARE(question.buttons, Dialogs::Buttons::OkCancelDefaultCancel);
+        QCOMPARE(question.buttons, Dialogs::Buttons::YesNoDefaultNo);
         // Named as the rows on record spell it.
         QVERIFY2(question.text.startsWith(QStringLiteral("Con questa riga Rossi Mario supera")),
                  qPrintable(question.text));
@@ -212,14 +212,14 @@ private slots:
         openDetails();
         ScriptedDialogs& dialogs = fixture_->folder.dialogs;
         if (asked)
-            dialogs.answer(answerYes ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+            dialogs.answer(answerYes ? Dialogs::Answer::Ok : Dialogs::Answer::No);
         addVolunteer(typed);
         if (asked) {
             QCOMPARE(dialogs.last().text,
                      typed + QStringLiteral(" non è iscritto nel registro dei volontari alla data "
                                             "della RIA: l'assicurazione potrebbe non coprirlo. "
                                             "Registrare comunque?"));
-            QCOMPARE(dialogs.last().buttons, Dialogs::Buttons::OkCancelDefaultCancel);
+            QCOMPARE(dialogs.last().buttons, Dialogs::Buttons::YesNoDefaultNo);
         }
         QString expected = stored;
         const QString who = stored.section(QChar('|'), 1);
@@ -281,7 +281,7 @@ private slots:
         QTest::keyClick(name, Qt::Key_Tab);
         ScriptedDialogs& dialogs = fixture_->folder.dialogs;
         if (asked)
-            dialogs.answer(answerYes ? Dialogs::Answer::Ok : Dialogs::Answer::Cancel);
+            dialogs.answer(answerYes ? Dialogs::Answer::Ok : Dialogs::Answer::No);
         QTest::mouseClick(details_->findChild<QToolButton*>(QStringLiteral("Cmd_Mod")),
                           Qt::LeftButton);
         if (asked)
