@@ -32,34 +32,20 @@ const QStringList kColumnTitles{QStringLiteral("Giorno"), QStringLiteral("Dalle"
                                 QStringLiteral("Alle"),   QStringLiteral("Ore"),
                                 QStringLiteral("RIA n."), QStringLiteral("Luogo dell'intervento")};
 
-ReportControl text(const QString& name, const QRect& box, const QString& caption, double points,
-                   bool bold = false, TextAlignment alignment = TextAlignment::Left,
-                   bool border = false)
-{
-    ReportControl control;
-    control.name = name;
-    control.box = box;
-    control.caption = caption;
-    control.fontPoints = points;
-    control.bold = bold;
-    control.alignment = alignment;
-    control.border = border;
-    return control;
-}
-
 ReportSection pageHeader(const std::optional<AssociationRecord>& association)
 {
     ReportSection section{QStringLiteral("Intestazione"), Band::PageHeader, kHeaderHeight, {}};
     const AssociationRecord record = association.value_or(AssociationRecord{});
-    section.controls << text(QStringLiteral("RagioneSociale"), QRect(0, 0, kBodyWidth, 380),
+    section.controls << textControl(QStringLiteral("RagioneSociale"), QRect(0, 0, kBodyWidth, 380),
                              record.RagioneSociale.trimmed(), 14, true, TextAlignment::Centre);
     QStringList ids;
     if (!record.CFAss.trimmed().isEmpty())
         ids << QStringLiteral("C.F. %1").arg(record.CFAss.trimmed());
     if (!record.IscrRUNTSnum.trimmed().isEmpty())
         ids << QStringLiteral("Iscrizione RUNTS n. %1").arg(record.IscrRUNTSnum.trimmed());
-    section.controls << text(QStringLiteral("DatiAssociazione"), QRect(0, 420, kBodyWidth, 260),
-                             ids.join(QStringLiteral(" - ")), 9, false, TextAlignment::Centre);
+    section.controls << textControl(QStringLiteral("DatiAssociazione"),
+                                    QRect(0, 420, kBodyWidth, 260), ids.join(QStringLiteral(" - ")),
+                                    9, false, TextAlignment::Centre);
     ReportControl line;
     line.kind = ControlKind::Rectangle;
     line.box = QRect(0, 780, kBodyWidth, 15);
@@ -78,18 +64,18 @@ QString coverage(const CertificateInputs& inputs)
 ReportSection introduction(const CertificateInputs& inputs)
 {
     ReportSection section{QStringLiteral("Attestazione"), Band::Detail, kIntroHeight, {}};
-    section.controls << text(QStringLiteral("Titolo"), QRect(0, 200, kBodyWidth, 400),
+    section.controls << textControl(QStringLiteral("Titolo"), QRect(0, 200, kBodyWidth, 400),
                              QStringLiteral("ATTESTATO DI PARTECIPAZIONE"), 14, true,
                              TextAlignment::Centre);
     const QString fiscalCode = inputs.fiscalCode.trimmed().isEmpty()
                                    ? QStringLiteral("________________")
                                    : inputs.fiscalCode.trimmed();
-    section.controls << text(QStringLiteral("Volontario"), QRect(0, 850, kBodyWidth, 300),
+    section.controls << textControl(QStringLiteral("Volontario"), QRect(0, 850, kBodyWidth, 300),
                              inputs.volunteerName, 12, true, TextAlignment::Centre);
-    section.controls << text(QStringLiteral("CodiceFiscale"), QRect(0, 1170, kBodyWidth, 260),
-                             QStringLiteral("codice fiscale %1").arg(fiscalCode), 10, false,
-                             TextAlignment::Centre);
-    section.controls << text(
+    section.controls << textControl(
+        QStringLiteral("CodiceFiscale"), QRect(0, 1170, kBodyWidth, 260),
+        QStringLiteral("codice fiscale %1").arg(fiscalCode), 10, false, TextAlignment::Centre);
+    section.controls << textControl(
         QStringLiteral("Testo"), QRect(0, 1500, kBodyWidth, 900),
         QStringLiteral("Si attesta che la persona sopra indicata, volontaria di questa "
                        "associazione di protezione civile, ha prestato servizio%1 nei giorni e "
@@ -104,7 +90,7 @@ ReportSection columnTitles()
     ReportSection section{QStringLiteral("Colonne"), Band::Detail, kColumnTitleHeight, {}};
     int left = 0;
     for (int i = 0; i < kColumnWidths.size(); ++i) {
-        section.controls << text(QStringLiteral("Colonna%1").arg(i),
+        section.controls << textControl(QStringLiteral("Colonna%1").arg(i),
                                  QRect(left, 0, kColumnWidths[i], kColumnTitleHeight),
                                  kColumnTitles[i], kRowPoints, true, TextAlignment::Centre, true);
         left += kColumnWidths[i];
@@ -123,7 +109,7 @@ ReportSection dayRow(const CertificateDay& day, int number)
                             day.place};
     int left = 0;
     for (int i = 0; i < kColumnWidths.size(); ++i) {
-        section.controls << text(QStringLiteral("Cella%1").arg(i),
+        section.controls << textControl(QStringLiteral("Cella%1").arg(i),
                                  QRect(left, 0, kColumnWidths[i], kRowHeight), cells[i], kRowPoints,
                                  false, i == 5 ? TextAlignment::Left : TextAlignment::Centre, true);
         left += kColumnWidths[i];
@@ -135,7 +121,7 @@ ReportSection closing(const CertificateInputs& inputs, const QImage& signature)
 {
     ReportSection section{QStringLiteral("Chiusura"), Band::Detail, kClosingHeight, {}};
     const int days = inputs.dayCount();
-    section.controls << text(
+    section.controls << textControl(
         QStringLiteral("Totale"), QRect(0, 120, kBodyWidth, 300),
         inputs.days.isEmpty()
             ? QStringLiteral("Nessun giorno di servizio registrato.")
@@ -145,20 +131,23 @@ ReportSection closing(const CertificateInputs& inputs, const QImage& signature)
                        hoursMinutesText(inputs.totalMinutes())),
         10, true);
     const QString town = inputs.town.isEmpty() ? QStringLiteral("______________") : inputs.town;
-    section.controls << text(QStringLiteral("LuogoData"), QRect(0, 700, 5000, 300),
+    section.controls << textControl(QStringLiteral("LuogoData"), QRect(0, 700, 5000, 300),
                              QStringLiteral("%1, %2").arg(town, DateText::show(inputs.printedOn)),
                              10);
     const int signatureLeft = kBodyWidth - 4200;
     const AssociationRecord record = inputs.association.value_or(AssociationRecord{});
-    const QString signer =
-        QStringLiteral("%1 %2").arg(record.RespCognome.trimmed(), record.RespNome.trimmed()).trimmed();
+    const QString signer = QStringLiteral("%1 %2")
+                               .arg(record.RespCognome.trimmed(), record.RespNome.trimmed())
+                               .trimmed();
     const QString role = record.RespQualifica.trimmed().isEmpty()
                              ? QStringLiteral("Il legale rappresentante")
                              : record.RespQualifica.trimmed();
-    section.controls << text(QStringLiteral("Qualifica"), QRect(signatureLeft, 700, 4200, 300),
-                             role, 10, false, TextAlignment::Centre);
-    section.controls << text(QStringLiteral("Firmatario"), QRect(signatureLeft, 1000, 4200, 300),
-                             signer, 10, false, TextAlignment::Centre);
+    section.controls << textControl(QStringLiteral("Qualifica"),
+                                    QRect(signatureLeft, 700, 4200, 300), role, 10, false,
+                                    TextAlignment::Centre);
+    section.controls << textControl(QStringLiteral("Firmatario"),
+                                    QRect(signatureLeft, 1000, 4200, 300), signer, 10, false,
+                                    TextAlignment::Centre);
     ReportControl picture;
     picture.kind = ControlKind::Image;
     picture.name = QStringLiteral("Firma");
@@ -217,7 +206,7 @@ QList<ReportLayout> certificatePages(const CertificateInputs& inputs, const QIma
     pages << page;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         ReportSection footer{QStringLiteral("PiePagina"), Band::PageFooter, kFooterHeight, {}};
-        footer.controls << text(QStringLiteral("NumeroPagina"),
+        footer.controls << textControl(QStringLiteral("NumeroPagina"),
                                 QRect(0, 60, kBodyWidth, kFooterHeight - 60),
                                 QStringLiteral("Pag. %1 di %2").arg(i + 1).arg(pages.size()), 8,
                                 false, TextAlignment::Right);

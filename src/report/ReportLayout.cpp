@@ -4,6 +4,20 @@
 
 namespace brevandia::report {
 
+ReportControl textControl(const QString& name, const QRect& box, const QString& caption,
+                          double points, bool bold, TextAlignment alignment, bool border)
+{
+    ReportControl control;
+    control.name = name;
+    control.box = box;
+    control.caption = caption;
+    control.fontPoints = points;
+    control.bold = bold;
+    control.alignment = alignment;
+    control.border = border;
+    return control;
+}
+
 namespace {
 
 template <class Sections> auto& findSection(Sections& sections, const QString& layout,

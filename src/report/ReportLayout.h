@@ -36,6 +36,11 @@ struct ReportControl
     SizeMode sizeMode = SizeMode::Clip;
 };
 
+// A text label: `name` for the fields a layout fills later, empty for fixed texts.
+ReportControl textControl(const QString& name, const QRect& box, const QString& caption,
+                          double points, bool bold = false,
+                          TextAlignment alignment = TextAlignment::Left, bool border = false);
+
 enum class Band { ReportHeader, PageHeader, Detail, PageFooter, ReportFooter };
 
 struct ReportSection

@@ -28,21 +28,6 @@ constexpr int kRowsPerPage = (kA4LandscapeTwips.height() - 2 * kMargin - kHeader
                               kTitleHeight - kColumnTitleHeight - kFooterHeight) /
                              kRowHeight;
 
-ReportControl text(const QString& name, const QRect& box, const QString& caption, double points,
-                   bool bold = false, TextAlignment alignment = TextAlignment::Left,
-                   bool border = false)
-{
-    ReportControl control;
-    control.name = name;
-    control.box = box;
-    control.caption = caption;
-    control.fontPoints = points;
-    control.bold = bold;
-    control.alignment = alignment;
-    control.border = border;
-    return control;
-}
-
 // The first columns hold codes and a name; the name takes what the others leave, so a category
 // line shows the whole title of its statement row.
 QList<int> columnWidths(const SheetTable& table)
@@ -79,21 +64,22 @@ ReportSection pageHeader(const std::optional<AssociationRecord>& association,
 {
     ReportSection section{QStringLiteral("Intestazione"), Band::PageHeader, kHeaderHeight, {}};
     const AssociationRecord record = association.value_or(AssociationRecord{});
-    section.controls << text(QStringLiteral("RagioneSociale"), QRect(0, 0, kBodyWidth, 330),
+    section.controls << textControl(QStringLiteral("RagioneSociale"), QRect(0, 0, kBodyWidth, 330),
                              record.RagioneSociale, 12, true);
     QStringList ids;
     if (!record.CFAss.trimmed().isEmpty())
         ids << QStringLiteral("C.F. %1").arg(record.CFAss.trimmed());
     if (!record.IscrRUNTSnum.trimmed().isEmpty())
         ids << QStringLiteral("Iscrizione RUNTS n. %1").arg(record.IscrRUNTSnum.trimmed());
-    section.controls << text(QStringLiteral("DatiAssociazione"), QRect(0, 360, kBodyWidth, 260),
-                             ids.join(QStringLiteral(" - ")), 9);
-    section.controls << text(QStringLiteral("Titolo"), QRect(0, 700, kBodyWidth - 3000, 330),
+    section.controls << textControl(QStringLiteral("DatiAssociazione"),
+                                    QRect(0, 360, kBodyWidth, 260), ids.join(QStringLiteral(" - ")),
+                                    9);
+    section.controls << textControl(QStringLiteral("Titolo"), QRect(0, 700, kBodyWidth - 3000, 330),
                              QStringLiteral("Riepilogo %1").arg(coverage), 11, true);
-    section.controls << text(QStringLiteral("DataStampa"), QRect(kBodyWidth - 3000, 700, 3000, 330),
-                             QStringLiteral("Stampato il %1")
-                                 .arg(printedOn.toString(QStringLiteral("dd/MM/yyyy"))),
-                             8, false, TextAlignment::Right);
+    section.controls << textControl(
+        QStringLiteral("DataStampa"), QRect(kBodyWidth - 3000, 700, 3000, 330),
+        QStringLiteral("Stampato il %1").arg(printedOn.toString(QStringLiteral("dd/MM/yyyy"))), 8,
+        false, TextAlignment::Right);
     return section;
 }
 
@@ -101,12 +87,12 @@ ReportSection tableTitles(const SheetTable& table, const QList<int>& widths, boo
 {
     ReportSection section{QStringLiteral("Tabella"), Band::Detail,
                           kTitleHeight + kColumnTitleHeight, {}};
-    section.controls << text(QStringLiteral("NomeTabella"), QRect(0, 0, kBodyWidth, kTitleHeight),
-                             continued ? table.name + QStringLiteral(" (segue)") : table.name, 10,
-                             true);
+    section.controls << textControl(
+        QStringLiteral("NomeTabella"), QRect(0, 0, kBodyWidth, kTitleHeight),
+        continued ? table.name + QStringLiteral(" (segue)") : table.name, 10, true);
     int left = 0;
     for (int i = 0; i < table.header.size(); ++i) {
-        section.controls << text(QStringLiteral("Colonna%1").arg(i),
+        section.controls << textControl(QStringLiteral("Colonna%1").arg(i),
                                  QRect(left, kTitleHeight, widths[i], kColumnTitleHeight),
                                  table.header[i], kRowPoints, true,
                                  i == 0 ? TextAlignment::Left : TextAlignment::Centre, true);
@@ -122,7 +108,7 @@ ReportSection row(const QList<SheetCell>& cells, const QList<int>& widths, bool 
     for (int i = 0; i < widths.size(); ++i) {
         const SheetCell cell = i < cells.size() ? cells[i] : SheetCell{};
         const bool textCell = cell.kind == SheetCell::Kind::Text;
-        section.controls << text(QStringLiteral("Cella%1").arg(i),
+        section.controls << textControl(QStringLiteral("Cella%1").arg(i),
                                  QRect(left, 0, widths[i], kRowHeight), shownCell(cell),
                                  kRowPoints, total,
                                  textCell ? TextAlignment::Left : TextAlignment::Right, true);
@@ -187,7 +173,7 @@ QList<ReportLayout> summaryPages(const QList<SheetTable>& tables,
     }
     for (qsizetype i = 0; i < pages.size(); ++i) {
         ReportSection footer{QStringLiteral("PiePagina"), Band::PageFooter, kFooterHeight, {}};
-        footer.controls << text(QStringLiteral("NumeroPagina"),
+        footer.controls << textControl(QStringLiteral("NumeroPagina"),
                                 QRect(0, 60, kBodyWidth, kFooterHeight - 60),
                                 QStringLiteral("Pag. %1 di %2").arg(i + 1).arg(pages.size()), 8,
                                 false, TextAlignment::Right);

@@ -26,21 +26,6 @@ constexpr int kWidths[] = {650, 1500, 2950, 1900, 1000, 1000, 1772};
 const char* const kTitles[] = {"N.", "Voce", "Volontario", "Codice fiscale",
                                "Inizio", "Fine", "Scritta il"};
 
-ReportControl text(const QString& name, const QRect& box, const QString& caption, double points,
-                   bool bold = false, TextAlignment alignment = TextAlignment::Left,
-                   bool border = false)
-{
-    ReportControl control;
-    control.name = name;
-    control.box = box;
-    control.caption = caption;
-    control.fontPoints = points;
-    control.bold = bold;
-    control.alignment = alignment;
-    control.border = border;
-    return control;
-}
-
 QString kindText(const VolunteerEntry& entry)
 {
     if (!entry.corrects)
@@ -79,13 +64,13 @@ ReportSection pageHeader(const VolunteerRegisterPrintout& printout, const QDate&
 {
     ReportSection section{QStringLiteral("Intestazione"), Band::PageHeader, kHeaderHeight, {}};
     const AssociationRecord record = printout.association.value_or(AssociationRecord{});
-    section.controls << text(QStringLiteral("RagioneSociale"), QRect(0, 0, kBodyWidth, 330),
+    section.controls << textControl(QStringLiteral("RagioneSociale"), QRect(0, 0, kBodyWidth, 330),
                              record.RagioneSociale.simplified(), 12, true);
-    section.controls << text(QStringLiteral("CFAss"), QRect(0, 360, kBodyWidth, 260),
+    section.controls << textControl(QStringLiteral("CFAss"), QRect(0, 360, kBodyWidth, 260),
                              QStringLiteral("Codice fiscale %1").arg(record.CFAss.trimmed()), 9);
-    section.controls << text(QStringLiteral("Titolo"), QRect(0, 700, kBodyWidth - 3000, 330),
+    section.controls << textControl(QStringLiteral("Titolo"), QRect(0, 700, kBodyWidth - 3000, 330),
                              printout.title, 11, true);
-    section.controls << text(QStringLiteral("DataStampa"),
+    section.controls << textControl(QStringLiteral("DataStampa"),
                              QRect(kBodyWidth - 3000, 700, 3000, 330),
                              QStringLiteral("Stampato il %1").arg(DateText::show(printedOn)), 8,
                              false, TextAlignment::Right);
@@ -95,7 +80,7 @@ ReportSection pageHeader(const VolunteerRegisterPrintout& printout, const QDate&
 ReportSection sectionTitle(const QString& title)
 {
     ReportSection section{QStringLiteral("Sezione"), Band::Detail, kSectionTitleHeight, {}};
-    section.controls << text(QStringLiteral("TitoloSezione"),
+    section.controls << textControl(QStringLiteral("TitoloSezione"),
                              QRect(0, 40, kBodyWidth, kSectionTitleHeight - 40), title, 10, true);
     return section;
 }
@@ -105,7 +90,7 @@ ReportSection columnTitles()
     ReportSection section{QStringLiteral("Colonne"), Band::Detail, kColumnTitleHeight, {}};
     int left = 0;
     for (int i = 0; i < int(std::size(kWidths)); ++i) {
-        section.controls << text(QStringLiteral("Colonna%1").arg(i),
+        section.controls << textControl(QStringLiteral("Colonna%1").arg(i),
                                  QRect(left, 0, kWidths[i], kColumnTitleHeight),
                                  QString::fromUtf8(kTitles[i]), kEntryPoints, true,
                                  TextAlignment::Left, true);
@@ -132,25 +117,24 @@ ReportSection entryRows(const VolunteerEntry& entry)
         writtenText(entry.writtenAt)};
     int left = 0;
     for (int i = 0; i < first.size(); ++i) {
-        section.controls << text(QStringLiteral("Campo%1").arg(i),
+        section.controls << textControl(QStringLiteral("Campo%1").arg(i),
                                  QRect(left + 40, 20, kWidths[i] - 60, kLineHeight), first[i],
                                  kEntryPoints, i == 0);
         left += kWidths[i];
     }
     const int indent = kWidths[0] + 40;
-    section.controls << text(QStringLiteral("Dati"),
+    section.controls << textControl(QStringLiteral("Dati"),
                              QRect(indent, 20 + kLineHeight, kBodyWidth - indent - 40, kLineHeight),
                              otherFacts(f), kEntryPoints);
     QString by = entry.user;
     if (!entry.computer.isEmpty())
         by += (by.isEmpty() ? QString() : QStringLiteral(" su ")) + entry.computer;
-    section.controls << text(QStringLiteral("Impronta"),
-                             QRect(indent, 20 + 2 * kLineHeight, kBodyWidth - indent - 40,
-                                   kLineHeight),
-                             QStringLiteral("Impronta %1%2")
-                                 .arg(entry.hash,
-                                      by.isEmpty() ? QString() : QStringLiteral(" - scritta da ") + by),
-                             6);
+    section.controls << textControl(
+        QStringLiteral("Impronta"),
+        QRect(indent, 20 + 2 * kLineHeight, kBodyWidth - indent - 40, kLineHeight),
+        QStringLiteral("Impronta %1%2")
+            .arg(entry.hash, by.isEmpty() ? QString() : QStringLiteral(" - scritta da ") + by),
+        6);
     return section;
 }
 
@@ -159,16 +143,15 @@ ReportSection closing(const VolunteerRegisterPrintout& printout)
     ReportSection section{QStringLiteral("Chiusura"), Band::Detail, kClosingHeight, {}};
     const ChainCheck& chain = printout.chain;
     const qint64 last = printout.entries.isEmpty() ? 0 : printout.entries.last().id;
-    section.controls << text(QStringLiteral("Voci"), QRect(0, 200, kBodyWidth, 260),
+    section.controls << textControl(QStringLiteral("Voci"), QRect(0, 200, kBodyWidth, 260),
                              QStringLiteral("Voci nel registro: %1. Ultima voce: n. %2.")
                                  .arg(chain.entries)
                                  .arg(last),
                              9, true);
-    section.controls << text(QStringLiteral("UltimaImpronta"), QRect(0, 500, kBodyWidth, 260),
-                             QStringLiteral("Impronta SHA-256 dell'ultima voce: %1")
-                                 .arg(chain.lastHash),
-                             8);
-    section.controls << text(
+    section.controls << textControl(
+        QStringLiteral("UltimaImpronta"), QRect(0, 500, kBodyWidth, 260),
+        QStringLiteral("Impronta SHA-256 dell'ultima voce: %1").arg(chain.lastHash), 8);
+    section.controls << textControl(
         QStringLiteral("Verifica"), QRect(0, 800, kBodyWidth, 260),
         chain.firstBadEntry
             ? QStringLiteral("ATTENZIONE: la voce n. %1 non corrisponde alla sua impronta: il "
@@ -215,7 +198,7 @@ public:
     {
         for (qsizetype i = 0; i < pages_.size(); ++i) {
             ReportSection footer{QStringLiteral("PiePagina"), Band::PageFooter, kFooterHeight, {}};
-            footer.controls << text(QStringLiteral("NumeroPagina"),
+            footer.controls << textControl(QStringLiteral("NumeroPagina"),
                                     QRect(0, 60, kBodyWidth, kFooterHeight - 60),
                                     QStringLiteral("Pag. %1 di %2").arg(i + 1).arg(pages_.size()),
                                     8, false, TextAlignment::Right);
@@ -251,8 +234,9 @@ private:
 ReportSection nothing()
 {
     ReportSection section{QStringLiteral("Vuota"), Band::Detail, kLineHeight * 2, {}};
-    section.controls << text(QStringLiteral("Nessuna"), QRect(0, 80, kBodyWidth, kLineHeight),
-                             QStringLiteral("Nessuna voce."), kEntryPoints);
+    section.controls << textControl(QStringLiteral("Nessuna"),
+                                    QRect(0, 80, kBodyWidth, kLineHeight),
+                                    QStringLiteral("Nessuna voce."), kEntryPoints);
     return section;
 }
 
