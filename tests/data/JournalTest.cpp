@@ -15,6 +15,7 @@
 #include "data/tables/RiaDetailsTable.h"
 #include "data/tables/RiaTable.h"
 #include "platform/Failure.h"
+#include "support/FailureOf.h"
 #include "support/TestRegister.h"
 
 #include <QJsonDocument>
@@ -25,6 +26,7 @@
 #include <functional>
 
 using namespace brevandia;
+using test::failureOf;
 
 namespace {
 
@@ -48,16 +50,6 @@ struct Written
 };
 
 using Write = std::function<void(const QSqlDatabase&, const Written&)>;
-
-QString failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const Failure& failure) {
-        return failure.description();
-    }
-    return QString();
-}
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "data/engine/Sql.h"
 #include "data/import/RegisterColumns.h"
 #include "platform/Failure.h"
+#include "support/FailureOf.h"
 #include "support/TestRegister.h"
 
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QTest>
 
 using namespace brevandia;
+using test::failureOf;
 
 namespace {
 
@@ -111,16 +113,6 @@ void fill(const QSqlDatabase& db)
                                   QDate(2021, 1, 1), QDate(), true, QString()});
     VolunteerRegister::endService(db, person, QDate(2026, 2, 28), QStringLiteral("trasferito"));
     exec(db, "UPDATE TabellaRIAdettagli SET IDvolontario = ? WHERE ID = 20", {person});
-}
-
-QString failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const Failure& failure) {
-        return failure.description();
-    }
-    return QString();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "data/readers/StatementData.h"
 #include "data/readers/SummaryTables.h"
 #include "platform/Failure.h"
+#include "support/FailureOf.h"
 #include "support/TestRegister.h"
 
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <functional>
 
 using namespace brevandia;
+using test::failureOf;
 
 namespace {
 
@@ -55,16 +57,6 @@ NewRiaDetail volunteer(qint64 ria, qint64 period, const QString& name, qint64 ce
     header.kmPartenza = 1200.5;
     return {ria, period, QDate(2026, 3, 5), QStringLiteral("12/2026"), header,
             {name, "05/03/2026", "08:00", "05/03/2026", "14:30"}, "06.30", Amount::fromCents(cents)};
-}
-
-QString failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const Failure& failure) {
-        return failure.description();
-    }
-    return QString();
 }
 
 } // namespace

@@ -10,12 +10,14 @@
 #include "data/tables/VolunteerRegister.h"
 #include "data/values/HashChain.h"
 #include "platform/Failure.h"
+#include "support/FailureOf.h"
 #include "support/TestRegister.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace brevandia;
+using test::failureOf;
 
 namespace {
 
@@ -33,16 +35,6 @@ VolunteerFacts person(const QString& surname, const QString& name, const QString
 
 const QString kRossiCode = QStringLiteral("RSSMRA80A01H501U");
 const QString kBianchiCode = QStringLiteral("BNCNNA90B43D969E");
-
-QString failureOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const Failure& failure) {
-        return failure.description();
-    }
-    return QString();
-}
 
 } // namespace
 
