@@ -3,11 +3,13 @@
 #include "data/tables/RiaTable.h"
 #include "data/values/HashChain.h"
 #include "data/values/StatementRowTable.h"
+#include "report/PdfArchiveXmp.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementInputs.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace brevandia {
 
@@ -64,6 +66,13 @@ QString statementFingerprint(const StatementFigures& figures)
 QString fingerprintLine(const QString& fingerprint)
 {
     return QStringLiteral("Impronta: %1").arg(fingerprint);
+}
+
+QString fingerprintInPdf(const QByteArray& pdf)
+{
+    static const QRegularExpression line(QStringLiteral("^Impronta: ([0-9A-F]{4}-[0-9A-F]{4})$"));
+    const QRegularExpressionMatch match = line.match(report::pdfXmpIdentifier(pdf));
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 QByteArray figuresJson(const StatementFigures& figures)
