@@ -1,4 +1,5 @@
 #include "StatementFixture.h"
+#include "report/PdfArchiveXmp.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementFigures.h"
 #include "support/TestFolder.h"
@@ -94,6 +95,38 @@ private slots:
         QCOMPARE(changes[0].now, QStringLiteral("160,00"));
         QCOMPARE(changes[1].name, QStringLiteral("Totale"));
         QVERIFY(figureChanges(sample(), sample()).isEmpty());
+    }
+
+    // The fingerprint that verify --pdf looks for, read from any file's bytes: only the
+    // statement's own line, in its form.
+    void fingerprintInAPdf_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<QString>("fingerprint");
+        report::PdfMetadata metadata;
+        metadata.title = QStringLiteral("Rendiconto");
+        metadata.identifier = fingerprintLine(QStringLiteral("3F2A-91C0"));
+        const QByteArray packet =
+            report::pdfArchiveXmp(metadata, "Brevandia", "Qt", "2027-01-03T08:26:01Z");
+        QTest::newRow("the packet written")
+            << QByteArray("%PDF-1.4\n" + packet + "\n%%EOF") << "3F2A-91C0";
+        QTest::newRow("spaces around")
+            << QByteArray("<dc:identifier>\n Impronta: 0000-FFFF \n</dc:identifier>")
+            << "0000-FFFF";
+        QTest::newRow("lower case")
+            << QByteArray("<dc:identifier>Impronta: 3f2a-91c0</dc:identifier>") << "";
+        QTest::newRow("two lines")
+            << QByteArray("<dc:identifier>Impronta: 3F2A-91C0\nImpronta: 1111-2222</dc:identifier>")
+            << "";
+        QTest::newRow("not closed") << QByteArray("<dc:identifier>Impronta: 3F2A-91C0") << "";
+        QTest::newRow("no packet") << QByteArray("%PDF-1.4\n%%EOF") << "";
+        QTest::newRow("empty file") << QByteArray() << "";
+    }
+    void fingerprintInAPdf()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(QString, fingerprint);
+        QCOMPARE(fingerprintInPdf(pdf), fingerprint);
     }
 
     // The register's figures of a period are those the pages print.

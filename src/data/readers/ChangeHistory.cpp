@@ -91,7 +91,7 @@ bool fitsWhole(double number)
 }
 
 // Whether a number is within what a register holds (hours, km), so that its digits in full are
-// short; a hand-edited row may carry 1e300, which is shown as 1e+300 instead.
+// short; a hand-edited row may carry 1e300, which is shown as 1E+300 instead.
 bool ordinarySize(double number)
 {
     return std::abs(number) < 1e15;
@@ -124,7 +124,7 @@ QString shown(const QJsonValue& value, Kind kind)
         QString text = !value.isDouble() ? value.toString()
                        : ordinarySize(value.toDouble())
                            ? QString::number(value.toDouble(), 'f', 2)
-                           : QString::number(value.toDouble(), 'g', 15);
+                           : italian.toString(value.toDouble(), 'g', 15);
         text.replace(QChar('.'), QChar(','));
         if (text.size() > 1 && text.startsWith(QChar('0')) && text.at(1).isDigit())
             text.remove(0, 1);
