@@ -97,6 +97,49 @@ private slots:
         QVERIFY(figureChanges(sample(), sample()).isEmpty());
     }
 
+    // The figures sent, read from a text that may have been edited by hand, against those of
+    // now: a name's first figure counts, a name on one side only is empty on the other, the
+    // names in the order they first appear.
+    void changesOfFiguresEditedByHand_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("a name twice")
+            << QByteArray(R"([["A.2","1,00"],["A.2","2,00"]])") << QByteArray(R"([["A.2","1,00"]])")
+            << QStringList{};
+        QTest::newRow("a name gone and one new")
+            << QByteArray(R"([["A.2","1,00"],["F","0,00"]])")
+            << QByteArray(R"([["G","3,00"],["F","0,00"],["A.2",""]])")
+            << QStringList{"A.2: 1,00 -> ", "G:  -> 3,00"};
+        QTest::newRow("nothing sent") << QByteArray("[]") << QByteArray(R"([["Anno","2026"]])")
+                                      << QStringList{"Anno:  -> 2026"};
+    }
+    void changesOfFiguresEditedByHand()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, now);
+        QFETCH(QStringList, changes);
+        QStringList listed;
+        for (const FigureChange& change : figureChanges(*figuresFromJson(sent), *figuresFromJson(now)))
+            listed << change.name + ": " + change.sent + " -> " + change.now;
+        QCOMPARE(listed, changes);
+    }
+
+    // A long list of figures is compared in a time that follows its length (in the square of
+    // it, this list took minutes).
+    void changesOfALongList()
+    {
+        StatementFigures sent;
+        for (int i = 0; i < 200000; ++i)
+            sent << StatementFigure{QString::number(i), QStringLiteral("1,00")};
+        StatementFigures now = sent;
+        now[123456].value = QStringLiteral("2,00");
+        const QList<FigureChange> changes = figureChanges(sent, now);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().name, QStringLiteral("123456"));
+    }
+
     // The fingerprint that verify --pdf looks for, read from any file's bytes: only the
     // statement's own line, in its form.
     void fingerprintInAPdf_data()
