@@ -6,12 +6,10 @@
 
 #include "config/OpenRegisterConnection.h"
 #include "data/tables/SendingTable.h"
-#include "report/PdfArchiveXmp.h"
 #include "statement/StatementFigures.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace admin {
 
@@ -37,15 +35,6 @@ QString recordedBy(const SendingRecord& sent)
     if (!sent.user.isEmpty())
         text += QStringLiteral(" dall'utente %1").arg(sent.user);
     return text;
-}
-
-// The fingerprint the statement's XMP metadata carries ("Impronta: 3F2A-91C0"); empty when
-// the file has none.
-QString fingerprintIn(const QByteArray& pdf)
-{
-    static const QRegularExpression line(QStringLiteral("^Impronta: ([0-9A-F]{4}-[0-9A-F]{4})$"));
-    const QRegularExpressionMatch match = line.match(brevandia::report::pdfXmpIdentifier(pdf));
-    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 // Whether the register's figures of the period still equal those sent; says which differ.
@@ -111,7 +100,7 @@ int verifyPdf(const QStringList& args)
               << ", impronta " << sent->fingerprint << " (" << recordedBy(*sent) << ")."
               << Qt::endl;
     } else {
-        const QString fingerprint = fingerprintIn(pdf);
+        const QString fingerprint = brevandia::fingerprintInPdf(pdf);
         const QList<SendingRecord> alike =
             fingerprint.isEmpty() ? QList<SendingRecord>{}
                                   : brevandia::SendingTable::withFingerprint(db, fingerprint);

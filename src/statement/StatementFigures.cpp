@@ -3,11 +3,14 @@
 #include "data/tables/RiaTable.h"
 #include "data/values/HashChain.h"
 #include "data/values/StatementRowTable.h"
+#include "report/PdfArchiveXmp.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementInputs.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace brevandia {
 
@@ -66,6 +69,13 @@ QString fingerprintLine(const QString& fingerprint)
     return QStringLiteral("Impronta: %1").arg(fingerprint);
 }
 
+QString fingerprintInPdf(const QByteArray& pdf)
+{
+    static const QRegularExpression line(QStringLiteral("^Impronta: ([0-9A-F]{4}-[0-9A-F]{4})$"));
+    const QRegularExpressionMatch match = line.match(report::pdfXmpIdentifier(pdf));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 QByteArray figuresJson(const StatementFigures& figures)
 {
     QJsonArray pairs;
@@ -91,22 +101,28 @@ std::optional<StatementFigures> figuresFromJson(const QByteArray& json)
 
 QList<FigureChange> figureChanges(const StatementFigures& sent, const StatementFigures& now)
 {
-    QList<FigureChange> changes;
+    // Each name in its first place, with its first value on each side; a hash keeps a long text
+    // edited by hand from taking a time that grows with the square of its figures.
     QStringList names;
-    for (const StatementFigure& figure : sent + now)
-        if (!names.contains(figure.name))
+    const auto firstValues = [&names](const StatementFigures& figures) {
+        QHash<QString, QString> values;
+        for (const StatementFigure& figure : figures) {
+            if (values.contains(figure.name))
+                continue;
+            values.insert(figure.name, figure.value);
             names << figure.name;
-    const auto valueOf = [](const StatementFigures& figures, const QString& name) {
-        for (const StatementFigure& figure : figures)
-            if (figure.name == name)
-                return figure.value;
-        return QString();
+        }
+        return values;
     };
+    const QHash<QString, QString> before = firstValues(sent);
+    const QHash<QString, QString> after = firstValues(now);
+    names.removeDuplicates();
+    QList<FigureChange> changes;
     for (const QString& name : names) {
-        const QString before = valueOf(sent, name);
-        const QString after = valueOf(now, name);
-        if (before != after)
-            changes << FigureChange{name, before, after};
+        const QString then = before.value(name);
+        const QString today = after.value(name);
+        if (then != today)
+            changes << FigureChange{name, then, today};
     }
     return changes;
 }

@@ -38,6 +38,9 @@ std::optional<StatementFigures> readStatementFigures(const QSqlDatabase& db, qin
 QString statementFingerprint(const StatementFigures& figures);
 // "Impronta: 3F2A-91C0", as the page foot prints it.
 QString fingerprintLine(const QString& fingerprint);
+// The fingerprint a statement's PDF carries in its XMP metadata (as `fingerprintLine` gives
+// it), read from the file's bytes; empty when the file has none.
+QString fingerprintInPdf(const QByteArray& pdf);
 
 // The figures as a JSON array of [name, value] pairs, kept in their order; and back (nothing
 // for a text that is not such an array).

@@ -357,6 +357,23 @@ private slots:
         QTest::newRow("a text emptied")
             << "TabellaAssociazione" << "Modifica" << R"({"Note":"da rivedere"})"
             << R"({"Note":""})" << "Dati dell'associazione: note da rivedere → (vuoto)";
+        // A row edited by hand may hold any JSON number: one beyond what the register holds
+        // is shown short, never as hundreds of digits (nor cast out of a 64-bit range).
+        QTest::newRow("huge RIA hours")
+            << "TabellaRIA" << "Modifica" << R"({"NumRIA":"12/2026","TotOreRIA":6.0})"
+            << R"({"NumRIA":"12/2026","TotOreRIA":1e300})" << "RIA 12/2026: ore 6,00 → 1E+300";
+        QTest::newRow("km in full below the huge")
+            << "TabellaRIAdettagli" << "Modifica" << R"({"KmTotali":120})"
+            << R"({"KmTotali":123456.5})" << "RIA , : km totali 120,00 → 123.456,50";
+        QTest::newRow("huge volunteer hours")
+            << "TabellaRIAdettagli" << "Modifica" << R"({"TotaleOre":"06.00"})"
+            << R"({"TotaleOre":-1e20})" << "RIA , : ore 6,00 → -1E+20";
+        QTest::newRow("huge amount")
+            << "TabellaSpese" << "Modifica" << R"({"ImportoSpesa":1250})"
+            << R"({"ImportoSpesa":1e30})" << "Voce di spesa  del : importo 12,50 → 1E+28";
+        QTest::newRow("huge number in a text")
+            << "TabellaAssociazione" << "Modifica" << R"({"Note":1e300})" << R"({"Note":12})"
+            << "Dati dell'associazione: note 1E+300 → 12";
         QTest::newRow("restore")
             << "Registro" << "Ripristino" << R"({"Conservato":"/r/prima.sqlite"})"
             << R"({"Copia":"/k/copia.sqlite"})"

@@ -1,4 +1,5 @@
 #include "StatementFixture.h"
+#include "report/PdfArchiveXmp.h"
 #include "statement/RegisterStatementRequest.h"
 #include "statement/StatementFigures.h"
 #include "support/TestFolder.h"
@@ -94,6 +95,81 @@ private slots:
         QCOMPARE(changes[0].now, QStringLiteral("160,00"));
         QCOMPARE(changes[1].name, QStringLiteral("Totale"));
         QVERIFY(figureChanges(sample(), sample()).isEmpty());
+    }
+
+    // The figures sent, read from a text that may have been edited by hand, against those of
+    // now: a name's first figure counts, a name on one side only is empty on the other, the
+    // names in the order they first appear.
+    void changesOfFiguresEditedByHand_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("a name twice")
+            << QByteArray(R"([["A.2","1,00"],["A.2","2,00"]])") << QByteArray(R"([["A.2","1,00"]])")
+            << QStringList{};
+        QTest::newRow("a name gone and one new")
+            << QByteArray(R"([["A.2","1,00"],["F","0,00"]])")
+            << QByteArray(R"([["G","3,00"],["F","0,00"],["A.2",""]])")
+            << QStringList{"A.2: 1,00 -> ", "G:  -> 3,00"};
+        QTest::newRow("nothing sent") << QByteArray("[]") << QByteArray(R"([["Anno","2026"]])")
+                                      << QStringList{"Anno:  -> 2026"};
+    }
+    void changesOfFiguresEditedByHand()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, now);
+        QFETCH(QStringList, changes);
+        QStringList listed;
+        for (const FigureChange& change : figureChanges(*figuresFromJson(sent), *figuresFromJson(now)))
+            listed << change.name + ": " + change.sent + " -> " + change.now;
+        QCOMPARE(listed, changes);
+    }
+
+    // A long list of figures is compared in a time that follows its length (in the square of
+    // it, this list took minutes).
+    void changesOfALongList()
+    {
+        StatementFigures sent;
+        for (int i = 0; i < 200000; ++i)
+            sent << StatementFigure{QString::number(i), QStringLiteral("1,00")};
+        StatementFigures now = sent;
+        now[123456].value = QStringLiteral("2,00");
+        const QList<FigureChange> changes = figureChanges(sent, now);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().name, QStringLiteral("123456"));
+    }
+
+    // The fingerprint that verify --pdf looks for, read from any file's bytes: only the
+    // statement's own line, in its form.
+    void fingerprintInAPdf_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<QString>("fingerprint");
+        report::PdfMetadata metadata;
+        metadata.title = QStringLiteral("Rendiconto");
+        metadata.identifier = fingerprintLine(QStringLiteral("3F2A-91C0"));
+        const QByteArray packet =
+            report::pdfArchiveXmp(metadata, "Brevandia", "Qt", "2027-01-03T08:26:01Z");
+        QTest::newRow("the packet written")
+            << QByteArray("%PDF-1.4\n" + packet + "\n%%EOF") << "3F2A-91C0";
+        QTest::newRow("spaces around")
+            << QByteArray("<dc:identifier>\n Impronta: 0000-FFFF \n</dc:identifier>")
+            << "0000-FFFF";
+        QTest::newRow("lower case")
+            << QByteArray("<dc:identifier>Impronta: 3f2a-91c0</dc:identifier>") << "";
+        QTest::newRow("two lines")
+            << QByteArray("<dc:identifier>Impronta: 3F2A-91C0\nImpronta: 1111-2222</dc:identifier>")
+            << "";
+        QTest::newRow("not closed") << QByteArray("<dc:identifier>Impronta: 3F2A-91C0") << "";
+        QTest::newRow("no packet") << QByteArray("%PDF-1.4\n%%EOF") << "";
+        QTest::newRow("empty file") << QByteArray() << "";
+    }
+    void fingerprintInAPdf()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(QString, fingerprint);
+        QCOMPARE(fingerprintInPdf(pdf), fingerprint);
     }
 
     // The register's figures of a period are those the pages print.

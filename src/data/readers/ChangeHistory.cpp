@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace brevandia::ChangeHistory {
 
 namespace {
@@ -87,6 +89,19 @@ QJsonObject objectOf(const QString& json)
     return json.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
+// Whether a number fits a 64-bit integer (false for nan and infinities).
+bool fitsWhole(double number)
+{
+    return std::abs(number) < 9.2e18;
+}
+
+// Whether a number is within what a register holds (hours, km), so that its digits in full are
+// short; a hand-edited row may carry 1e300, which is shown as 1E+300 instead.
+bool ordinarySize(double number)
+{
+    return std::abs(number) < 1e15;
+}
+
 // A JSON value as the journal holds it, as the windows would show it.
 QString shown(const QJsonValue& value, Kind kind)
 {
@@ -95,6 +110,8 @@ QString shown(const QJsonValue& value, Kind kind)
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     switch (kind) {
     case Kind::Cents:
+        if (value.isDouble() && !fitsWhole(value.toDouble()))
+            return italian.toString(value.toDouble() / 100, 'g', 15);
         return Amount::fromCents(value.isDouble() ? static_cast<qint64>(value.toDouble())
                                                   : value.toString().toLongLong())
             .text();
@@ -103,13 +120,16 @@ QString shown(const QJsonValue& value, Kind kind)
         return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
     }
     case Kind::Number:
-        if (value.isDouble())
-            return italian.toString(value.toDouble(), 'f', 2);
-        return value.toString();
+        if (!value.isDouble())
+            return value.toString();
+        return ordinarySize(value.toDouble()) ? italian.toString(value.toDouble(), 'f', 2)
+                                              : italian.toString(value.toDouble(), 'g', 15);
     case Kind::Hours: {
         // Hours and minutes as the details window writes them ("06.30"), with a comma.
-        QString text = value.isDouble() ? QString::number(value.toDouble(), 'f', 2)
-                                        : value.toString();
+        QString text = !value.isDouble() ? value.toString()
+                       : ordinarySize(value.toDouble())
+                           ? QString::number(value.toDouble(), 'f', 2)
+                           : italian.toString(value.toDouble(), 'g', 15);
         text.replace(QChar('.'), QChar(','));
         if (text.size() > 1 && text.startsWith(QChar('0')) && text.at(1).isDigit())
             text.remove(0, 1);
@@ -120,8 +140,9 @@ QString shown(const QJsonValue& value, Kind kind)
     }
     if (value.isDouble()) {
         const double number = value.toDouble();
-        return number == static_cast<qint64>(number) ? QString::number(static_cast<qint64>(number))
-                                                     : italian.toString(number, 'g', 15);
+        return fitsWhole(number) && number == static_cast<qint64>(number)
+                   ? QString::number(static_cast<qint64>(number))
+                   : italian.toString(number, 'g', 15);
     }
     return value.toString();
 }
