@@ -9,7 +9,8 @@ namespace brevandia {
 
 // The tables the search and the names' list read instead of every volunteers' row: the texts a
 // RIA can be found by (its number; its volunteers, towns, localities and types), each RIA that
-// holds each of them, and the volunteers' names with how many rows spell them so. Triggers keep
+// holds each of them, each distinct text's trigrams, and the volunteers' names with how many
+// rows spell them so. Triggers keep
 // them in step with every write of TabellaRIA and TabellaRIAdettagli.
 namespace SearchTables {
 
@@ -23,6 +24,10 @@ QStringList triggerStatements(RegisterEngine engine);
 // (rows written in bulk: far faster than a trigger a row). Creates what is missing. Inside the
 // caller's transaction.
 void rebuild(const QSqlDatabase& db);
+
+// Creates the trigrams of the distinct texts and fills them from those on record, with their
+// triggers: a register whose other search tables stand. Inside the caller's transaction.
+void addTrigrams(const QSqlDatabase& db);
 
 // Drops the triggers, for a bulk write followed by rebuild().
 void dropTriggers(const QSqlDatabase& db);

@@ -141,6 +141,22 @@ CREATE TABLE TestiRicerca (
   RIA INTEGER NOT NULL
 )
 ;;
+-- The trigrams of each distinct text, its ASCII letters in lower case, for the search to read
+-- only the texts that may hold what was typed; a text longer than the positions reach has the
+-- empty trigram alone. Positions 1 to 250, where a text's trigrams start, for the triggers.
+CREATE TABLE TrigrammiRicerca (
+  Trigramma TEXT NOT NULL,
+  Testo TEXT NOT NULL,
+  PRIMARY KEY (Trigramma, Testo)
+)
+;;
+CREATE TABLE PosizioniTesto (
+  Posizione INTEGER PRIMARY KEY
+)
+;;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)
+INSERT INTO PosizioniTesto (Posizione) SELECT i FROM n
+;;
 -- The statement pages' data source: the RIAs with their period.
 CREATE VIEW StampaRendiconto AS
 SELECT r.AnnoRIA, r.TrimID, p.Periodo, r.NumRIA, r.DataRIA, r.TotOreRIA
@@ -235,4 +251,4 @@ CREATE INDEX InviiPerPeriodo ON TabellaInvii (RendID, InvioID)
 ;;
 CREATE INDEX InviiPerPdf ON TabellaInvii (ShaPdf)
 ;;
-PRAGMA user_version = 7
+PRAGMA user_version = 8
