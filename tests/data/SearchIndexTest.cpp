@@ -271,6 +271,7 @@ private slots:
             for (const QString& table : {QStringLiteral("TrigrammiRicerca"),
                                          QStringLiteral("PosizioniTesto")})
                 exec(db(), QStringLiteral("DROP TABLE %1").arg(table));
+            exec(db(), "DROP INDEX TestiLunghi");
             for (const QString& statement : SearchTables::triggerStatements(Dialect::engineOf(db())))
                 if (!statement.contains(QStringLiteral("ON TestiRicerca")) &&
                     !statement.contains(QStringLiteral("FUNCTION ricercatrigrammi")))

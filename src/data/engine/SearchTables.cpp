@@ -24,25 +24,26 @@ const QStringList kTables{
     QStringLiteral("CREATE INDEX IF NOT EXISTS RIAPerData ON TabellaRIA (DataRIA, IDria)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS PosizioniTesto (Posizione INTEGER PRIMARY KEY)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS TrigrammiRicerca (Trigramma TEXT NOT NULL, Testo "
-                   "TEXT NOT NULL, PRIMARY KEY (Trigramma, Testo))")};
+                   "TEXT NOT NULL, PRIMARY KEY (Trigramma, Testo)) WITHOUT ROWID"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS TestiLunghi ON TestiRicerca (length(lower(Testo)))")};
 
-// The positions a text's trigrams start at, 1 to kPositions, as schema.sql writes them.
-constexpr int kPositions = 250;
+// The positions a text's trigrams start at, 1 to kPositions, as schema.sql writes them. A text
+// longer than they reach has no trigrams: the search finds it by its length (TestiLunghi).
+constexpr int kPositions = kLongestWithTrigrams - 2;
 const QString kFillPositions =
     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                    "INSERT INTO PosizioniTesto (Posizione) SELECT i FROM n")
         .arg(kPositions);
 
 // The trigrams of `text` (an SQL expression) with lower-case ASCII letters, as `Trigramma`, one
-// row each: a text longer than the positions reach has the empty trigram alone, so that every
-// search that reads trigrams compares it whole.
+// row each; none for a text longer than the positions reach.
 QString trigramsOf(const QString& text)
 {
-    return QStringLiteral("SELECT DISTINCT CASE WHEN length(lower(%1)) > %2 THEN '' ELSE "
-                          "substr(lower(%1), CAST(p.Posizione AS INTEGER), 3) END AS Trigramma "
-                          "FROM PosizioniTesto p WHERE p.Posizione <= length(lower(%1)) - 2")
+    return QStringLiteral("SELECT DISTINCT substr(lower(%1), CAST(p.Posizione AS INTEGER), 3) AS "
+                          "Trigramma FROM PosizioniTesto p WHERE p.Posizione <= length(lower(%1)) "
+                          "- 2 AND length(lower(%1)) <= %2")
         .arg(text)
-        .arg(kPositions + 2);
+        .arg(kLongestWithTrigrams);
 }
 
 // One text more for a RIA: `row` is NEW or OLD.
@@ -234,12 +235,8 @@ void dropTriggersOf(const QSqlDatabase& db, const Followed& table)
 
 void createTables(const QSqlDatabase& db)
 {
-    const bool postgres = Dialect::isPostgres(db);
-    for (QString statement : kTables) {
-        if (postgres)
-            statement.replace(QStringLiteral("INTEGER"), QStringLiteral("BIGINT"));
-        exec(db, statement);
-    }
+    for (const QString& statement : kTables)
+        exec(db, Dialect::schemaStatement(Dialect::engineOf(db), statement));
 }
 
 // The positions and the trigrams of every distinct text, from TestiRicerca as it stands.
@@ -249,11 +246,10 @@ void fillTrigrams(const QSqlDatabase& db)
     exec(db, QStringLiteral("DELETE FROM PosizioniTesto"));
     exec(db, kFillPositions);
     exec(db, QStringLiteral("INSERT INTO TrigrammiRicerca (Trigramma, Testo) SELECT DISTINCT "
-                            "g.Trigramma, g.Testo FROM (SELECT CASE WHEN length(lower(t.Testo)) > "
-                            "%1 THEN '' ELSE substr(lower(t.Testo), CAST(p.Posizione AS INTEGER), "
-                            "3) END AS Trigramma, t.Testo FROM TestiRicerca t JOIN PosizioniTesto "
-                            "p ON p.Posizione <= length(lower(t.Testo)) - 2) g")
-                 .arg(kPositions + 2));
+                            "substr(lower(t.Testo), CAST(p.Posizione AS INTEGER), 3), t.Testo FROM "
+                            "TestiRicerca t JOIN PosizioniTesto p ON p.Posizione <= "
+                            "length(lower(t.Testo)) - 2 WHERE length(lower(t.Testo)) <= %1")
+                 .arg(kLongestWithTrigrams));
 }
 
 const Followed& textsFollowed()

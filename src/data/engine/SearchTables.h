@@ -14,6 +14,10 @@ namespace brevandia {
 // them in step with every write of TabellaRIA and TabellaRIAdettagli.
 namespace SearchTables {
 
+// The longest distinct text (in characters, lowered) whose trigrams TrigrammiRicerca keeps; a
+// longer one has none, and is found by its length.
+inline constexpr int kLongestWithTrigrams = 252;
+
 // The tables (also in schema.sql) that whole-register copies leave out: they follow the rows.
 const QStringList& names();
 

@@ -2,6 +2,7 @@
 
 #include "data/values/DateText.h"
 #include "data/engine/Dialect.h"
+#include "data/engine/SearchTables.h"
 #include "data/engine/Sql.h"
 
 #include <QJsonArray>
@@ -61,8 +62,9 @@ QStringList asciiTrigrams(const QStringList& words)
         for (qsizetype at = 0; at + 3 <= letters.size(); ++at) {
             if (letters[at] >= 128 || letters[at + 1] >= 128 || letters[at + 2] >= 128)
                 continue;
-            const QString trigram =
-                QString::fromUcs4(reinterpret_cast<const char32_t*>(letters.constData() + at), 3);
+            QString trigram; // ASCII characters: one UTF-16 unit each
+            for (qsizetype k = at; k < at + 3; ++k)
+                trigram += QChar(char16_t(letters[k]));
             if (!trigrams.contains(trigram))
                 trigrams << trigram;
         }
@@ -72,7 +74,7 @@ QStringList asciiTrigrams(const QStringList& words)
 
 // The distinct texts (Testo, RIA) that may hold the folded words: LOWER(Testo) LIKE `pattern`,
 // read from the texts that hold the rarest of the words' trigrams (and the texts too long to
-// have trigrams) when the words have one, else from every text.
+// have trigrams, by their length) when the words have one, else from every text.
 QSqlQuery candidateTexts(const QSqlDatabase& db, const QStringList& words, const QString& pattern)
 {
     const QStringList trigrams = asciiTrigrams(words);
@@ -103,9 +105,12 @@ QSqlQuery candidateTexts(const QSqlDatabase& db, const QStringList& words, const
     }
     return exec(db,
                 QStringLiteral("SELECT t.Testo, t.RIA FROM TrigrammiRicerca g JOIN TestiRicerca t "
-                               "ON t.Testo = g.Testo WHERE g.Trigramma IN (?, '') AND "
-                               "LOWER(t.Testo) LIKE ? ESCAPE '\\'"),
-                {rarest, pattern});
+                               "ON t.Testo = g.Testo WHERE g.Trigramma = ? AND LOWER(t.Testo) "
+                               "LIKE ? ESCAPE '\\' UNION ALL SELECT Testo, RIA FROM TestiRicerca "
+                               "WHERE length(lower(Testo)) > %1 AND LOWER(Testo) LIKE ? ESCAPE "
+                               "'\\'")
+                    .arg(SearchTables::kLongestWithTrigrams),
+                {rarest, pattern, pattern});
 }
 
 } // namespace
