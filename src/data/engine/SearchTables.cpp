@@ -124,7 +124,8 @@ QStringList removeSearchText(const QString& row)
             QStringLiteral("DELETE FROM TestiRicerca WHERE Testo = %1.Testo AND RIA <= 0").arg(row)};
 }
 
-// A distinct text more or less: its trigrams follow.
+// A distinct text more or less: its trigrams follow. (The WHERE lets SQLite read ON CONFLICT as
+// the insert's, not the select's.)
 QStringList addTrigrams(const QString& row)
 {
     return {QStringLiteral("INSERT INTO TrigrammiRicerca (Trigramma, Testo) SELECT g.Trigramma, "
@@ -189,35 +190,33 @@ namespace {
 QStringList triggerStatementsOf(const Followed& table, RegisterEngine engine)
 {
     QStringList statements;
-    {
-        const QStringList add = table.add(QStringLiteral("NEW"));
-        const QStringList remove = table.remove(QStringLiteral("OLD"));
-        if (engine == RegisterEngine::PostgreSQL) {
-            const QString function = table.trigger.toLower();
-            statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger "
-                                         "LANGUAGE plpgsql AS $$\nBEGIN\n"
-                                         "IF TG_OP <> 'INSERT' THEN\n  %2\nEND IF;\n"
-                                         "IF TG_OP <> 'DELETE' THEN\n  %3\nEND IF;\n"
-                                         "RETURN NULL;\nEND\n$$")
-                              .arg(function, body(remove), body(add));
-            const QString update = table.changedColumns.isEmpty()
-                                       ? QString()
-                                       : QStringLiteral(" OR UPDATE OF ") + table.changedColumns;
-            statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE%2 ON %3 FOR "
-                                         "EACH ROW EXECUTE FUNCTION %4()")
-                              .arg(table.trigger, update, table.table, function);
-            return statements;
-        }
-        statements << QStringLiteral("CREATE TRIGGER %1Aggiunta AFTER INSERT ON %2 BEGIN\n  %3\nEND")
-                          .arg(table.trigger, table.table, body(add));
-        statements << QStringLiteral("CREATE TRIGGER %1Tolta AFTER DELETE ON %2 BEGIN\n  %3\nEND")
-                          .arg(table.trigger, table.table, body(remove));
-        if (!table.changedColumns.isEmpty())
-            statements << QStringLiteral("CREATE TRIGGER %1Cambiata AFTER UPDATE OF %2 ON %3 "
-                                         "BEGIN\n  %4\n  %5\nEND")
-                              .arg(table.trigger, table.changedColumns, table.table, body(remove),
-                                   body(add));
+    const QStringList add = table.add(QStringLiteral("NEW"));
+    const QStringList remove = table.remove(QStringLiteral("OLD"));
+    if (engine == RegisterEngine::PostgreSQL) {
+        const QString function = table.trigger.toLower();
+        statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger "
+                                     "LANGUAGE plpgsql AS $$\nBEGIN\n"
+                                     "IF TG_OP <> 'INSERT' THEN\n  %2\nEND IF;\n"
+                                     "IF TG_OP <> 'DELETE' THEN\n  %3\nEND IF;\n"
+                                     "RETURN NULL;\nEND\n$$")
+                          .arg(function, body(remove), body(add));
+        const QString update = table.changedColumns.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" OR UPDATE OF ") + table.changedColumns;
+        statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE%2 ON %3 FOR "
+                                     "EACH ROW EXECUTE FUNCTION %4()")
+                          .arg(table.trigger, update, table.table, function);
+        return statements;
     }
+    statements << QStringLiteral("CREATE TRIGGER %1Aggiunta AFTER INSERT ON %2 BEGIN\n  %3\nEND")
+                      .arg(table.trigger, table.table, body(add));
+    statements << QStringLiteral("CREATE TRIGGER %1Tolta AFTER DELETE ON %2 BEGIN\n  %3\nEND")
+                      .arg(table.trigger, table.table, body(remove));
+    if (!table.changedColumns.isEmpty())
+        statements << QStringLiteral("CREATE TRIGGER %1Cambiata AFTER UPDATE OF %2 ON %3 "
+                                     "BEGIN\n  %4\n  %5\nEND")
+                          .arg(table.trigger, table.changedColumns, table.table, body(remove),
+                               body(add));
     return statements;
 }
 
