@@ -53,6 +53,7 @@ class SearchIndexTest : public QObject
         for (const QString& sql :
              {QStringLiteral("SELECT Testo || '|' || IDria || '|' || Righe FROM RicercaRIA"),
               QStringLiteral("SELECT Testo || '|' || RIA FROM TestiRicerca"),
+              QStringLiteral("SELECT Trigramma || '|' || Testo FROM TrigrammiRicerca"),
               QStringLiteral("SELECT CognomeNome || '|' || Righe FROM NomiVolontari")}) {
             QSqlQuery query = exec(db(), sql);
             while (query.next())
@@ -110,6 +111,18 @@ private slots:
         QTest::newRow("words in another order") << "CANTÙ Nicolò" << "nicolò cantù" << false;
         QTest::newRow("words apart") << "Cantù Luigi Nicolò" << "cantù nicolò" << true;
         QTest::newRow("two letters") << "Dell'Ò Maria" << "'ò" << true;
+        QTest::newRow("a word of one letter after another")
+            << "Volontario 14" << "VOLONTARIO 4" << true;
+        QTest::newRow("a word of one letter not after it") << "Volontario 14" << "1 volontario"
+                                                           << false;
+        QTest::newRow("trigrams beside an accented letter") << "Località Nòvi" << "ITÀ NÒV" << true;
+        QTest::newRow("every trigram held, not in a row") << "Mario Rossi" << "ariossi" << false;
+        const QString longName = QStringLiteral("Rossi ") + QString(300, QChar('x')) +
+                                 QStringLiteral(" Ultimà");
+        QTest::newRow("longer than the trigrams reach, end") << longName << "x ULTIMÀ" << true;
+        QTest::newRow("longer than the trigrams reach, absent") << longName << "ultimo" << false;
+        QTest::newRow("length at the trigrams' reach")
+            << QString(249, QChar('y')) + QStringLiteral("Abc") << "yabc" << true;
     }
     void everyLetterIsFoldedAlike()
     {
@@ -119,6 +132,52 @@ private slots:
         addRow(addRia(QStringLiteral("7"), QStringLiteral("2025-02-03")), stored);
         addRow(addRia(QStringLiteral("8"), QStringLiteral("2025-02-04")), QStringLiteral("Rossi Mario"));
         QCOMPARE(numbersFound(typed), found ? QStringList{"7"} : QStringList{});
+    }
+
+    // Whatever is typed, the RIAs listed are those whose texts, every letter folded, hold the
+    // words in their order: as if each stored text were compared whole.
+    void findsWhatComparingEveryTextFinds()
+    {
+        const QStringList stored{
+            "Rossi Mario", "ROSSI  mario", "Rossini Maria", "Verdi Anna", "CANTÙ Nicolò",
+            "Cantù", "Ødegård Ærø", "ΣΩΚΡΆΤΗΣ", "Località 77", "Località 177", "Molare",
+            "Rocca Grimalda", "Dell'Ò Maria", "ab", "Abc", "x%y_z\\w",
+            QStringLiteral("Lungo ") + QString(260, QChar('o')) + QStringLiteral(" Fine"),
+            "ALLERTA IDROGEOLOGICA", "Müller Jürgen"};
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            addRow(addRia(QString::number(1000 + i), QStringLiteral("2024-01-%1").arg(i + 1, 2, 10,
+                                                                                    QChar('0'))),
+                   stored[i], QString());
+        const QStringList typed{"rossi", "ROSSI MARIO", "ross mar", "mario rossi", "ssi",
+                                "cantù", "CANTÙ NICOLÒ", "ù", "ødegård", "σωκ", "77",
+                                "località 1", "localita", "ab", "abc", "bc", "%", "_",
+                                "x%y", "\\", "oooo fine", "fine", "idro", "RTA IDRO",
+                                "jürgen", "ller j", "a", "zzz", "o m"};
+        for (const QString& text : typed) {
+            const QStringList words = text.simplified().toCaseFolded().split(QChar(' '));
+            const auto holds = [&](const QString& candidate) {
+                const QString folded = candidate.toCaseFolded();
+                qsizetype from = 0;
+                for (const QString& word : words) {
+                    const qsizetype at = folded.indexOf(word, from);
+                    if (at < 0)
+                        return false;
+                    from = at + word.size();
+                }
+                return true;
+            };
+            QStringList expected;
+            for (qsizetype i = stored.size() - 1; i >= 0; --i) {
+                // A RIA is found by its number and its row's type too.
+                const QString number = QString::number(1000 + i);
+                if (holds(stored[i]) || holds(number) || holds(QStringLiteral("ALTRO")))
+                    expected << number;
+            }
+            QVERIFY2(numbersFound(text) == expected,
+                     qPrintable(QStringLiteral("\"%1\": found %2, held by %3")
+                                    .arg(text, numbersFound(text).join(QChar(' ')),
+                                         expected.join(QChar(' ')))));
+        }
     }
 
     // Each write of the rows leaves the search's tables as a fill from the rows would, and the
@@ -144,6 +203,14 @@ private slots:
              {second, rossi});
         verifyInStep("row moved to another RIA");
         QCOMPARE(numbersFound(QStringLiteral("molare")), QStringList{"1"});
+
+        exec(db(), "UPDATE TabellaRIAdettagli SET Localita = ? WHERE ID = ?",
+             {QString(300, QChar('L')) + QStringLiteral(" Coda"), verdi});
+        verifyInStep("a text longer than the trigrams reach");
+        QCOMPARE(numbersFound(QStringLiteral("ll coda")), QStringList{"2"});
+        exec(db(), "UPDATE TabellaRIAdettagli SET Localita = NULL WHERE ID = ?", {verdi});
+        verifyInStep("the long text gone");
+        QCOMPARE(numbersFound(QStringLiteral("ll coda")), QStringList{});
 
         exec(db(), "UPDATE TabellaRIA SET NumRIA = '0012' WHERE IDria = ?", {first});
         verifyInStep("number changed");
@@ -190,6 +257,39 @@ private slots:
         addRow(ria, QStringLiteral("Bianchi Luca"));
         verifyInStep("written after the upgrade");
         QCOMPARE(numbersFound(QStringLiteral("bianchi")), QStringList{"31"});
+    }
+
+    // A register of version 7 has the search's texts without their trigrams: opening it fills
+    // them from the texts on record, and their triggers follow the writes after.
+    void aVersion7RegisterGetsTheTrigramsOnOpening()
+    {
+        const qint64 ria = addRia(QStringLiteral("71"), QStringLiteral("2024-07-01"));
+        addRow(ria, QStringLiteral("CANTÙ Nicolò"), QStringLiteral("Rocca Grimalda"));
+        {
+            Transaction earlier(db());
+            SearchTables::dropTriggers(db());
+            for (const QString& table : {QStringLiteral("TrigrammiRicerca"),
+                                         QStringLiteral("PosizioniTesto")})
+                exec(db(), QStringLiteral("DROP TABLE %1").arg(table));
+            exec(db(), "DROP INDEX TestiLunghi");
+            for (const QString& statement : SearchTables::triggerStatements(Dialect::engineOf(db())))
+                if (!statement.contains(QStringLiteral("ON TestiRicerca")) &&
+                    !statement.contains(QStringLiteral("FUNCTION ricercatrigrammi")))
+                    exec(db(), statement);
+            Dialect::setSchemaVersion(db(), 7);
+            earlier.commit();
+        }
+        addRow(ria, QStringLiteral("Bianchi Luca"), QStringLiteral("Molare"));
+        connection_.reset();
+        connection_ = RegisterConnection::open(register_->address());
+        QCOMPARE(Dialect::schemaVersion(db()), kSchemaVersion);
+        QCOMPARE(numbersFound(QStringLiteral("cantù nicolò")), QStringList{"71"});
+        QCOMPARE(numbersFound(QStringLiteral("grimal")), QStringList{"71"});
+        QCOMPARE(numbersFound(QStringLiteral("bianchi")), QStringList{"71"});
+        verifyInStep("upgraded");
+        addRow(ria, QStringLiteral("Neri Paola"), QStringLiteral("Ovada"));
+        verifyInStep("written after the upgrade");
+        QCOMPARE(numbersFound(QStringLiteral("neri pa")), QStringList{"71"});
     }
 };
 

@@ -53,6 +53,9 @@ QString postgresStatement(QString statement)
     statement.replace(QRegularExpression(QStringLiteral("\\bINTEGER\\b")), QStringLiteral("BIGINT"));
     statement.replace(QRegularExpression(QStringLiteral("\\bREAL\\b")),
                       QStringLiteral("DOUBLE PRECISION"));
+    // A table kept in its key's order alone: PostgreSQL's tables always are apart from their
+    // indexes.
+    statement.remove(QStringLiteral(" WITHOUT ROWID"));
     return statement;
 }
 
@@ -112,6 +115,12 @@ QStringList schemaStatements(RegisterEngine engine)
                  JournalTables::triggerStatements(engine) +
                  VolunteerTriggers::statements(engine) + statements.mid(statements.size() - 1);
     return statements;
+}
+
+QString schemaStatement(RegisterEngine engine, const QString& sqliteStatement)
+{
+    return engine == RegisterEngine::PostgreSQL ? postgresStatement(sqliteStatement)
+                                                : sqliteStatement;
 }
 
 int schemaVersion(const QSqlDatabase& db)

@@ -28,6 +28,9 @@ void beginSnapshot(const QSqlDatabase& db);
 // SQLite schema with its types turned into the engine's).
 QStringList schemaStatements(RegisterEngine engine);
 
+// A statement of schema.sql's kind (written for SQLite) as `engine` takes it.
+QString schemaStatement(RegisterEngine engine, const QString& sqliteStatement);
+
 // The register's schema version: 0 when it is no register (or an empty database).
 int schemaVersion(const QSqlDatabase& db);
 // The statement that records the schema version, inside the caller's transaction.

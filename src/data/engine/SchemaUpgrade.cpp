@@ -112,6 +112,13 @@ void toVersion7(const QSqlDatabase& db)
         }
 }
 
+// Version 8: the trigrams of the search's distinct texts, filled from those on record, and the
+// triggers that keep them.
+void toVersion8(const QSqlDatabase& db)
+{
+    SearchTables::addTrigrams(db);
+}
+
 } // namespace
 
 void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& path)
@@ -131,6 +138,8 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion6(db);
     if (fromVersion < 7)
         toVersion7(db);
+    if (fromVersion < 8)
+        toVersion8(db);
     Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();
 }

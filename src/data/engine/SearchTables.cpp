@@ -21,7 +21,30 @@ const QStringList kTables{
     QStringLiteral("CREATE INDEX IF NOT EXISTS RicercaPerRIA ON RicercaRIA (IDria, Testo)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS TestiRicerca (Testo TEXT PRIMARY KEY, RIA INTEGER "
                    "NOT NULL)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS RIAPerData ON TabellaRIA (DataRIA, IDria)")};
+    QStringLiteral("CREATE INDEX IF NOT EXISTS RIAPerData ON TabellaRIA (DataRIA, IDria)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS PosizioniTesto (Posizione INTEGER PRIMARY KEY)"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS TrigrammiRicerca (Trigramma TEXT NOT NULL, Testo "
+                   "TEXT NOT NULL, PRIMARY KEY (Trigramma, Testo)) WITHOUT ROWID"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS TestiLunghi ON TestiRicerca (length(lower(Testo)))")};
+
+// The positions a text's trigrams start at, 1 to kPositions, as schema.sql writes them. A text
+// longer than they reach has no trigrams: the search finds it by its length (TestiLunghi).
+constexpr int kPositions = kLongestWithTrigrams - 2;
+const QString kFillPositions =
+    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                   "INSERT INTO PosizioniTesto (Posizione) SELECT i FROM n")
+        .arg(kPositions);
+
+// The trigrams of `text` (an SQL expression) with lower-case ASCII letters, as `Trigramma`, one
+// row each; none for a text longer than the positions reach.
+QString trigramsOf(const QString& text)
+{
+    return QStringLiteral("SELECT DISTINCT substr(lower(%1), CAST(p.Posizione AS INTEGER), 3) AS "
+                          "Trigramma FROM PosizioniTesto p WHERE p.Posizione <= length(lower(%1)) "
+                          "- 2 AND length(lower(%1)) <= %2")
+        .arg(text)
+        .arg(kLongestWithTrigrams);
+}
 
 // One text more for a RIA: `row` is NEW or OLD.
 QString addText(const QString& text, const QString& ria)
@@ -101,6 +124,23 @@ QStringList removeSearchText(const QString& row)
             QStringLiteral("DELETE FROM TestiRicerca WHERE Testo = %1.Testo AND RIA <= 0").arg(row)};
 }
 
+// A distinct text more or less: its trigrams follow. (The WHERE lets SQLite read ON CONFLICT as
+// the insert's, not the select's.)
+QStringList addTrigrams(const QString& row)
+{
+    return {QStringLiteral("INSERT INTO TrigrammiRicerca (Trigramma, Testo) SELECT g.Trigramma, "
+                           "%1.Testo FROM (%2) g WHERE g.Trigramma IS NOT NULL ON CONFLICT "
+                           "(Trigramma, Testo) DO NOTHING")
+                .arg(row, trigramsOf(row + QStringLiteral(".Testo")))};
+}
+
+QStringList removeTrigrams(const QString& row)
+{
+    return {QStringLiteral("DELETE FROM TrigrammiRicerca WHERE Testo = %1.Testo AND Trigramma IN "
+                           "(%2)")
+                .arg(row, trigramsOf(row + QStringLiteral(".Testo")))};
+}
+
 // A table whose rows the derived tables follow: its triggers' name, the columns whose change
 // matters, and what a row added or removed does.
 struct Followed
@@ -122,7 +162,10 @@ const QList<Followed>& followed()
          QStringLiteral("IDria, NumRIA"), &addRia, &removeRia},
         // A text held by a RIA more or less: the list of distinct texts follows.
         {QStringLiteral("RicercaRIA"), QStringLiteral("RicercaTesto"), QString(), &addSearchText,
-         &removeSearchText}};
+         &removeSearchText},
+        // A distinct text added or removed: its trigrams follow.
+        {QStringLiteral("TestiRicerca"), QStringLiteral("RicercaTrigrammi"), QString(),
+         &addTrigrams, &removeTrigrams}};
     return tables;
 }
 
@@ -136,68 +179,112 @@ QString body(const QStringList& statements)
 const QStringList& names()
 {
     static const QStringList tables{QStringLiteral("NomiVolontari"), QStringLiteral("RicercaRIA"),
-                                    QStringLiteral("TestiRicerca")};
+                                    QStringLiteral("TestiRicerca"),
+                                    QStringLiteral("TrigrammiRicerca"),
+                                    QStringLiteral("PosizioniTesto")};
     return tables;
 }
+
+namespace {
+
+QStringList triggerStatementsOf(const Followed& table, RegisterEngine engine)
+{
+    QStringList statements;
+    const QStringList add = table.add(QStringLiteral("NEW"));
+    const QStringList remove = table.remove(QStringLiteral("OLD"));
+    if (engine == RegisterEngine::PostgreSQL) {
+        const QString function = table.trigger.toLower();
+        statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger "
+                                     "LANGUAGE plpgsql AS $$\nBEGIN\n"
+                                     "IF TG_OP <> 'INSERT' THEN\n  %2\nEND IF;\n"
+                                     "IF TG_OP <> 'DELETE' THEN\n  %3\nEND IF;\n"
+                                     "RETURN NULL;\nEND\n$$")
+                          .arg(function, body(remove), body(add));
+        const QString update = table.changedColumns.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" OR UPDATE OF ") + table.changedColumns;
+        statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE%2 ON %3 FOR "
+                                     "EACH ROW EXECUTE FUNCTION %4()")
+                          .arg(table.trigger, update, table.table, function);
+        return statements;
+    }
+    statements << QStringLiteral("CREATE TRIGGER %1Aggiunta AFTER INSERT ON %2 BEGIN\n  %3\nEND")
+                      .arg(table.trigger, table.table, body(add));
+    statements << QStringLiteral("CREATE TRIGGER %1Tolta AFTER DELETE ON %2 BEGIN\n  %3\nEND")
+                      .arg(table.trigger, table.table, body(remove));
+    if (!table.changedColumns.isEmpty())
+        statements << QStringLiteral("CREATE TRIGGER %1Cambiata AFTER UPDATE OF %2 ON %3 "
+                                     "BEGIN\n  %4\n  %5\nEND")
+                          .arg(table.trigger, table.changedColumns, table.table, body(remove),
+                               body(add));
+    return statements;
+}
+
+void dropTriggersOf(const QSqlDatabase& db, const Followed& table)
+{
+    if (Dialect::isPostgres(db)) {
+        exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(table.trigger, table.table));
+        return;
+    }
+    for (const QString& kind : {QStringLiteral("Aggiunta"), QStringLiteral("Tolta"),
+                                QStringLiteral("Cambiata")})
+        // main.: with a copy attached (a restore), its own triggers are not the ones meant.
+        exec(db, QStringLiteral("DROP TRIGGER IF EXISTS main.%1%2").arg(table.trigger, kind));
+}
+
+void createTables(const QSqlDatabase& db)
+{
+    for (const QString& statement : kTables)
+        exec(db, Dialect::schemaStatement(Dialect::engineOf(db), statement));
+}
+
+// The positions and the trigrams of every distinct text, from TestiRicerca as it stands.
+void fillTrigrams(const QSqlDatabase& db)
+{
+    exec(db, QStringLiteral("DELETE FROM TrigrammiRicerca"));
+    exec(db, QStringLiteral("DELETE FROM PosizioniTesto"));
+    exec(db, kFillPositions);
+    exec(db, QStringLiteral("INSERT INTO TrigrammiRicerca (Trigramma, Testo) SELECT DISTINCT "
+                            "substr(lower(t.Testo), CAST(p.Posizione AS INTEGER), 3), t.Testo FROM "
+                            "TestiRicerca t JOIN PosizioniTesto p ON p.Posizione <= "
+                            "length(lower(t.Testo)) - 2 WHERE length(lower(t.Testo)) <= %1")
+                 .arg(kLongestWithTrigrams));
+}
+
+const Followed& textsFollowed()
+{
+    return followed().last();
+}
+
+} // namespace
 
 QStringList triggerStatements(RegisterEngine engine)
 {
     QStringList statements;
-    for (const Followed& table : followed()) {
-        const QStringList add = table.add(QStringLiteral("NEW"));
-        const QStringList remove = table.remove(QStringLiteral("OLD"));
-        if (engine == RegisterEngine::PostgreSQL) {
-            const QString function = table.trigger.toLower();
-            statements << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger "
-                                         "LANGUAGE plpgsql AS $$\nBEGIN\n"
-                                         "IF TG_OP <> 'INSERT' THEN\n  %2\nEND IF;\n"
-                                         "IF TG_OP <> 'DELETE' THEN\n  %3\nEND IF;\n"
-                                         "RETURN NULL;\nEND\n$$")
-                              .arg(function, body(remove), body(add));
-            const QString update = table.changedColumns.isEmpty()
-                                       ? QString()
-                                       : QStringLiteral(" OR UPDATE OF ") + table.changedColumns;
-            statements << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE%2 ON %3 FOR "
-                                         "EACH ROW EXECUTE FUNCTION %4()")
-                              .arg(table.trigger, update, table.table, function);
-            continue;
-        }
-        statements << QStringLiteral("CREATE TRIGGER %1Aggiunta AFTER INSERT ON %2 BEGIN\n  %3\nEND")
-                          .arg(table.trigger, table.table, body(add));
-        statements << QStringLiteral("CREATE TRIGGER %1Tolta AFTER DELETE ON %2 BEGIN\n  %3\nEND")
-                          .arg(table.trigger, table.table, body(remove));
-        if (!table.changedColumns.isEmpty())
-            statements << QStringLiteral("CREATE TRIGGER %1Cambiata AFTER UPDATE OF %2 ON %3 "
-                                         "BEGIN\n  %4\n  %5\nEND")
-                              .arg(table.trigger, table.changedColumns, table.table, body(remove),
-                                   body(add));
-    }
+    for (const Followed& table : followed())
+        statements << triggerStatementsOf(table, engine);
     return statements;
 }
 
 void dropTriggers(const QSqlDatabase& db)
 {
-    for (const Followed& table : followed()) {
-        if (Dialect::isPostgres(db)) {
-            exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(table.trigger, table.table));
-            continue;
-        }
-        for (const QString& kind : {QStringLiteral("Aggiunta"), QStringLiteral("Tolta"),
-                                    QStringLiteral("Cambiata")})
-            // main.: with a copy attached (a restore), its own triggers are not the ones meant.
-            exec(db, QStringLiteral("DROP TRIGGER IF EXISTS main.%1%2").arg(table.trigger, kind));
-    }
+    for (const Followed& table : followed())
+        dropTriggersOf(db, table);
+}
+
+void addTrigrams(const QSqlDatabase& db)
+{
+    dropTriggersOf(db, textsFollowed());
+    createTables(db);
+    fillTrigrams(db);
+    for (const QString& statement : triggerStatementsOf(textsFollowed(), Dialect::engineOf(db)))
+        exec(db, statement);
 }
 
 void rebuild(const QSqlDatabase& db)
 {
-    const bool postgres = Dialect::isPostgres(db);
     dropTriggers(db);
-    for (QString statement : kTables) {
-        if (postgres)
-            statement.replace(QStringLiteral("INTEGER"), QStringLiteral("BIGINT"));
-        exec(db, statement);
-    }
+    createTables(db);
     for (const QString& table : names())
         exec(db, QStringLiteral("DELETE FROM %1").arg(table));
     QStringList texts;
@@ -210,6 +297,7 @@ void rebuild(const QSqlDatabase& db)
                  .arg(texts.join(QStringLiteral(" UNION ALL "))));
     exec(db, QStringLiteral("INSERT INTO TestiRicerca (Testo, RIA) SELECT Testo, COUNT(*) FROM "
                             "RicercaRIA GROUP BY Testo"));
+    fillTrigrams(db);
     exec(db, QStringLiteral("INSERT INTO NomiVolontari (CognomeNome, Righe) SELECT CognomeNome, "
                             "COUNT(*) FROM TabellaRIAdettagli WHERE CognomeNome <> '' GROUP BY "
                             "CognomeNome"));

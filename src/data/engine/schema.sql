@@ -125,7 +125,8 @@ CREATE TABLE NomiVolontari (
 ;;
 -- The texts each RIA is found by (its number; its rows' volunteers, towns, localities and
 -- types), with how many of them hold each; and each distinct text with how many RIAs hold it.
--- The search compares the distinct texts, then reads the RIAs of those that hold what was typed.
+-- The search compares the distinct texts that hold a trigram of what was typed (TrigrammiRicerca),
+-- then reads the RIAs of those that hold it.
 CREATE TABLE RicercaRIA (
   Testo TEXT NOT NULL,
   IDria INTEGER NOT NULL,
@@ -140,6 +141,24 @@ CREATE TABLE TestiRicerca (
   Testo TEXT PRIMARY KEY,
   RIA INTEGER NOT NULL
 )
+;;
+-- The trigrams of each distinct text, its ASCII letters in lower case, for the search to read
+-- only the texts that may hold what was typed. Positions 1 to 250, where a text's trigrams start,
+-- for the triggers; a text longer than they reach has no trigrams and is found by its length.
+CREATE TABLE TrigrammiRicerca (
+  Trigramma TEXT NOT NULL,
+  Testo TEXT NOT NULL,
+  PRIMARY KEY (Trigramma, Testo)
+) WITHOUT ROWID
+;;
+CREATE TABLE PosizioniTesto (
+  Posizione INTEGER PRIMARY KEY
+)
+;;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)
+INSERT INTO PosizioniTesto (Posizione) SELECT i FROM n
+;;
+CREATE INDEX TestiLunghi ON TestiRicerca (length(lower(Testo)))
 ;;
 -- The statement pages' data source: the RIAs with their period.
 CREATE VIEW StampaRendiconto AS
@@ -235,4 +254,4 @@ CREATE INDEX InviiPerPeriodo ON TabellaInvii (RendID, InvioID)
 ;;
 CREATE INDEX InviiPerPdf ON TabellaInvii (ShaPdf)
 ;;
-PRAGMA user_version = 7
+PRAGMA user_version = 8

@@ -2,6 +2,7 @@
 
 #include "data/values/DateText.h"
 #include "data/engine/Dialect.h"
+#include "data/engine/SearchTables.h"
 #include "data/engine/Sql.h"
 
 #include <QJsonArray>
@@ -11,6 +12,9 @@
 namespace brevandia::RiaSearch {
 
 namespace {
+
+// How far the texts of one trigram are counted when choosing the rarest to read.
+constexpr int kTrigramCountBound = 5000;
 
 // A LIKE pattern for LOWER(text) that every text holding the folded words in their order
 // matches: a letter beyond ASCII stands as "any one character", since LOWER folds only ASCII
@@ -46,6 +50,69 @@ bool holdsInOrder(const QString& text, const QStringList& words)
     return true;
 }
 
+// The trigrams of the words that TrigrammiRicerca can answer: three characters in a row of one
+// word, each an ASCII character, as the register keeps them (SQL lowers ASCII letters alone; a
+// folded word's ASCII letters are small already). Another letter may stand in a stored text as
+// any of its capitals or small forms, so the trigrams holding one are left to the comparison.
+QStringList asciiTrigrams(const QStringList& words)
+{
+    QStringList trigrams;
+    for (const QString& word : words) {
+        const QList<uint> letters = word.toUcs4();
+        for (qsizetype at = 0; at + 3 <= letters.size(); ++at) {
+            if (letters[at] >= 128 || letters[at + 1] >= 128 || letters[at + 2] >= 128)
+                continue;
+            QString trigram; // ASCII characters: one UTF-16 unit each
+            for (qsizetype k = at; k < at + 3; ++k)
+                trigram += QChar(char16_t(letters[k]));
+            if (!trigrams.contains(trigram))
+                trigrams << trigram;
+        }
+    }
+    return trigrams;
+}
+
+// The distinct texts (Testo, RIA) that may hold the folded words: LOWER(Testo) LIKE `pattern`,
+// read from the texts that hold the rarest of the words' trigrams (and the texts too long to
+// have trigrams, by their length) when the words have one, else from every text.
+QSqlQuery candidateTexts(const QSqlDatabase& db, const QStringList& words, const QString& pattern)
+{
+    const QStringList trigrams = asciiTrigrams(words);
+    if (trigrams.isEmpty())
+        return exec(db,
+                    QStringLiteral("SELECT Testo, RIA FROM TestiRicerca WHERE LOWER(Testo) LIKE ? "
+                                   "ESCAPE '\\'"),
+                    {pattern});
+    // Each trigram's texts counted up to a bound: the rarest is read, the others need not be
+    // counted past it.
+    QString rarest;
+    qint64 fewest = 0;
+    for (const QString& trigram : trigrams) {
+        const qint64 bound = rarest.isEmpty() ? kTrigramCountBound : fewest;
+        const qint64 count =
+            scalar(db,
+                   QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM TrigrammiRicerca WHERE "
+                                  "Trigramma = ? LIMIT %1) g")
+                       .arg(bound),
+                   {trigram})
+                .toLongLong();
+        if (rarest.isEmpty() || count < fewest) {
+            rarest = trigram;
+            fewest = count;
+        }
+        if (fewest == 0)
+            break;
+    }
+    return exec(db,
+                QStringLiteral("SELECT t.Testo, t.RIA FROM TrigrammiRicerca g JOIN TestiRicerca t "
+                               "ON t.Testo = g.Testo WHERE g.Trigramma = ? AND LOWER(t.Testo) "
+                               "LIKE ? ESCAPE '\\' UNION ALL SELECT Testo, RIA FROM TestiRicerca "
+                               "WHERE length(lower(Testo)) > %1 AND LOWER(Testo) LIKE ? ESCAPE "
+                               "'\\'")
+                    .arg(SearchTables::kLongestWithTrigrams),
+                {rarest, pattern, pattern});
+}
+
 } // namespace
 
 QList<FoundRia> find(const QSqlDatabase& db, const QString& typed)
@@ -54,13 +121,11 @@ QList<FoundRia> find(const QSqlDatabase& db, const QString& typed)
     if (text.isEmpty())
         return {};
     // Case is set aside by folding every letter, accented capitals too ("CANTÙ" is "cantù"),
-    // which SQL's LOWER does not do; the distinct texts are few, so they are compared here.
+    // which SQL's LOWER does not do: the texts that may hold the words are read by their
+    // trigrams, then compared here.
     const QString folded = text.toCaseFolded();
     const QStringList words = folded.split(QChar(' '));
-    QSqlQuery candidates = exec(db,
-                                QStringLiteral("SELECT Testo, RIA FROM TestiRicerca WHERE "
-                                               "LOWER(Testo) LIKE ? ESCAPE '\\'"),
-                                {widerPattern(folded)});
+    QSqlQuery candidates = candidateTexts(db, words, widerPattern(folded));
     QJsonArray texts;
     double holding = 0; // RIAs holding one of the texts, counted once for each
     while (candidates.next()) {
