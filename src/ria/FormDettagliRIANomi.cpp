@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QStandardItemModel>
 
+#include <functional>
+
 namespace brevandia {
 
 namespace {
@@ -33,25 +35,42 @@ QStandardItem* proposal(const QString& shown, const QString& name,
     return item;
 }
 
+// A completer that lets the window fill its list for the text typed before it filters it.
+class AskingCompleter final : public QCompleter
+{
+public:
+    using QCompleter::QCompleter;
+    std::function<void(const QString&)> beforeFiltering;
+
+    QStringList splitPath(const QString& path) const override
+    {
+        if (beforeFiltering)
+            beforeFiltering(path);
+        return QCompleter::splitPath(path);
+    }
+};
+
 } // namespace
 
 void FormDettagliRIA::setUpNameCompletion()
 {
     const QSqlDatabase db = database();
-    people_ = VolunteerRegister::current(db);
     // An association that keeps no register of volunteers is offered the names its rows
-    // spell; one that keeps it, the people enrolled. A name typed in another case or with
-    // other blanks becomes the register's spelling, else the rows'.
+    // spell; one that keeps it, the people enrolled whose name holds what was typed, asked of
+    // the register as the user types. A name typed in another case or with other blanks
+    // becomes the register's spelling, else the rows'.
+    keepsRegister_ = VolunteerRegister::any(db);
     const QStringList spelled = VolunteerNames::all(db);
     volunteerNames_.clear();
     if (!nameModel_) {
         nameModel_ = new QStandardItemModel(this);
-        auto* completer = new QCompleter(nameModel_, this);
+        auto* completer = new AskingCompleter(nameModel_, this);
         completer->setCaseSensitivity(Qt::CaseInsensitive);
         // A first name typed finds "Rossi Mario" as well as the surname does.
         completer->setFilterMode(Qt::MatchContains);
         completer->setCompletionMode(QCompleter::PopupCompletion);
         completer->setCompletionRole(kNameRole);
+        completer->beforeFiltering = [this](const QString& typed) { offerPeopleFor(typed); };
         ui_->Text_CognomeNome->setCompleter(completer);
         completer->popup()->installEventFilter(this);
         connect(ui_->Text_CognomeNome, &QLineEdit::editingFinished, this, [this] {
@@ -73,25 +92,33 @@ void FormDettagliRIA::setUpNameCompletion()
         });
     }
     nameModel_->clear();
-    const QHash<qint64, QString> labels = NameLinks::personLabels(people_);
+    offeredFor_.reset();
     QSet<QString> named;
-    for (const Volunteer& volunteer : std::as_const(people_)) {
-        const QString name = volunteer.displayName().simplified();
-        nameModel_->appendRow(
-            proposal(labels.value(volunteer.person), name, volunteer.person));
-        if (!named.contains(volunteerKey(name))) {
-            named.insert(volunteerKey(name));
-            volunteerNames_ << name;
-        }
-    }
     for (const QString& name : spelled) {
         if (named.contains(volunteerKey(name)))
             continue;
         named.insert(volunteerKey(name));
         volunteerNames_ << name;
-        if (people_.isEmpty())
+        if (!keepsRegister_)
             nameModel_->appendRow(proposal(name, name));
     }
+}
+
+void FormDettagliRIA::offerPeopleFor(const QString& typed)
+{
+    if (!keepsRegister_ || !nameModel_ || offeredFor_ == typed)
+        return;
+    offeredFor_ = typed;
+    const QList<Volunteer> people = typed.simplified().isEmpty()
+                                        ? QList<Volunteer>()
+                                        : VolunteerRegister::nameContaining(database(), typed);
+    // The people who share a name all hold what was typed, or none does: the hint that tells
+    // them apart is the one the whole register would give.
+    const QHash<qint64, QString> labels = NameLinks::personLabels(people);
+    nameModel_->clear();
+    for (const Volunteer& volunteer : people)
+        nameModel_->appendRow(proposal(labels.value(volunteer.person),
+                                       volunteer.displayName().simplified(), volunteer.person));
 }
 
 void FormDettagliRIA::rememberName(const QString& name)
@@ -104,7 +131,7 @@ void FormDettagliRIA::rememberName(const QString& name)
             return;
     volunteerNames_ << name.simplified();
     // With a register of volunteers, the list offers the people enrolled only.
-    if (people_.isEmpty())
+    if (!keepsRegister_)
         nameModel_->appendRow(proposal(name.simplified(), name.simplified()));
 }
 
@@ -113,6 +140,13 @@ QString FormDettagliRIA::nameAsOnRecord(const QString& typed) const
     // An emptied box keeps the stored name on a modify: it stays empty here.
     if (typed.simplified().isEmpty())
         return typed;
+    // The register's spelling first: the first person, by surname and name, of that name.
+    if (keepsRegister_) {
+        const QString key = volunteerKey(typed);
+        for (const Volunteer& volunteer : VolunteerRegister::matchingName(database(), typed))
+            if (volunteerKey(volunteer.displayName()) == key)
+                return volunteer.displayName().simplified();
+    }
     return VolunteerNames::spelledAsOnRecord(volunteerNames_, typed);
 }
 

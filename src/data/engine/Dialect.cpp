@@ -110,7 +110,8 @@ QStringList schemaStatements(RegisterEngine engine)
     statements = statements.mid(0, statements.size() - 1) +
                  SearchTables::triggerStatements(engine) +
                  JournalTables::triggerStatements(engine) +
-                 VolunteerTriggers::statements(engine) + statements.mid(statements.size() - 1);
+                 VolunteerTriggers::statements(engine) +
+                 VolunteerTriggers::currentStatements(engine) + statements.mid(statements.size() - 1);
     return statements;
 }
 

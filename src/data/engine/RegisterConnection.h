@@ -48,6 +48,6 @@ private:
 };
 
 // The schema version this build reads and writes (SQLite: PRAGMA user_version).
-constexpr int kSchemaVersion = 7;
+constexpr int kSchemaVersion = 8;
 
 } // namespace brevandia

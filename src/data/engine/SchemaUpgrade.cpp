@@ -112,6 +112,13 @@ void toVersion7(const QSqlDatabase& db)
         }
 }
 
+// Version 8: each person's latest entry of the register of volunteers, kept by a trigger, so
+// that the windows read the people without folding every entry; filled from the entries.
+void toVersion8Volunteers(const QSqlDatabase& db)
+{
+    VolunteerTriggers::rebuildCurrent(db);
+}
+
 } // namespace
 
 void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& path)
@@ -131,6 +138,8 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion6(db);
     if (fromVersion < 7)
         toVersion7(db);
+    if (fromVersion < 8)
+        toVersion8Volunteers(db);
     Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();
 }

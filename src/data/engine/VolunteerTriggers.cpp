@@ -3,11 +3,26 @@
 #include "data/engine/Dialect.h"
 #include "data/engine/Sql.h"
 
+#include <QRegularExpression>
+
 namespace brevandia::VolunteerTriggers {
 
 namespace {
 
 const QString kFunction = QStringLiteral("volontari_solo_aggiunte");
+const QString kCurrentFunction = QStringLiteral("volontari_attuali_dopo_voce");
+
+// The person's row in VolontariAttuali set to the entry just written, unless a later entry of
+// theirs is there already (entries copied out of order).
+QString currentUpsert()
+{
+    return QStringLiteral("INSERT INTO VolontariAttuali (IDvolontario, UltimaVoce, ChiaveNome) "
+                          "VALUES (NEW.IDvolontario, NEW.ID, %1) "
+                          "ON CONFLICT (IDvolontario) DO UPDATE SET UltimaVoce = "
+                          "excluded.UltimaVoce, ChiaveNome = excluded.ChiaveNome "
+                          "WHERE excluded.UltimaVoce > VolontariAttuali.UltimaVoce;")
+        .arg(nameKeyExpression(QStringLiteral("NEW.Cognome || NEW.Nome")));
+}
 
 } // namespace
 
@@ -46,6 +61,57 @@ void drop(const QSqlDatabase& db)
     }
     exec(db, QStringLiteral("DROP TRIGGER IF EXISTS main.VolontariNonModificabili"));
     exec(db, QStringLiteral("DROP TRIGGER IF EXISTS main.VolontariNonEliminabili"));
+}
+
+const QString& currentTable()
+{
+    static const QString name = QStringLiteral("VolontariAttuali");
+    return name;
+}
+
+QString nameKeyExpression(const QString& cognomeNome)
+{
+    return QStringLiteral("lower(replace(%1, ' ', ''))").arg(cognomeNome);
+}
+
+QStringList currentStatements(RegisterEngine engine)
+{
+    if (engine == RegisterEngine::PostgreSQL)
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
+                               "AS $$\nBEGIN\n  %2\n  RETURN NULL;\nEND\n$$")
+                    .arg(kCurrentFunction, currentUpsert()),
+                QStringLiteral("CREATE TRIGGER VolontariAttualiDopoVoce AFTER INSERT ON "
+                               "TabellaVolontari FOR EACH ROW EXECUTE FUNCTION %1()")
+                    .arg(kCurrentFunction)};
+    return {QStringLiteral("CREATE TRIGGER VolontariAttualiDopoVoce AFTER INSERT ON "
+                           "TabellaVolontari BEGIN %1 END")
+                .arg(currentUpsert())};
+}
+
+void rebuildCurrent(const QSqlDatabase& db)
+{
+    const RegisterEngine engine = Dialect::engineOf(db);
+    static const QRegularExpression create(QStringLiteral("\\bCREATE (TABLE|INDEX) "));
+    for (QString statement : Dialect::schemaStatements(engine)) {
+        if (!statement.contains(QStringLiteral(" VolontariAttuali")) ||
+            statement.contains(QStringLiteral("TRIGGER")) ||
+            statement.contains(QStringLiteral("FUNCTION")))
+            continue;
+        statement.replace(create, QStringLiteral("CREATE \\1 IF NOT EXISTS "));
+        exec(db, statement);
+    }
+    if (engine == RegisterEngine::PostgreSQL)
+        exec(db, QStringLiteral("DROP TRIGGER IF EXISTS VolontariAttualiDopoVoce ON TabellaVolontari"));
+    else
+        exec(db, QStringLiteral("DROP TRIGGER IF EXISTS main.VolontariAttualiDopoVoce"));
+    exec(db, QStringLiteral("DELETE FROM VolontariAttuali"));
+    exec(db, QStringLiteral("INSERT INTO VolontariAttuali (IDvolontario, UltimaVoce, ChiaveNome) "
+                            "SELECT v.IDvolontario, v.ID, %1 FROM TabellaVolontari v "
+                            "WHERE v.ID IN (SELECT MAX(ID) FROM TabellaVolontari GROUP BY "
+                            "IDvolontario)")
+                 .arg(nameKeyExpression(QStringLiteral("v.Cognome || v.Nome"))));
+    for (const QString& statement : currentStatements(engine))
+        exec(db, statement);
 }
 
 } // namespace brevandia::VolunteerTriggers

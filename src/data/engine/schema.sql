@@ -177,6 +177,17 @@ CREATE TABLE TabellaVolontari (
 -- A person's latest entry.
 CREATE INDEX VolontariPerPersona ON TabellaVolontari (IDvolontario, ID)
 ;;
+-- Kept by a trigger (VolunteerTriggers.cpp), never written directly: each person of the register
+-- of volunteers with their latest entry, and their surname and name as one key without blanks,
+-- in small letters, that the details window finds a typed name by.
+CREATE TABLE VolontariAttuali (
+  IDvolontario INTEGER PRIMARY KEY,
+  UltimaVoce INTEGER NOT NULL,
+  ChiaveNome TEXT NOT NULL
+)
+;;
+CREATE INDEX VolontariAttualiPerNome ON VolontariAttuali (ChiaveNome)
+;;
 -- The rows of a RIA that name a person of the register of volunteers.
 CREATE INDEX DettagliPerVolontario ON TabellaRIAdettagli (IDvolontario)
 ;;
@@ -235,4 +246,4 @@ CREATE INDEX InviiPerPeriodo ON TabellaInvii (RendID, InvioID)
 ;;
 CREATE INDEX InviiPerPdf ON TabellaInvii (ShaPdf)
 ;;
-PRAGMA user_version = 7
+PRAGMA user_version = 8

@@ -86,6 +86,12 @@ qint64 endService(const QSqlDatabase& db, qint64 person, const QDate& ended, con
                   std::optional<qint64> latestAsLoaded = std::nullopt); // returns the entry id
 
 QList<Volunteer> current(const QSqlDatabase& db); // every person, by surname and name
+// Whether the register holds anyone.
+bool any(const QSqlDatabase& db);
+// The people whose "Cognome Nome" may contain `typed` without regard to case and blanks, by
+// surname and name: every one that does, and perhaps some that do not (a name typed with
+// letters beyond ASCII reads everyone), for the caller to compare as it shows them.
+QList<Volunteer> nameContaining(const QSqlDatabase& db, const QString& typed);
 std::optional<Volunteer> find(const QSqlDatabase& db, qint64 person);
 QList<VolunteerEntry> entries(const QSqlDatabase& db); // every entry, by ID
 // The people whose "Cognome Nome" is `cognomeNome` without regard to case and blanks.
