@@ -12,18 +12,33 @@ namespace {
 const QString kFunction = QStringLiteral("volontari_solo_aggiunte");
 const QString kCurrentFunction = QStringLiteral("volontari_attuali_dopo_voce");
 
+const QString& currentColumns()
+{
+    static const QString columns = QStringLiteral(
+        "IDvolontario, UltimaVoce, ChiaveNome, Occasionale, Cessato, OrdineCognome, OrdineNome");
+    return columns;
+}
+
+// The values of VolontariAttuali's columns for the entry `v`.
+QString currentValues(const QString& v)
+{
+    return QStringLiteral("%1.IDvolontario, %1.ID, %2, %1.Occasionale, CASE WHEN %1.DataFine IS "
+                          "NULL THEN 0 ELSE 1 END, lower(%1.Cognome), lower(%1.Nome)")
+        .arg(v, nameKeyExpression(v + QStringLiteral(".Cognome || ") + v + QStringLiteral(".Nome")));
+}
+
 // The person's row in VolontariAttuali set to the entry just written, unless a later entry of
 // theirs is there already (entries copied out of order).
 QString currentUpsert()
 {
-    return QStringLiteral("INSERT INTO VolontariAttuali (IDvolontario, UltimaVoce, ChiaveNome) "
-                          "VALUES (NEW.IDvolontario, NEW.ID, %1) "
+    return QStringLiteral("INSERT INTO VolontariAttuali (%1) VALUES (%2) "
                           "ON CONFLICT (IDvolontario) DO UPDATE SET UltimaVoce = "
-                          "excluded.UltimaVoce, ChiaveNome = excluded.ChiaveNome "
+                          "excluded.UltimaVoce, ChiaveNome = excluded.ChiaveNome, Occasionale = "
+                          "excluded.Occasionale, Cessato = excluded.Cessato, OrdineCognome = "
+                          "excluded.OrdineCognome, OrdineNome = excluded.OrdineNome "
                           "WHERE excluded.UltimaVoce > VolontariAttuali.UltimaVoce;")
-        .arg(nameKeyExpression(QStringLiteral("NEW.Cognome || NEW.Nome")));
+        .arg(currentColumns(), currentValues(QStringLiteral("NEW")));
 }
-
 } // namespace
 
 QString refusal()
@@ -105,11 +120,10 @@ void rebuildCurrent(const QSqlDatabase& db)
     else
         exec(db, QStringLiteral("DROP TRIGGER IF EXISTS main.VolontariAttualiDopoVoce"));
     exec(db, QStringLiteral("DELETE FROM VolontariAttuali"));
-    exec(db, QStringLiteral("INSERT INTO VolontariAttuali (IDvolontario, UltimaVoce, ChiaveNome) "
-                            "SELECT v.IDvolontario, v.ID, %1 FROM TabellaVolontari v "
+    exec(db, QStringLiteral("INSERT INTO VolontariAttuali (%1) SELECT %2 FROM TabellaVolontari v "
                             "WHERE v.ID IN (SELECT MAX(ID) FROM TabellaVolontari GROUP BY "
                             "IDvolontario)")
-                 .arg(nameKeyExpression(QStringLiteral("v.Cognome || v.Nome"))));
+                 .arg(currentColumns(), currentValues(QStringLiteral("v"))));
     for (const QString& statement : currentStatements(engine))
         exec(db, statement);
 }

@@ -55,7 +55,8 @@ const Rule kRules[] = {
      "TabellaVolontari GROUP BY IDvolontario) u LEFT JOIN VolontariAttuali a ON a.IDvolontario = "
      "u.IDvolontario LEFT JOIN TabellaVolontari v ON v.ID = a.UltimaVoce WHERE a.UltimaVoce IS "
      "NULL OR a.UltimaVoce <> u.Ultima OR a.ChiaveNome <> lower(replace(v.Cognome || v.Nome, ' ', "
-     "'')) UNION ALL SELECT 'volontario ' || a.IDvolontario FROM VolontariAttuali a WHERE NOT "
+     "'')) OR a.Occasionale <> v.Occasionale OR a.Cessato <> CASE WHEN v.DataFine IS NULL THEN 0 "
+     "ELSE 1 END OR a.OrdineCognome <> lower(v.Cognome) OR a.OrdineNome <> lower(v.Nome) UNION ALL SELECT 'volontario ' || a.IDvolontario FROM VolontariAttuali a WHERE NOT "
      "EXISTS (SELECT 1 FROM TabellaVolontari v WHERE v.IDvolontario = a.IDvolontario)"},
 };
 

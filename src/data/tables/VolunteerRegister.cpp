@@ -404,6 +404,54 @@ QList<Volunteer> current(const QSqlDatabase& db)
     return latestOf(db, QString());
 }
 
+VolunteerCounts counts(const QSqlDatabase& db)
+{
+    QSqlQuery query = exec(db, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Occasionale), 0), "
+                                              "COALESCE(SUM(Cessato), 0) FROM VolontariAttuali"));
+    VolunteerCounts counted;
+    if (query.next()) {
+        counted.occasional = query.value(1).toInt();
+        counted.regular = query.value(0).toInt() - counted.occasional;
+        counted.ended = query.value(2).toInt();
+    }
+    return counted;
+}
+
+QList<Volunteer> listed(const QSqlDatabase& db, int first, int count)
+{
+    static const QString columns = [] {
+        QStringList prefixed;
+        for (const QString& column : kColumns.split(QStringLiteral(", ")))
+            prefixed << QStringLiteral("v.") + column;
+        return prefixed.join(QStringLiteral(", "));
+    }();
+    QSqlQuery query = exec(db,
+                           QStringLiteral("SELECT %1 FROM VolontariAttuali a JOIN TabellaVolontari "
+                                          "v ON v.ID = a.UltimaVoce ORDER BY a.Occasionale, "
+                                          "a.OrdineCognome, a.OrdineNome, a.IDvolontario "
+                                          "LIMIT ? OFFSET ?")
+                               .arg(columns),
+                           {std::max(count, 0), std::max(first, 0)});
+    QList<Volunteer> people;
+    while (query.next())
+        people << volunteerOf(entryOf(query, false));
+    return people;
+}
+
+std::optional<int> listedAt(const QSqlDatabase& db, qint64 person)
+{
+    QSqlQuery query = exec(
+        db,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM VolontariAttuali a WHERE (a.Occasionale, "
+                       "a.OrdineCognome, a.OrdineNome, a.IDvolontario) < (p.Occasionale, "
+                       "p.OrdineCognome, p.OrdineNome, p.IDvolontario)) FROM VolontariAttuali p "
+                       "WHERE p.IDvolontario = ?"),
+        {person});
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toInt();
+}
+
 bool any(const QSqlDatabase& db)
 {
     QSqlQuery query = exec(db, QStringLiteral("SELECT 1 FROM VolontariAttuali LIMIT 1"));
