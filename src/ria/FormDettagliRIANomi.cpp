@@ -5,6 +5,7 @@
 #include "data/readers/NameLinks.h"
 #include "data/readers/SummaryTables.h"
 #include "data/readers/VolunteerNames.h"
+#include "platform/Failure.h"
 #include "ui_FormDettagliRIA.h"
 
 #include <QAbstractButton>
@@ -75,9 +76,14 @@ void FormDettagliRIA::setUpNameCompletion()
         completer->popup()->installEventFilter(this);
         connect(ui_->Text_CognomeNome, &QLineEdit::editingFinished, this, [this] {
             const QString typed = ui_->Text_CognomeNome->text();
-            const QString onRecord = nameAsOnRecord(typed);
-            if (onRecord != typed)
-                ui_->Text_CognomeNome->setText(onRecord);
+            // A register that cannot be read now leaves the name as typed: the row's own
+            // write reads it again and tells what went wrong.
+            try {
+                const QString onRecord = nameAsOnRecord(typed);
+                if (onRecord != typed)
+                    ui_->Text_CognomeNome->setText(onRecord);
+            } catch (const Failure&) {
+            }
         });
         // A person picked from the list is the one meant, also among people sharing a name;
         // typing another name forgets the pick.
@@ -109,9 +115,15 @@ void FormDettagliRIA::offerPeopleFor(const QString& typed)
     if (!keepsRegister_ || !nameModel_ || offeredFor_ == typed)
         return;
     offeredFor_ = typed;
-    const QList<Volunteer> people = typed.simplified().isEmpty()
-                                        ? QList<Volunteer>()
-                                        : VolunteerRegister::nameContaining(database(), typed);
+    QList<Volunteer> people;
+    // Asked inside the completer: a register that cannot be read now offers no one, and is
+    // asked again at the next letter; the row's own write tells what went wrong.
+    try {
+        if (!typed.simplified().isEmpty())
+            people = VolunteerRegister::nameContaining(database(), typed);
+    } catch (const Failure&) {
+        offeredFor_.reset();
+    }
     // The people who share a name all hold what was typed, or none does: the hint that tells
     // them apart is the one the whole register would give.
     const QHash<qint64, QString> labels = NameLinks::personLabels(people);
