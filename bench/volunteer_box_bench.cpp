@@ -3,12 +3,14 @@
 // a name completed, and a row added with its checks (the person on the RIA's date, the days of
 // service). The two registers are timed in turn, so that a busy moment of the machine weighs
 // on both alike; the medians are printed with their ratio.
-// Usage: volunteer_box_bench [--repeats N] [--rows N]
+// The goal: the window opened and a name completed on 5,000 volunteers and two million detail
+// rows within 1.2 times the same on 50. Usage: volunteer_box_bench [--repeats N] [--rows N]
 #include "data/engine/Sql.h"
 #include "data/tables/VolunteerRegister.h"
 #include "data/values/FiscalCode.h"
 #include "ria/FormDettagliRIA.h"
 #include "support/TestFolder.h"
+#include "VolunteerBenchRows.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QTextStream>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,17 +76,11 @@ void fill(Register& reg, int rows)
         db, "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA, TotOreRIA) "
             "VALUES ('2026', 1, '1', '2026-03-05', 8)",
         "IDria", {});
-    for (int i = 0; i < rows; ++i) {
-        const QDate day = QDate(2016, 1, 1).addDays(i % 3650);
-        exec(db,
-             "INSERT INTO TabellaRIAdettagli (IDria, TrimID, DataAgg, NumeroRIA, CognomeNome, "
-             "DataIniz, OraIniz, DataFine, OraFine, TotaleOre, Rimborso, IDvolontario) "
-             "VALUES (?, ?, ?, '1', ?, ?, '08:00', ?, '14:00', '06.00', 4000, ?)",
-             {100000 + i % 4000, period, day.toString(Qt::ISODate),
-              surnameOf(i % 50) + QStringLiteral(" Nome%1").arg((i % 50) % 97),
-              day.toString("dd/MM/yyyy"), day.toString("dd/MM/yyyy"), i % 50 + 1});
-    }
     transaction.commit();
+    QStringList names;
+    for (int i = 0; i < 50; ++i)
+        names << surnameOf(i) + QStringLiteral(" Nome%1").arg(i % 97);
+    bench::writeDetailRows(db, 100000, period, rows, names, true);
     reg.ria = {ria, period, QStringLiteral("1"), QStringLiteral("05/03/2026")};
 }
 
@@ -144,7 +141,7 @@ int main(int argc, char* argv[])
         return at >= 0 && at + 1 < args.size() ? std::max(1, args[at + 1].toInt()) : fallback;
     };
     const int repeats = option(QStringLiteral("--repeats"), 15);
-    const int rows = option(QStringLiteral("--rows"), 200000);
+    const int rows = option(QStringLiteral("--rows"), 2000000);
 
     std::vector<Register> registers;
     for (const int people : {50, 5000}) {
@@ -183,5 +180,20 @@ int main(int argc, char* argv[])
     line("window opened", &Times::open);
     line("name completed", &Times::complete);
     line("row added with its checks", &Times::add);
+
+    out << Qt::endl
+        << QStringLiteral("goal, %1 detail rows: 5000 volunteers within 1.2x of 50").arg(rows)
+        << Qt::endl;
+    const auto goal = [&](const QString& what, const std::function<double(const Times&)>& of) {
+        bench::goalLine(out, what, of(times[0]), of(times[1]));
+    };
+    goal(QStringLiteral("window opened"), [](const Times& t) { return medianMs(t.open); });
+    goal(QStringLiteral("name completed"), [](const Times& t) { return medianMs(t.complete); });
+    goal(QStringLiteral("opened and a name completed"), [](const Times& t) {
+        QList<double> both;
+        for (qsizetype i = 0; i < t.open.size(); ++i)
+            both << t.open[i] + t.complete[i];
+        return medianMs(both);
+    });
     return 0;
 }

@@ -2,11 +2,14 @@
 // what the window and the printout do with them: the window shown and its list filled, the
 // current state read, the chain checked, the printout's pages laid out. The two registers are
 // timed in turn, so that a busy moment of the machine weighs on both alike; the medians are
-// printed with their ratio. Usage: volunteers_bench [--repeats N]
+// printed with their ratio. Both registers hold the same detail rows (two million unless told),
+// naming the first 50 people. The goal: the window opened and its list filled on 5,000
+// volunteers within 1.2 times the same on 50. Usage: volunteers_bench [--repeats N] [--rows N]
 #include "data/engine/Sql.h"
 #include "data/tables/VolunteerRegister.h"
 #include "data/values/FiscalCode.h"
 #include "support/TestFolder.h"
+#include "VolunteerBenchRows.h"
 #include "volunteers/FormVolontari.h"
 #include "volunteers/VolunteerRegisterPages.h"
 
@@ -77,6 +80,9 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--repeats")); at >= 0 && at + 1 < args.size())
         repeats = std::max(1, args[at + 1].toInt());
+    int rows = 2000000;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--rows")); at >= 0 && at + 1 < args.size())
+        rows = std::max(1, args[at + 1].toInt());
 
     std::vector<Register> registers;
     for (const int people : {50, 5000}) {
@@ -84,7 +90,17 @@ int main(int argc, char* argv[])
         QElapsedTimer filling;
         filling.start();
         enrol(r.folder->db(), people);
-        out << people << " volontari iscritti in " << filling.elapsed() << " ms" << Qt::endl;
+        const qint64 period = insertReturningKey(
+            r.folder->db(),
+            "INSERT INTO TabellaRend (Anno, TrimID, Periodo, DataAgg, Descrizione, NumMesi) "
+            "VALUES ('2026', 1, '1 Trimestre', '2026-01-10', '', 3)",
+            "RendID", {});
+        QStringList names;
+        for (int i = 0; i < 50; ++i)
+            names << QStringLiteral("Cognome%1 Nome%2").arg(i, 5, 10, QChar('0')).arg(i % 97);
+        bench::writeDetailRows(r.folder->db(), 100000, period, rows, names, true);
+        out << people << " volontari iscritti e " << rows << " righe di dettaglio in "
+            << filling.elapsed() << " ms" << Qt::endl;
         registers.push_back(std::move(r));
     }
 
@@ -114,6 +130,7 @@ int main(int argc, char* argv[])
                                          .arg(QStringLiteral("5000"), 10)
                                          .arg(QStringLiteral("rapporto"), 10)
         << Qt::endl;
+    std::pair<double, double> window{0, 0};
     for (const auto& [name, step] : steps) {
         QList<double> times[2];
         for (int i = 0; i < repeats; ++i)
@@ -124,6 +141,8 @@ int main(int argc, char* argv[])
                 times[r] << timer.nsecsElapsed() / 1e6;
             }
         const double small = medianMs(times[0]), large = medianMs(times[1]);
+        if (window.first == 0)
+            window = {small, large};
         out << QStringLiteral("%1 %2 %3 %4")
                    .arg(name, -28)
                    .arg(small, 10, 'f', 2)
@@ -131,5 +150,10 @@ int main(int argc, char* argv[])
                    .arg(small > 0 ? large / small : 0, 10, 'f', 2)
             << Qt::endl;
     }
+    out << Qt::endl
+        << QStringLiteral("obiettivo, %1 righe di dettaglio: 5000 volontari entro 1,2 volte 50")
+               .arg(rows)
+        << Qt::endl;
+    bench::goalLine(out, QStringLiteral("finestra aperta e elenco"), window.first, window.second);
     return 0;
 }

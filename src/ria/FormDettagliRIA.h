@@ -123,8 +123,12 @@ private:
     QHash<const QObject*, QString> teamValueOnEntry_;
     QStringList volunteerNames_;
     QStandardItemModel* nameModel_ = nullptr;
-    // The register of volunteers as the box offers it; empty for an association that keeps none.
-    QList<Volunteer> people_;
+    // Whether the association keeps a register of volunteers: the box then offers its people.
+    bool keepsRegister_ = false;
+    // The text the list of people was last filled for.
+    std::optional<QString> offeredFor_;
+    // Fills the list with the register's people whose name holds `typed`.
+    void offerPeopleFor(const QString& typed);
     // The person picked from the list, or of the row clicked, while the box holds their name.
     std::optional<qint64> pickedPerson_;
 };

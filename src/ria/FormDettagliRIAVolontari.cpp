@@ -30,15 +30,11 @@ FormDettagliRIA::confirmVolunteer(const QString& name, const std::optional<QDate
     if (key.isEmpty())
         return std::optional<qint64>();
     // Read now: another window may have enrolled someone since this one opened.
-    const QList<Volunteer> people = VolunteerRegister::current(database());
     // An association that keeps no register of volunteers is asked nothing: its rows name
     // people as typed, as they always did.
-    if (people.isEmpty())
+    if (!VolunteerRegister::any(database()))
         return std::optional<qint64>();
-    QList<Volunteer> matches;
-    for (const Volunteer& volunteer : people)
-        if (VolunteerRegister::nameKey(volunteer.displayName()) == key)
-            matches << volunteer;
+    const QList<Volunteer> matches = VolunteerRegister::matchingName(database(), name);
     const auto serving = [&](const Volunteer& volunteer) {
         return !riaDate || volunteer.servingOn(*riaDate);
     };

@@ -163,18 +163,16 @@ void FormVolontari::load()
 
 void FormVolontari::showVolunteers()
 {
-    const QList<Volunteer> people = VolunteerRegister::current(db());
-    int occasional = 0, ended = 0;
-    for (const Volunteer& v : people) {
-        occasional += v.facts.occasional ? 1 : 0;
-        ended += v.facts.serviceEnded.isValid() ? 1 : 0;
-    }
+    const VolunteerRegister::VolunteerCounts counted = VolunteerRegister::counts(db());
     QTableView& grid = *ui_->Grid_Volontari;
     {
         const QSignalBlocker quiet(grid.selectionModel());
-        list_->setVolunteers(people);
-        const int chosenRow = shown_ ? list_->rowOf(shown_->person) : -1;
-        if (chosenRow >= 0) {
+        list_->setSource(counted.regular + counted.occasional, [this](int first, int count) {
+            return VolunteerRegister::listed(db(), first, count);
+        });
+        const int chosenRow =
+            shown_ ? VolunteerRegister::listedAt(db(), shown_->person).value_or(-1) : -1;
+        if (chosenRow >= 0 && chosenRow < list_->rowCount()) {
             grid.selectionModel()->setCurrentIndex(list_->index(chosenRow, 0),
                                                    QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
@@ -185,9 +183,9 @@ void FormVolontari::showVolunteers()
     }
     ui_->Label_Conteggio->setText(
         QStringLiteral("Volontari non occasionali: %1; occasionali: %2; con il servizio cessato: %3.")
-            .arg(people.size() - occasional)
-            .arg(occasional)
-            .arg(ended));
+            .arg(counted.regular)
+            .arg(counted.occasional)
+            .arg(counted.ended));
 }
 
 void FormVolontari::Grid_Volontari_RowChosen(int row)

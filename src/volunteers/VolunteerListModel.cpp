@@ -1,6 +1,7 @@
 #include "volunteers/VolunteerListModel.h"
 
 #include "data/values/DateText.h"
+#include "platform/Failure.h"
 
 #include <algorithm>
 
@@ -55,26 +56,40 @@ QString VolunteerListModel::heading(int column)
     return headings.value(column);
 }
 
-void VolunteerListModel::setVolunteers(QList<Volunteer> people)
+void VolunteerListModel::setSource(int rows, Pages pages)
 {
-    std::stable_partition(people.begin(), people.end(),
-                          [](const Volunteer& v) { return !v.facts.occasional; });
     beginResetModel();
-    people_ = std::move(people);
+    rows_ = std::max(rows, 0);
+    pages_ = std::move(pages);
+    read_.clear();
     endResetModel();
 }
 
-int VolunteerListModel::rowOf(qint64 person) const
+const Volunteer* VolunteerListModel::personAt(int row) const
 {
-    for (int row = 0; row < people_.size(); ++row)
-        if (people_[row].person == person)
-            return row;
-    return -1;
+    if (row < 0 || row >= rows_ || !pages_)
+        return nullptr;
+    const int page = row / kPageRows;
+    auto found = read_.find(page);
+    if (found == read_.end())
+        found = read_.insert(page, pages_(page * kPageRows, kPageRows));
+    const int at = row % kPageRows;
+    return at < found->size() ? &found->at(at) : nullptr;
+}
+
+Volunteer VolunteerListModel::volunteerAt(int row) const
+{
+    const Volunteer* person = personAt(row);
+    if (!person)
+        throw Failure(QStringLiteral("Il volontario della riga %1 non è più nel registro: chiudere "
+                                     "la finestra e riaprirla.")
+                          .arg(row + 1));
+    return *person;
 }
 
 int VolunteerListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(people_.size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 int VolunteerListModel::columnCount(const QModelIndex& parent) const
@@ -84,11 +99,15 @@ int VolunteerListModel::columnCount(const QModelIndex& parent) const
 
 QVariant VolunteerListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= people_.size())
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return QVariant();
-    // The whole text of a cell its column cuts, read in the tooltip.
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return cell(people_[index.row()], index.column());
+    // A register that fails to give its page leaves the cells empty: the view paints on.
+    try {
+        // The whole text of a cell its column cuts, read in the tooltip.
+        if (const Volunteer* person = personAt(index.row()))
+            return cell(*person, index.column());
+    } catch (const Failure&) {
+    }
     return QVariant();
 }
 

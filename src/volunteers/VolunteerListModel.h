@@ -3,13 +3,17 @@
 #include "data/tables/VolunteerRegister.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
+
+#include <functional>
 
 namespace brevandia {
 
 // The register window's list: one row a person, the non-occasional volunteers first and the
-// occasional ones after them. The cells are made when the view shows them, so a register of
-// thousands opens as fast as one of fifty once read.
+// occasional ones after them. The people are read a page at a time, when the view first shows
+// one of its rows, and their cells made then: a register of thousands opens as fast as one of
+// fifty.
 class VolunteerListModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -22,12 +26,14 @@ public:
 
     static QString heading(int column);
 
-    // The people as the register gives them (by surname and name); the model orders them
-    // into their sections.
-    void setVolunteers(QList<Volunteer> people);
-    const Volunteer& volunteerAt(int row) const { return people_.at(row); }
-    // The row of the person, -1 when not listed.
-    int rowOf(qint64 person) const;
+    // Reads `count` people from the `first` (from 0), in the list's order; throws Failure.
+    using Pages = std::function<QList<Volunteer>(int first, int count)>;
+    static constexpr int kPageRows = 100;
+
+    // A list of `rows` people read by `pages`; nothing is read until a row is asked for.
+    void setSource(int rows, Pages pages);
+    // The person of the row, read now if not yet; throws Failure when the register does.
+    Volunteer volunteerAt(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -36,7 +42,13 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QList<Volunteer> people_;
+    // The row's person, its page read when not yet; nullptr past the people read.
+    const Volunteer* personAt(int row) const;
+
+    int rows_ = 0;
+    Pages pages_;
+    mutable QHash<int, QList<Volunteer>> read_; // by page number
+
 };
 
 } // namespace brevandia

@@ -428,6 +428,51 @@ private slots:
                  QStringList{"registro prima del ripristino 16-12-2026.sqlite"});
     }
 
+    // A copy of version 7 holds the volunteers' entries and not the table of each person's
+    // latest one: once restored, the register has it filled from the copy's entries, and it
+    // follows the entries written after.
+    void aCopyOfVersion7GetsEachVolunteersLatestEntry()
+    {
+        Fixture fixture;
+        qint64 rossi = 0;
+        {
+            auto connection = RegisterConnection::open(fixture.copy);
+            QSqlDatabase db = connection->database();
+            VolunteerFacts facts;
+            facts.surname = QStringLiteral("Rossi");
+            facts.name = QStringLiteral("Mario");
+            facts.serviceBegan = QDate(2024, 1, 1);
+            rossi = VolunteerRegister::enrol(db, facts);
+            facts.surname = QStringLiteral("Bianchi");
+            VolunteerRegister::enrol(db, facts);
+            VolunteerRegister::endService(db, rossi, QDate(2025, 6, 30), QString());
+            Transaction earlier(db);
+            exec(db, "DROP TRIGGER VolontariAttualiDopoVoce");
+            exec(db, "DROP TABLE VolontariAttuali");
+            Dialect::setSchemaVersion(db, 7);
+            earlier.commit();
+        }
+        restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+        auto connection = RegisterConnection::open(fixture.folder.registerPath());
+        QSqlDatabase db = connection->database();
+        QCOMPARE(scalar(db, "PRAGMA user_version").toInt(), kSchemaVersion);
+        const auto latest = [&] {
+            QSqlQuery query = exec(db, "SELECT IDvolontario, UltimaVoce FROM VolontariAttuali "
+                                       "ORDER BY IDvolontario");
+            QStringList rows;
+            while (query.next())
+                rows << query.value(0).toString() + QChar(' ') + query.value(1).toString();
+            return rows;
+        };
+        QCOMPARE(latest(), (QStringList{"1 3", "2 2"}));
+        QCOMPARE(VolunteerRegister::matchingName(db, "rossi mario").first().facts.serviceEnded,
+                 QDate(2025, 6, 30));
+        VolunteerFacts corrected = VolunteerRegister::find(db, 2)->facts;
+        corrected.note = QStringLiteral("caposquadra");
+        VolunteerRegister::correct(db, 2, corrected);
+        QCOMPARE(latest(), (QStringList{"1 3", "2 4"}));
+    }
+
     void keptNamesNeverReplaceOneAnother()
     {
         QTemporaryDir folder;

@@ -164,6 +164,16 @@ private slots:
         QCOMPARE(rowsOf("TabellaInvii"), qint64(1));
         QCOMPARE(copied[4].table, QStringLiteral("TabellaRIAdettagli"));
         QCOMPARE(copied[4].rows, qint64(3));
+        {
+            // Each volunteer's latest entry, left out of the copy, is filled from the entries
+            // copied, on the target's engine.
+            const auto copy = RegisterConnection::open(target);
+            QCOMPARE(registerProblems(copy->database()), QStringList());
+            QCOMPARE(scalar(copy->database(), "SELECT COUNT(*) FROM VolontariAttuali").toLongLong(),
+                     scalar(copy->database(), "SELECT COUNT(DISTINCT IDvolontario) FROM "
+                                              "TabellaVolontari").toLongLong());
+            QVERIFY(scalar(copy->database(), "SELECT COUNT(*) FROM VolontariAttuali").toLongLong() > 0);
+        }
         copyRegister(target, RegisterAddress::sqlite(path("ritorno.sqlite")));
         {
             const auto back = RegisterConnection::open(path("ritorno.sqlite"));

@@ -7,6 +7,7 @@
 #include "data/engine/Sql.h"
 #include "data/engine/JournalTables.h"
 #include "data/engine/VolunteerTriggers.h"
+#include "data/register/RegisterCheck.h"
 #include "data/tables/VolunteerRegister.h"
 #include "data/values/HashChain.h"
 #include "platform/Failure.h"
@@ -62,6 +63,32 @@ class VolunteerRegisterTest : public QObject
         VolunteerRegister::enrol(db(), person("Bianchi", "Anna", QString(), QDate(2021, 1, 1), true));
         rossi.residence = QStringLiteral("Via Roma 1, Ovada");
         VolunteerRegister::correct(db(), first, rossi);
+    }
+
+    // VolontariAttuali as the entries give it: each person, their latest entry, the key of its
+    // surname and name (the names here spell no letter beyond ASCII).
+    static QStringList currentAsEntriesGive(const QSqlDatabase& db)
+    {
+        QMap<qint64, VolunteerEntry> latest;
+        for (const VolunteerEntry& entry : VolunteerRegister::entries(db))
+            latest[entry.person] = entry;
+        QStringList rows;
+        for (const VolunteerEntry& entry : std::as_const(latest))
+            rows << QStringLiteral("%1 %2 %3").arg(entry.person).arg(entry.id).arg(
+                        VolunteerRegister::nameKey(entry.facts.surname + entry.facts.name));
+        return rows;
+    }
+    static QStringList currentAsStored(const QSqlDatabase& db)
+    {
+        QSqlQuery query = exec(db, "SELECT IDvolontario, UltimaVoce, ChiaveNome FROM "
+                                   "VolontariAttuali ORDER BY IDvolontario");
+        QStringList rows;
+        while (query.next())
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(query.value(0).toLongLong())
+                        .arg(query.value(1).toLongLong())
+                        .arg(query.value(2).toString());
+        return rows;
     }
 
 private slots:
@@ -300,6 +327,125 @@ private slots:
         }
         const ChainCheck chain = VolunteerRegister::verify(db());
         QCOMPARE(chain.firstBadEntry, std::optional<qint64>(found));
+    }
+
+    // Every kind of entry keeps each person's latest entry in step, written alone or inside the
+    // caller's transaction; the people a name finds follow it, the old spelling finds no one.
+    void currentPeopleFollowEachEntry_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("finds");
+        QTest::addColumn<QString>("findsNoOne");
+        QTest::newRow("iscrizione") << "enrol" << "ROSSI  mario" << "De Rossi Mario";
+        QTest::newRow("rettifica del cognome") << "correct" << "de rossi MARIO" << "Rossi Mario";
+        QTest::newRow("cessazione") << "end" << "Rossi Mario" << "Verdi Mario";
+        QTest::newRow("nella transazione di chi scrive") << "enrolInTransaction" << "RossiMario"
+                                                         << "Rossi Maria";
+    }
+    void currentPeopleFollowEachEntry()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, finds);
+        QFETCH(QString, findsNoOne);
+        VolunteerRegister::enrol(db(), person("Bianchi", "Anna", kBianchiCode, QDate(2021, 1, 1)));
+        qint64 rossi = 0;
+        if (write == "enrolInTransaction") {
+            Transaction transaction(db());
+            rossi = VolunteerRegister::enrol(db(), person("Rossi", "Mario", kRossiCode,
+                                                          QDate(2020, 3, 1)));
+            QCOMPARE(currentAsStored(db()), currentAsEntriesGive(db()));
+            transaction.commit();
+        } else {
+            rossi = VolunteerRegister::enrol(db(), person("Rossi", "Mario", kRossiCode,
+                                                          QDate(2020, 3, 1)));
+        }
+        if (write == "correct")
+            VolunteerRegister::correct(db(), rossi, person("De Rossi", "Mario", kRossiCode,
+                                                           QDate(2020, 3, 1)));
+        if (write == "end")
+            VolunteerRegister::endService(db(), rossi, QDate(2024, 6, 30), QString());
+        QCOMPARE(currentAsStored(db()).size(), 2);
+        QCOMPARE(currentAsStored(db()), currentAsEntriesGive(db()));
+        QCOMPARE(registerProblems(db()), QStringList());
+
+        const std::optional<Volunteer> latest = VolunteerRegister::find(db(), rossi);
+        QVERIFY(latest);
+        const QList<Volunteer> found = VolunteerRegister::matchingName(db(), finds);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first().person, rossi);
+        QCOMPARE(found.first().latestEntry, latest->latestEntry);
+        QCOMPARE(found.first().facts, latest->facts);
+        QVERIFY(VolunteerRegister::matchingName(db(), findsNoOne).isEmpty());
+        // Everyone, as their latest entries say, by surname and name.
+        const QList<Volunteer> everyone = VolunteerRegister::current(db());
+        QCOMPARE(everyone.size(), 2);
+        QCOMPARE(everyone.first().facts.surname, QStringLiteral("Bianchi"));
+        QCOMPARE(everyone.last().latestEntry, latest->latestEntry);
+        QVERIFY(VolunteerRegister::any(db()));
+    }
+
+    // The people whose name holds what was typed, without regard to case and blanks; a
+    // pattern's own characters are letters like any other; letters beyond ASCII read everyone.
+    void peopleByTypedText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("surnames");
+        QTest::newRow("cognome") << "ros" << QStringList{"De Rossi", "Rossi"};
+        QTest::newRow("nome") << "MARIA" << QStringList{"Rossi"};
+        QTest::newRow("cognome e nome con spazi") << "derossi  m" << QStringList{"De Rossi"};
+        QTest::newRow("nessuno") << "verdi" << QStringList{};
+        QTest::newRow("percentuale") << "%" << QStringList{"Bianchi_%"};
+        QTest::newRow("trattino basso") << "i_" << QStringList{"Bianchi_%"};
+        QTest::newRow("lettera accentata") << "è"
+                                           << QStringList{"Bianchi_%", "De Rossi", "Rossi"};
+    }
+    void peopleByTypedText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, surnames);
+        QVERIFY(!VolunteerRegister::any(db()));
+        VolunteerRegister::enrol(db(), person("Rossi", "Maria", QString(), QDate(2020, 3, 1)));
+        VolunteerRegister::enrol(db(), person("De Rossi", "Mario", QString(), QDate(2020, 3, 1)));
+        VolunteerRegister::enrol(db(), person("Bianchi_%", "Anna", QString(), QDate(2020, 3, 1)));
+        QStringList found;
+        for (const Volunteer& volunteer : VolunteerRegister::nameContaining(db(), typed))
+            found << volunteer.facts.surname;
+        QCOMPARE(found, surnames);
+    }
+
+    // A register of version 7 holds entries and not the table of each person's latest one: the
+    // upgrade fills it from the entries, and the trigger keeps it from then on.
+    void aVersion7RegisterGetsItsCurrentPeople()
+    {
+        writeThree();
+        {
+            Transaction earlier(db());
+            exec(db(), Dialect::isPostgres(db())
+                           ? "DROP TRIGGER VolontariAttualiDopoVoce ON TabellaVolontari"
+                           : "DROP TRIGGER VolontariAttualiDopoVoce");
+            exec(db(), "DROP TABLE VolontariAttuali");
+            Dialect::setSchemaVersion(db(), 7);
+            earlier.commit();
+        }
+        connection_.reset();
+        connection_ = RegisterConnection::open(register_->address());
+        QCOMPARE(Dialect::schemaVersion(db()), kSchemaVersion);
+        QCOMPARE(currentAsStored(db()).size(), 2);
+        QCOMPARE(currentAsStored(db()), currentAsEntriesGive(db()));
+        VolunteerRegister::endService(db(), 1, QDate(2024, 1, 31), QString());
+        QCOMPARE(currentAsStored(db()), currentAsEntriesGive(db()));
+        QCOMPARE(VolunteerRegister::matchingName(db(), "rossi mario").first().facts.serviceEnded,
+                 QDate(2024, 1, 31));
+        QCOMPARE(registerProblems(db()), QStringList());
+    }
+
+    // A row of the table changed by hand is found by the register's check.
+    void aCurrentRowOutOfStepIsAProblem()
+    {
+        writeThree();
+        exec(db(), "UPDATE VolontariAttuali SET UltimaVoce = 1 WHERE IDvolontario = 1");
+        QCOMPARE(registerProblems(db()).size(), 1);
+        QVERIFY(registerProblems(db()).first().contains("volontario 1"));
     }
 
     // A register of version 4 has neither the table nor the detail rows' key: opening it adds

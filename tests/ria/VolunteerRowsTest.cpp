@@ -292,6 +292,40 @@ private slots:
         QCOMPARE(storedRows(), QStringList{expected});
     }
 
+    // The list offers the people whose name holds what is typed, a surname within a compound
+    // one or a first name alike, as the register holds them at that letter: someone enrolled
+    // after the window opened is offered too.
+    void theListFollowsWhatIsTyped()
+    {
+        enrol("De Luca", "Anna", {2025, 1, 1});
+        enrol("Rossi", "Mario", {2025, 1, 1});
+        openDetails();
+        QLineEdit* name = box("Text_CognomeNome");
+        name->setFocus();
+        QAbstractItemView* list = name->completer()->popup();
+        const auto shown = [&] {
+            QStringList names;
+            if (list->isVisible())
+                for (int row = 0; row < list->model()->rowCount(); ++row)
+                    names << list->model()->index(row, 0).data().toString();
+            return names;
+        };
+        QTest::keyClicks(name, QStringLiteral("luca"));
+        QCOMPARE(shown(), QStringList{QStringLiteral("De Luca Anna")});
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("mari"));
+        QCOMPARE(shown(), QStringList{QStringLiteral("Rossi Mario")});
+        enrol("Bianchi", "Mario", {2025, 1, 1});
+        QTest::keyClicks(name, QStringLiteral("o"));
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Bianchi Mario"), QStringLiteral("Rossi Mario")}));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(name->text(), QStringLiteral("Bianchi Mario"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("verdi"));
+        QCOMPARE(shown(), QStringList());
+    }
+
     // Two people of one name are told apart in the list by their codes' last characters; the
     // one picked is the one the row names.
     void pickingOneOfTwoOfTheSameName()

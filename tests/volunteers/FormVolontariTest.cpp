@@ -10,6 +10,7 @@
 #include "data/tables/AssociationRecord.h"
 #include "data/tables/VolunteerRegister.h"
 #include "support/TestFolder.h"
+#include "volunteers/VolunteerListModel.h"
 #include "support/TopLevelWindows.h"
 #include "shell/DemoFolder.h"
 #include "volunteers/FormVolontari.h"
@@ -179,6 +180,60 @@ private slots:
                      entries[3].hash),
                  qPrintable(w.folder.dialogs.last().text));
         VERIFY_DIALOGS(w.folder.dialogs);
+    }
+
+    // A register longer than the pages the list reads: every person in their place (the
+    // non-occasional first, by surname), the counts of all, and a person far down the list,
+    // reached with the keyboard and corrected, still chosen after the list is read again.
+    void aLongListIsReadAPageAtATime()
+    {
+        Window w;
+        constexpr int people = VolunteerListModel::kPageRows * 2 + 37;
+        QStringList regular, occasional;
+        {
+            Transaction transaction(w.folder.db());
+            for (int i = people - 1; i >= 0; --i) {
+                VolunteerFacts facts;
+                facts.surname = QStringLiteral("Cognome%1").arg(i, 3, 10, QChar('0'));
+                facts.name = i % 2 ? QStringLiteral("Anna") : QStringLiteral("anna");
+                facts.serviceBegan = QDate(2020, 1, 1);
+                facts.occasional = i % 5 == 0;
+                (facts.occasional ? occasional : regular) << facts.surname;
+                VolunteerRegister::enrol(w.folder.db(), facts);
+            }
+            transaction.commit();
+        }
+        std::sort(regular.begin(), regular.end());
+        std::sort(occasional.begin(), occasional.end());
+        w.form->load();
+        QCOMPARE(w.grid()->model()->rowCount(), people);
+        QCOMPARE(w.column(1), regular + occasional);
+        QVERIFY(w.get<QLabel>("Label_Conteggio")->text().contains(
+            QStringLiteral("Volontari non occasionali: %1; occasionali: %2; con il servizio "
+                           "cessato: 0.")
+                .arg(regular.size())
+                .arg(occasional.size())));
+
+        w.chooseRow(0);
+        QTest::keyClick(w.grid(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w.box("Text_Cognome")->text(), occasional.last());
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(w.grid(), Qt::Key_Up);
+        const QString chosen = occasional.at(occasional.size() - 4);
+        QCOMPARE(w.box("Text_Cognome")->text(), chosen);
+        w.box("Text_Residenza")->setFocus();
+        QTest::keyClicks(w.box("Text_Residenza"), "Via Molare 7, Ovada");
+        w.folder.dialogs.answerOk();
+        w.folder.dialogs.answerOk();
+        w.click("Com_Rettifica");
+        VERIFY_DIALOGS(w.folder.dialogs);
+        const int row = w.grid()->currentIndex().row();
+        QCOMPARE(row, people - 4);
+        QCOMPARE(w.grid()->model()->index(row, 1).data().toString(), chosen);
+        QCOMPARE(w.grid()->model()->index(row, 5).data().toString(),
+                 QStringLiteral("Via Molare 7, Ovada"));
+        QCOMPARE(w.grid()->model()->index(row, 9).data().toString(),
+                 QString::number(people + 1));
     }
 
     // Each mistake gets one message naming the field, before any question; nothing is written.

@@ -119,6 +119,13 @@ void toVersion8(const QSqlDatabase& db)
     SearchTables::addTrigrams(db);
 }
 
+// Also version 8: each person's latest entry of the register of volunteers, kept by a trigger, so
+// that the windows read the people without folding every entry; filled from the entries.
+void toVersion8Volunteers(const QSqlDatabase& db)
+{
+    VolunteerTriggers::rebuildCurrent(db);
+}
+
 } // namespace
 
 void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& path)
@@ -138,8 +145,10 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion6(db);
     if (fromVersion < 7)
         toVersion7(db);
-    if (fromVersion < 8)
+    if (fromVersion < 8) {
         toVersion8(db);
+        toVersion8Volunteers(db);
+    }
     Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();
 }

@@ -22,6 +22,22 @@ QStringList statements(RegisterEngine engine);
 // Drops them (a test that alters an entry by hand, as a tamperer would).
 void drop(const QSqlDatabase& db);
 
+// VolontariAttuali, each person's latest entry: kept by a trigger after every entry written,
+// left out of whole-register copies (it follows the entries) and filled again after them.
+const QString& currentTable();
+
+// The folded key of a surname and name as the register stores it, in the engine's SQL, of the
+// text expression `cognomeNome`: the blanks taken out, the letters made small by lower().
+QString nameKeyExpression(const QString& cognomeNome);
+
+// The statements that create the trigger keeping VolontariAttuali, for a register of `engine`
+// whose TabellaVolontari and VolontariAttuali exist.
+QStringList currentStatements(RegisterEngine engine);
+
+// Fills VolontariAttuali again from the entries, creating the table, its index and its trigger
+// when missing. Inside the caller's transaction.
+void rebuildCurrent(const QSqlDatabase& db);
+
 } // namespace VolunteerTriggers
 
 } // namespace brevandia

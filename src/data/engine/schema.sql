@@ -196,6 +196,25 @@ CREATE TABLE TabellaVolontari (
 -- A person's latest entry.
 CREATE INDEX VolontariPerPersona ON TabellaVolontari (IDvolontario, ID)
 ;;
+-- Kept by a trigger (VolunteerTriggers.cpp), never written directly: each person of the register
+-- of volunteers with their latest entry, and their surname and name as one key without blanks,
+-- in small letters, that the details window finds a typed name by; whether occasional and
+-- whether ended, and the surname and name in small letters that the register window lists them
+-- by, the non-occasional first, in the order of the characters' codes on both engines.
+CREATE TABLE VolontariAttuali (
+  IDvolontario INTEGER PRIMARY KEY,
+  UltimaVoce INTEGER NOT NULL,
+  ChiaveNome TEXT NOT NULL,
+  Occasionale INTEGER NOT NULL,
+  Cessato INTEGER NOT NULL,
+  OrdineCognome TEXT NOT NULL COLLATE BINARY,
+  OrdineNome TEXT NOT NULL COLLATE BINARY
+)
+;;
+CREATE INDEX VolontariAttualiPerNome ON VolontariAttuali (ChiaveNome)
+;;
+CREATE INDEX VolontariAttualiInElenco ON VolontariAttuali (Occasionale, OrdineCognome, OrdineNome, IDvolontario)
+;;
 -- The rows of a RIA that name a person of the register of volunteers.
 CREATE INDEX DettagliPerVolontario ON TabellaRIAdettagli (IDvolontario)
 ;;

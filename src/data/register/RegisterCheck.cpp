@@ -49,6 +49,15 @@ const Rule kRules[] = {
      "SELECT 'dettaglio ' || d.ID || ' del volontario ' || d.IDvolontario FROM TabellaRIAdettagli d "
      "WHERE d.IDvolontario IS NOT NULL AND NOT EXISTS (SELECT 1 FROM TabellaVolontari v WHERE "
      "v.IDvolontario = d.IDvolontario)"},
+    // VolontariAttuali follows the entries: each person their latest entry and its name's key.
+    {"volontario il cui stato attuale non corrisponde alla sua ultima voce",
+     "SELECT 'volontario ' || u.IDvolontario FROM (SELECT IDvolontario, MAX(ID) AS Ultima FROM "
+     "TabellaVolontari GROUP BY IDvolontario) u LEFT JOIN VolontariAttuali a ON a.IDvolontario = "
+     "u.IDvolontario LEFT JOIN TabellaVolontari v ON v.ID = a.UltimaVoce WHERE a.UltimaVoce IS "
+     "NULL OR a.UltimaVoce <> u.Ultima OR a.ChiaveNome <> lower(replace(v.Cognome || v.Nome, ' ', "
+     "'')) OR a.Occasionale <> v.Occasionale OR a.Cessato <> CASE WHEN v.DataFine IS NULL THEN 0 "
+     "ELSE 1 END OR a.OrdineCognome <> lower(v.Cognome) OR a.OrdineNome <> lower(v.Nome) UNION ALL SELECT 'volontario ' || a.IDvolontario FROM VolontariAttuali a WHERE NOT "
+     "EXISTS (SELECT 1 FROM TabellaVolontari v WHERE v.IDvolontario = a.IDvolontario)"},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
 #include "data/engine/SearchTables.h"
+#include "data/engine/VolunteerTriggers.h"
 #include "data/engine/Sql.h"
 #include "data/import/RegisterColumns.h"
 #include "data/tables/SendingTable.h"
@@ -179,6 +180,7 @@ QList<CopiedTable> copyRows(const QSqlDatabase& from, const QSqlDatabase& to)
         copied << CopiedTable{table.name, rows};
     }
     SearchTables::rebuild(to);
+    VolunteerTriggers::rebuildCurrent(to);
     JournalTables::createJournaling(to);
     return copied;
 }

@@ -5,6 +5,7 @@
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/SchemaUpgrade.h"
 #include "data/engine/SearchTables.h"
+#include "data/engine/VolunteerTriggers.h"
 #include "data/engine/SqliteHandle.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
@@ -42,6 +43,8 @@ QStringList tablesOf(const QSqlDatabase& db)
     QStringList tables;
     while (query.next())
         if (!SearchTables::names().contains(query.value(0).toString(), Qt::CaseInsensitive) &&
+            query.value(0).toString().compare(VolunteerTriggers::currentTable(),
+                                              Qt::CaseInsensitive) != 0 &&
             query.value(0).toString().compare(JournalTables::tableName(), Qt::CaseInsensitive) != 0)
             tables << query.value(0).toString();
     return tables;

@@ -171,9 +171,53 @@ QList<VolunteerEntry> selectEntries(const QSqlDatabase& db, const QString& where
     return entries;
 }
 
-// Each person's latest entry.
-const QString kLatest = QStringLiteral(
-    "WHERE ID IN (SELECT MAX(ID) FROM TabellaVolontari GROUP BY IDvolontario)");
+// Each person's latest entry, as the trigger after every entry keeps it in VolontariAttuali.
+const QString kLatest = QStringLiteral("WHERE ID IN (SELECT UltimaVoce FROM VolontariAttuali)");
+
+// The people's latest entries that `where` (on VolontariAttuali) picks, by surname and name.
+QList<Volunteer> latestOf(const QSqlDatabase& db, const QString& where,
+                          const QVariantList& values = {})
+{
+    // Each name folded once, not at every comparison of the sort.
+    struct Keyed
+    {
+        QString surname, name;
+        Volunteer volunteer;
+    };
+    std::vector<Keyed> keyed;
+    for (const VolunteerEntry& entry :
+         selectEntries(db,
+                       QStringLiteral("WHERE ID IN (SELECT UltimaVoce FROM VolontariAttuali %1)")
+                           .arg(where),
+                       values, false))
+        keyed.push_back({entry.facts.surname.toCaseFolded(), entry.facts.name.toCaseFolded(),
+                         volunteerOf(entry)});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.surname, a.name, a.volunteer.person) <
+               std::tie(b.surname, b.name, b.volunteer.person);
+    });
+    QList<Volunteer> people;
+    people.reserve(qsizetype(keyed.size()));
+    for (Keyed& k : keyed)
+        people << std::move(k.volunteer);
+    return people;
+}
+
+// The typed text without its blanks, for the engine's lower() to fold as it folded the stored
+// key; nullopt when it holds a letter beyond ASCII, which lower() folds on one engine and not
+// on the other.
+std::optional<QString> storedKeyForm(const QString& typed)
+{
+    QString key;
+    for (const QChar c : typed) {
+        if (c.isSpace())
+            continue;
+        if (c.unicode() > 127)
+            return std::nullopt;
+        key += c;
+    }
+    return key;
+}
 
 // A write of its own, or a part of the caller's when one is open on the connection.
 class WriteScope
@@ -357,25 +401,75 @@ qint64 endService(const QSqlDatabase& db, qint64 person, const QDate& ended, con
 
 QList<Volunteer> current(const QSqlDatabase& db)
 {
-    // Each name folded once, not at every comparison of the sort.
-    struct Keyed
-    {
-        QString surname, name;
-        Volunteer volunteer;
-    };
-    std::vector<Keyed> keyed;
-    for (const VolunteerEntry& entry : selectEntries(db, kLatest, {}, false))
-        keyed.push_back({entry.facts.surname.toCaseFolded(), entry.facts.name.toCaseFolded(),
-                         volunteerOf(entry)});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return std::tie(a.surname, a.name, a.volunteer.person) <
-               std::tie(b.surname, b.name, b.volunteer.person);
-    });
+    return latestOf(db, QString());
+}
+
+VolunteerCounts counts(const QSqlDatabase& db)
+{
+    QSqlQuery query = exec(db, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Occasionale), 0), "
+                                              "COALESCE(SUM(Cessato), 0) FROM VolontariAttuali"));
+    VolunteerCounts counted;
+    if (query.next()) {
+        counted.occasional = query.value(1).toInt();
+        counted.regular = query.value(0).toInt() - counted.occasional;
+        counted.ended = query.value(2).toInt();
+    }
+    return counted;
+}
+
+QList<Volunteer> listed(const QSqlDatabase& db, int first, int count)
+{
+    static const QString columns = [] {
+        QStringList prefixed;
+        for (const QString& column : kColumns.split(QStringLiteral(", ")))
+            prefixed << QStringLiteral("v.") + column;
+        return prefixed.join(QStringLiteral(", "));
+    }();
+    QSqlQuery query = exec(db,
+                           QStringLiteral("SELECT %1 FROM VolontariAttuali a JOIN TabellaVolontari "
+                                          "v ON v.ID = a.UltimaVoce ORDER BY a.Occasionale, "
+                                          "a.OrdineCognome, a.OrdineNome, a.IDvolontario "
+                                          "LIMIT ? OFFSET ?")
+                               .arg(columns),
+                           {std::max(count, 0), std::max(first, 0)});
     QList<Volunteer> people;
-    people.reserve(qsizetype(keyed.size()));
-    for (Keyed& k : keyed)
-        people << std::move(k.volunteer);
+    while (query.next())
+        people << volunteerOf(entryOf(query, false));
     return people;
+}
+
+std::optional<int> listedAt(const QSqlDatabase& db, qint64 person)
+{
+    QSqlQuery query = exec(
+        db,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM VolontariAttuali a WHERE (a.Occasionale, "
+                       "a.OrdineCognome, a.OrdineNome, a.IDvolontario) < (p.Occasionale, "
+                       "p.OrdineCognome, p.OrdineNome, p.IDvolontario)) FROM VolontariAttuali p "
+                       "WHERE p.IDvolontario = ?"),
+        {person});
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toInt();
+}
+
+bool any(const QSqlDatabase& db)
+{
+    QSqlQuery query = exec(db, QStringLiteral("SELECT 1 FROM VolontariAttuali LIMIT 1"));
+    return query.next();
+}
+
+QList<Volunteer> nameContaining(const QSqlDatabase& db, const QString& typed)
+{
+    const std::optional<QString> key = storedKeyForm(typed);
+    if (!key)
+        return current(db);
+    QString pattern = *key;
+    pattern.replace(QChar('\\'), QStringLiteral("\\\\"))
+        .replace(QChar('%'), QStringLiteral("\\%"))
+        .replace(QChar('_'), QStringLiteral("\\_"));
+    return latestOf(db,
+                    QStringLiteral("WHERE ChiaveNome LIKE lower(?) ESCAPE '\\'"),
+                    {QStringLiteral("%") + pattern + QStringLiteral("%")});
 }
 
 std::optional<Volunteer> find(const QSqlDatabase& db, qint64 person)
@@ -411,7 +505,11 @@ QList<Volunteer> matchingName(const QSqlDatabase& db, const QString& cognomeNome
     QList<Volunteer> found;
     if (key.isEmpty())
         return found;
-    for (const Volunteer& volunteer : current(db))
+    const std::optional<QString> stored = storedKeyForm(cognomeNome);
+    const QList<Volunteer> candidates =
+        stored ? latestOf(db, QStringLiteral("WHERE ChiaveNome = lower(?)"), {*stored})
+               : current(db);
+    for (const Volunteer& volunteer : candidates)
         if (nameKey(volunteer.displayName()) == key)
             found << volunteer;
     return found;

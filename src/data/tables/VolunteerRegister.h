@@ -86,6 +86,24 @@ qint64 endService(const QSqlDatabase& db, qint64 person, const QDate& ended, con
                   std::optional<qint64> latestAsLoaded = std::nullopt); // returns the entry id
 
 QList<Volunteer> current(const QSqlDatabase& db); // every person, by surname and name
+// How many people the register lists: not occasional, occasional, and with their service ended.
+struct VolunteerCounts
+{
+    int regular = 0, occasional = 0, ended = 0;
+};
+VolunteerCounts counts(const QSqlDatabase& db);
+// `count` people from the `first` (from 0) in the register window's order: the non-occasional
+// first, then the occasional, each by surname, name and key (their small letters compared by
+// the characters' codes).
+QList<Volunteer> listed(const QSqlDatabase& db, int first, int count);
+// The place of the person in that order, nullopt when they are not in the register.
+std::optional<int> listedAt(const QSqlDatabase& db, qint64 person);
+// Whether the register holds anyone.
+bool any(const QSqlDatabase& db);
+// The people whose "Cognome Nome" may contain `typed` without regard to case and blanks, by
+// surname and name: every one that does, and perhaps some that do not (a name typed with
+// letters beyond ASCII reads everyone), for the caller to compare as it shows them.
+QList<Volunteer> nameContaining(const QSqlDatabase& db, const QString& typed);
 std::optional<Volunteer> find(const QSqlDatabase& db, qint64 person);
 QList<VolunteerEntry> entries(const QSqlDatabase& db); // every entry, by ID
 // The people whose "Cognome Nome" is `cognomeNome` without regard to case and blanks.
