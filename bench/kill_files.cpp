@@ -91,7 +91,12 @@ QByteArray rowsDigest(const QSqlDatabase& db)
     while (tables.next()) {
         const QString table = tables.value(0).toString();
         QSqlQuery rows(db);
-        if (!rows.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
+        // A restore adds its own journal row to the copy's journal: a register restored from a
+        // copy holds the copy's rows and that one more.
+        const QString restores = table == QLatin1String("TabellaStorico")
+                                     ? QStringLiteral(" WHERE Azione <> 'Ripristino'")
+                                     : QString();
+        if (!rows.exec(QStringLiteral("SELECT * FROM \"%1\"%2").arg(table, restores)))
             throw Failure(rows.lastError().text());
         QStringList all;
         while (rows.next()) {
