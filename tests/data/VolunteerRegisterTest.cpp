@@ -91,6 +91,25 @@ class VolunteerRegisterTest : public QObject
         return rows;
     }
 
+    // The register as version 4 wrote it: no register of volunteers, no person's key on the
+    // detail rows, the summary index without it, no journal.
+    void makeVersion4()
+    {
+        Transaction earlier(db());
+        // Nor had it the journal, whose triggers name the detail rows' columns.
+        JournalTables::dropJournaling(db());
+        VolunteerTriggers::drop(db());
+        exec(db(), "DROP INDEX DettagliPerVolontario");
+        // Version 4's summary index, without the person's key.
+        exec(db(), "DROP INDEX DettagliPerPeriodoENome");
+        exec(db(), "CREATE INDEX DettagliPerPeriodoENome ON TabellaRIAdettagli (TrimID, "
+                   "CognomeNome, TotaleOre, IDria, Rimborso)");
+        exec(db(), "DROP TABLE TabellaVolontari");
+        exec(db(), "ALTER TABLE TabellaRIAdettagli DROP COLUMN IDvolontario");
+        Dialect::setSchemaVersion(db(), 4);
+        earlier.commit();
+    }
+
 private slots:
     void init()
     {
@@ -450,27 +469,46 @@ private slots:
 
     // A register of version 4 has neither the table nor the detail rows' key: opening it adds
     // both, and the triggers, in the one upgrade; the rows on record keep no key.
+    // The upgrade rebuilds the summary index: a register whose planner statistics were gathered
+    // gets them for it again (without them beside the others' the yearly summary took a slower
+    // plan); a register without statistics is left without.
+    void upgradeKeepsPlannerStatistics_data()
+    {
+        QTest::addColumn<bool>("analyzed");
+        QTest::newRow("statistics gathered") << true;
+        QTest::newRow("none") << false;
+    }
+    void upgradeKeepsPlannerStatistics()
+    {
+        if (test::onServer())
+            QSKIP("PostgreSQL gathers its own statistics");
+        QFETCH(bool, analyzed);
+        makeVersion4();
+        // ANALYZE keeps nothing for an empty table.
+        exec(db(), "INSERT INTO TabellaRIAdettagli (IDria, TrimID, CognomeNome) VALUES (1, 1, "
+                   "'Rossi Mario')");
+        if (analyzed)
+            exec(db(), "ANALYZE");
+        connection_.reset();
+        connection_ = RegisterConnection::open(register_->address());
+        QCOMPARE(Dialect::schemaVersion(db()), kSchemaVersion);
+        const bool hasStatistics =
+            scalar(db(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'").toInt() > 0;
+        QCOMPARE(hasStatistics, analyzed);
+        if (analyzed)
+            QCOMPARE(scalar(db(), "SELECT COUNT(*) FROM sqlite_stat1 WHERE idx = "
+                                  "'DettagliPerPeriodoENome'")
+                         .toInt(),
+                     1);
+    }
+
     void aVersion4RegisterIsUpgradedOnOpening()
     {
         const qint64 ria = insertReturningKey(
             db(), "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA, DataRIA) VALUES ('2024', 1, "
                   "'5', '2024-02-01')",
             "IDria", {});
-        {
-            Transaction earlier(db());
-            // Nor had it the journal, whose triggers name the detail rows' columns.
-            JournalTables::dropJournaling(db());
-            VolunteerTriggers::drop(db());
-            exec(db(), "DROP INDEX DettagliPerVolontario");
-            // Version 4's summary index, without the person's key.
-            exec(db(), "DROP INDEX DettagliPerPeriodoENome");
-            exec(db(), "CREATE INDEX DettagliPerPeriodoENome ON TabellaRIAdettagli (TrimID, "
-                       "CognomeNome, TotaleOre, IDria, Rimborso)");
-            exec(db(), "DROP TABLE TabellaVolontari");
-            exec(db(), "ALTER TABLE TabellaRIAdettagli DROP COLUMN IDvolontario");
-            Dialect::setSchemaVersion(db(), 4);
-            earlier.commit();
-        }
+        makeVersion4();
         exec(db(), "INSERT INTO TabellaRIAdettagli (IDria, TrimID, CognomeNome) VALUES (?, 1, "
                    "'Rossi Mario')",
              {ria});

@@ -146,6 +146,15 @@ void setSchemaVersion(const QSqlDatabase& db, int version)
         exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+void refreshPlannerStatistics(const QSqlDatabase& db)
+{
+    if (isPostgres(db))
+        return;
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"))
+            .toInt() > 0)
+        exec(db, QStringLiteral("ANALYZE"));
+}
+
 QStringList tablesOf(const QSqlDatabase& db)
 {
     QSqlQuery query = exec(

@@ -35,6 +35,11 @@ QString schemaStatement(RegisterEngine engine, const QString& sqliteStatement);
 int schemaVersion(const QSqlDatabase& db);
 // The statement that records the schema version, inside the caller's transaction.
 void setSchemaVersion(const QSqlDatabase& db, int version);
+// After an upgrade that made or rebuilt indexes: a SQLite register whose planner statistics
+// someone gathered (ANALYZE) gets them again for every index, since an index without them
+// beside others with them can turn the planner to a far slower plan. A register with none keeps
+// none; PostgreSQL gathers its own.
+void refreshPlannerStatistics(const QSqlDatabase& db);
 // The tables of the database that the program did not write (PostgreSQL: in the search
 // path), to refuse writing a register into a database used for something else.
 QStringList tablesOf(const QSqlDatabase& db);

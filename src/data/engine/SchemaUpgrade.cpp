@@ -149,6 +149,7 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion8(db);
         toVersion8Volunteers(db);
     }
+    Dialect::refreshPlannerStatistics(db);
     Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();
 }
