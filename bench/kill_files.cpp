@@ -43,6 +43,9 @@ using namespace brevandia;
 
 namespace {
 
+// Longer than a program lets an empty register lock stand before it takes it over.
+constexpr unsigned long kEmptyLockWaitSeconds = 12;
+
 const QString kWorker = QStringLiteral("--worker");
 
 // The files every kind reads, made once: `base`/fixture.
@@ -522,6 +525,16 @@ int runKind(const Kind& kind, const QString& base, int kills, QRandomGenerator& 
                    found.problems);
         }
     }
+    // A worker killed as it made its register lock leaves it empty; a program takes such a lock
+    // over only once no live one could still be writing it (a start meanwhile is refused and
+    // told to retry): the uncut round waits as a person would.
+    QDirIterator locks(c.work, {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    bool emptyLock = false;
+    while (locks.hasNext())
+        emptyLock = QFileInfo(locks.next()).size() == 0 || emptyLock;
+    if (emptyLock)
+        QThread::sleep(kEmptyLockWaitSeconds);
     // An uncut round after the kills: whole files and nothing else.
     try {
         kind.write(c, random, 1);
@@ -535,7 +548,16 @@ int runKind(const Kind& kind, const QString& base, int kills, QRandomGenerator& 
         }
     } catch (const Failure& failure) {
         ++violations;
-        report(out, QStringLiteral("the uncut round failed"), {failure.description()});
+        QStringList said{failure.description()};
+        QDirIterator held(c.work, {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden,
+                          QDirIterator::Subdirectories);
+        while (held.hasNext()) {
+            QFile lock(held.next());
+            lock.open(QIODevice::ReadOnly);
+            said << QStringLiteral("%1 holds: %2")
+                        .arg(lock.fileName(), QString::fromUtf8(lock.readAll()).simplified());
+        }
+        report(out, QStringLiteral("the uncut round failed"), said);
     }
     out << "  kills done: " << done << Qt::endl
         << "  kills with a write in flight (temporary file seen): " << inFlight << Qt::endl
