@@ -67,7 +67,13 @@ FormDettagliRIA::FormDettagliRIA(AppContext& context, QWidget* quarterlyWindow,
         box->installEventFilter(this);
 }
 
-FormDettagliRIA::~FormDettagliRIA() = default;
+FormDettagliRIA::~FormDettagliRIA()
+{
+    // The boxes are deleted with the window, after its members: a box that loses the focus as
+    // it goes still reports it, and nothing of that may reach this window's handlers then.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void FormDettagliRIA::load()
 {
