@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -130,6 +132,21 @@ bool printDocument(QPrinter& printer, const QList<ReportLayout>& pages,
         return true;
     }
     return printPages(printer, pages);
+}
+
+QString documentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return folder;
+}
+
+QString withPdfEnding(QString path)
+{
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    return path;
 }
 
 } // namespace brevandia::report

@@ -31,4 +31,11 @@ QString writePdf(const QList<ReportLayout>& pages, const QString& path, const QS
 bool printDocument(QPrinter& printer, const QList<ReportLayout>& pages,
                    const PdfMetadata& metadata = {}, QString* pdfSha = nullptr);
 
+// The folder a PDF is first proposed in: the user's documents folder, or the home folder on a
+// desktop without one (never the folder the program was started from).
+QString documentsFolder();
+
+// The path a save box gave, with ".pdf" added when the user typed a name without it.
+QString withPdfEnding(QString path);
+
 } // namespace brevandia::report

@@ -157,11 +157,7 @@ void ReportPreviewWindow::rereadDocument()
 
 QString ReportPreviewWindow::proposedPdfPath(bool wholeDocument) const
 {
-    // The documents folder, not the folder the program was started from; a desktop without
-    // one gets the home folder.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
+    const QString folder = documentsFolder();
     const QString name = wholeDocument ? document_->title
                                        : QStringLiteral("%1 pagina %2").arg(document_->title)
                                              .arg(page_ + 1);
@@ -222,9 +218,7 @@ void ReportPreviewWindow::savePdf(bool wholeDocument)
                               QStringLiteral("Documenti PDF (*.pdf)"));
     if (!chosen || chosen->isEmpty())
         return;
-    QString path = *chosen;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
+    const QString path = withPdfEnding(*chosen);
     QString pdfSha;
     try {
         std::optional<BusyCursor> busy(std::in_place);

@@ -32,14 +32,6 @@ namespace {
 const QString kShowFirst =
     QStringLiteral("Scegli prima l'anno, o i periodi, e premi \"Mostra\".");
 
-QString documentsFolder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    return folder;
-}
-
 } // namespace
 
 FormRiepiloghi::FormRiepiloghi(AppContext& context, QWidget* parent)
@@ -199,7 +191,7 @@ QString FormRiepiloghi::proposedPath(const QString& extension) const
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
     QString name = QStringLiteral("Riepilogo %1").arg(shown_ ? shown_->text() : QString());
     name.replace(unsafe, QStringLiteral("-"));
-    return QDir(documentsFolder()).filePath(name.trimmed() + extension);
+    return QDir(report::documentsFolder()).filePath(name.trimmed() + extension);
 }
 
 void FormRiepiloghi::Com_Stampa_Click()
@@ -232,9 +224,7 @@ void FormRiepiloghi::Com_Pdf_Click()
             QStringLiteral("Documenti PDF (*.pdf)"));
         if (!chosen || chosen->isEmpty())
             return;
-        QString path = *chosen;
-        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            path += QStringLiteral(".pdf");
+        const QString path = report::withPdfEnding(*chosen);
         const RegisterSummary summary = readSummary(db(), range);
         report::writePdf(summaryPages(summarySheets(summary), loadAssociationRecord(db()),
                                       range.text(), context_.clock.today()),

@@ -1,7 +1,6 @@
 #include "volunteers/FormVolontari.h"
 
 #include "config/OpenRegisterConnection.h"
-#include "data/readers/VolunteerClosing.h"
 #include "data/values/DateText.h"
 #include "platform/CentreOnScreen.h"
 #include "platform/Clock.h"
@@ -9,20 +8,14 @@
 #include "platform/Failure.h"
 #include "platform/GuardedWork.h"
 #include "platform/WindowRegistry.h"
-#include "report/ReportOutput.h"
 #include "ria/FormCollegaVolontari.h"
 #include "ui_FormVolontari.h"
-#include "volunteers/ClosingFiles.h"
 #include "volunteers/VolunteerListModel.h"
-#include "volunteers/VolunteerRegisterPages.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFontMetrics>
 #include <QFile>
 #include <QHeaderView>
-#include <QPrinter>
-#include <QStandardPaths>
 
 namespace brevandia {
 
@@ -33,20 +26,6 @@ using Column = VolunteerListModel::Column;
 const QString kNotConnected =
     QStringLiteral("Il registro non è aperto: chiudere la finestra e riaprirla.");
 
-QString documentsFolder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    return folder;
-}
-
-QString withPdfEnding(QString path)
-{
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    return path;
-}
 
 // A date box: no date when empty; RefusedVolunteer naming the field when the text is none.
 QDate typedDate(const QLineEdit& box, const QString& field)
@@ -391,120 +370,6 @@ void FormVolontari::Com_Cessazione_Click()
     });
 }
 
-void FormVolontari::Com_Verifica_Click()
-{
-    guarded([this] {
-        const RegisterVerdict verdict =
-            VolunteerClosings::chainVerdict(VolunteerRegister::verify(db()));
-        if (verdict.sound)
-            context_.dialogs.information(verdict.text);
-        else
-            context_.dialogs.warning(verdict.text);
-    });
-}
-
-void FormVolontari::Com_StampaRegistro_Click()
-{
-    guarded([this] {
-        QPrinter printer(QPrinter::HighResolution);
-        report::preparePrinter(printer);
-        printer.setDocName(QStringLiteral("Registro dei volontari"));
-        if (!context_.dialogs.choosePrinter(printer, QStringLiteral("Stampa registro volontari")))
-            return;
-        report::preparePrinter(printer);
-        // Read when printing: the pages show the register as it is at this moment.
-        const QList<report::ReportLayout> pages =
-            volunteerRegisterPages(readVolunteerRegisterPrintout(db()), context_.clock.today());
-        if (!report::printDocument(printer, pages))
-            throw Failure(QStringLiteral("Impossibile stampare: la stampante non risponde. "
-                                         "Controllare che sia accesa e collegata, poi "
-                                         "riprovare."));
-    });
-}
-
-void FormVolontari::Com_PdfRegistro_Click()
-{
-    guarded([this] {
-        const std::optional<QString> chosenPath = context_.dialogs.saveFileName(
-            QStringLiteral("Salva in PDF"),
-            QDir(documentsFolder()).filePath(QStringLiteral("Registro dei volontari.pdf")),
-            QStringLiteral("Documenti PDF (*.pdf)"));
-        if (!chosenPath || chosenPath->isEmpty())
-            return;
-        const QString path = withPdfEnding(*chosenPath);
-        report::writePdf(
-            volunteerRegisterPages(readVolunteerRegisterPrintout(db()), context_.clock.today()),
-            path, QStringLiteral("Registro dei volontari"));
-        context_.dialogs.information(
-            QStringLiteral("Il file PDF è stato salvato:\n%1").arg(QDir::toNativeSeparators(path)));
-    });
-}
-
-void FormVolontari::Com_Chiusura_Click()
-{
-    guarded([this] {
-        const QDate today = context_.clock.today();
-        // Early in the year the closing is the one of the year just ended.
-        const int proposed = today.month() <= 6 ? today.year() - 1 : today.year();
-        const std::optional<QString> typed = context_.dialogs.input(
-            QStringLiteral("Chiusura annuale"),
-            QStringLiteral("Anno della chiusura del registro dei volontari:"), QPoint(),
-            QString::number(proposed));
-        if (!typed)
-            return;
-        bool number = false;
-        const int year = typed->trimmed().toInt(&number);
-        if (!number || year < 1900 || year > today.year())
-            throw Failure(QStringLiteral("Anno della chiusura: \"%1\" non è un anno valido. "
-                                         "Scrivere l'anno con quattro cifre, per esempio %2. "
-                                         "Nulla è stato scritto.")
-                              .arg(typed->trimmed())
-                              .arg(proposed));
-        const std::optional<QString> chosenPath = context_.dialogs.saveFileName(
-            QStringLiteral("Cartella e nome dei file della chiusura"),
-            QDir(documentsFolder())
-                .filePath(QStringLiteral("Registro dei volontari - chiusura %1.pdf").arg(year)),
-            QStringLiteral("Documenti PDF (*.pdf)"));
-        if (!chosenPath || chosenPath->isEmpty())
-            return;
-        const WrittenClosing written =
-            writeClosingFiles(db(), year, withPdfEnding(*chosenPath), today);
-        context_.dialogs.information(
-            QStringLiteral("Chiusura del %1 scritta:\n%2\n%3\n\nVoci: %4; impronta dell'ultima "
-                           "voce:\n%5\n\nI due file vanno firmati digitalmente e marcati "
-                           "temporalmente con gli strumenti dell'associazione.")
-                .arg(year)
-                .arg(QDir::toNativeSeparators(written.pdfPath),
-                     QDir::toNativeSeparators(written.textPath))
-                .arg(written.closing.entries)
-                .arg(written.closing.lastHash));
-    });
-}
-
-void FormVolontari::Com_ConfrontaChiusura_Click()
-{
-    guarded([this] {
-        const std::optional<QString> path = context_.dialogs.openFileName(
-            QStringLiteral("File di una chiusura annuale"), documentsFolder(),
-            QStringLiteral("Chiusura del registro dei volontari (*.txt)"));
-        if (!path || path->isEmpty())
-            return;
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Failure(QStringLiteral("Impossibile leggere il file %1: %2")
-                              .arg(QDir::toNativeSeparators(*path), file.errorString()));
-        const std::optional<VolunteerClosing> closing = VolunteerClosings::parse(file.read(64 * 1024));
-        if (!closing)
-            throw Failure(QStringLiteral("Il file %1 non è una chiusura del registro dei "
-                                         "volontari: mancano l'ultima voce o la sua impronta.")
-                              .arg(QDir::toNativeSeparators(*path)));
-        const RegisterVerdict verdict = VolunteerClosings::compare(db(), *closing);
-        if (verdict.sound)
-            context_.dialogs.information(verdict.text);
-        else
-            context_.dialogs.warning(verdict.text);
-    });
-}
 
 void FormVolontari::Com_CollegaVolontari_Click()
 {
