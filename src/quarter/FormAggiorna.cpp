@@ -289,6 +289,9 @@ void FormAggiorna::refreshTotals()
     ComputeTotalContribution();
     ui_->Text_TotaleImporto->setText(
         ExpenseTable::forPeriod(db(), loaded_->year, loaded_->number).total.text());
+    // A volunteer written in the details window changes the statement's reimbursable sum: a
+    // sent period then reads as changed since the sending.
+    showSentState();
 }
 
 } // namespace brevandia

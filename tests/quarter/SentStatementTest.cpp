@@ -306,6 +306,38 @@ private slots:
         details->close();
     }
 
+    // A volunteer added in the details window, typed and added without Tab, is a change of the
+    // sent period that the quarterly window shows once the details window is closed, and its
+    // link lists it among the changes since the sending.
+    void aRowAddedInTheDetailsWindowShowsInTheQuarterlyWindow()
+    {
+        SentQuarter q;
+        q.f.clickRow("MSFlexGrid1", 0);
+        q.f.click("Com_DettagliRIA");
+        auto* details = q.f.folder.windows.find<FormDettagliRIA>();
+        QVERIFY(details);
+        const auto type = [details](const char* name, const QString& text) {
+            QLineEdit* box = details->findChild<QLineEdit*>(QLatin1String(name));
+            box->clear();
+            QTest::keyClicks(box, text);
+        };
+        type("Text_CognomeNome", QStringLiteral("Verdi Carlo"));
+        type("Text_OraIniz", QStringLiteral("8:00"));
+        type("Text_OraFine", QStringLiteral("16:00"));
+        q.f.folder.dialogs.answerOk(); // go on writing into the sent period
+        QTest::mouseClick(details->findChild<QToolButton*>("Cmd_Add"), Qt::LeftButton);
+        VERIFY_DIALOGS(q.f.folder.dialogs);
+        QCOMPARE(q.f.count("TabellaRIAdettagli"), 2);
+        details->close();
+        QCOMPARE(q.sentLabel(), QStringLiteral("Inviato il 12/04/2026 - modificato dopo l'invio"));
+        q.f.folder.dialogs.answerOk();
+        emit q.f.get<QLabel>("LabelInviato")->linkActivated(QStringLiteral("modifiche"));
+        const QString changes = q.f.folder.dialogs.last().text;
+        QVERIFY2(changes.contains(QStringLiteral("Verdi Carlo")) &&
+                     changes.contains(QStringLiteral("rimborso 40,00")),
+                 qPrintable(changes));
+    }
+
     // A period never sent is written without a question.
     void periodNeverSentAsksNothing()
     {

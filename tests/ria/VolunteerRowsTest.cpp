@@ -228,6 +228,20 @@ private slots:
         QCOMPARE(storedRows(), stored.isEmpty() ? QStringList{} : QStringList{expected});
     }
 
+    // Someone enrolled (in the register window, here through its data routine) while the
+    // details window stands open is known to it at once: typed, they are stored linked and
+    // nobody is asked whether they are enrolled.
+    void enrolledWhileTheDetailsWindowIsOpen()
+    {
+        enrol("Bianchi", "Anna", {2026, 1, 1});
+        openDetails();
+        const qint64 verdi = enrol("Verdi", "Carlo", {2026, 3, 1});
+        addVolunteer(QStringLiteral("verdi carlo"));
+        QVERIFY2(fixture_->folder.dialogs.shown().isEmpty(),
+                 qPrintable(fixture_->folder.dialogs.texts().join(" | ")));
+        QCOMPARE(storedRows(), QStringList{QStringLiteral("Verdi Carlo|%1").arg(verdi)});
+    }
+
     // A name of earlier rows that nobody enrolled, typed in another case: asked about under the
     // rows' spelling, and stored so.
     void aNameOfEarlierRowsKeepsItsSpelling()
