@@ -1,5 +1,7 @@
 #include "data/tables/VolunteerRegister.h"
 
+#include "data/engine/JournalTables.h"
+
 #include "data/engine/Sql.h"
 #include "data/values/DateText.h"
 #include "data/values/FiscalCode.h"
@@ -7,7 +9,6 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSysInfo>
 
 #include <algorithm>
 #include <tuple>
@@ -69,12 +70,6 @@ EntryKind kindOf(const QString& name)
     if (name == kindName(EntryKind::End))
         return EntryKind::End;
     return EntryKind::Enrolment;
-}
-
-QString userName()
-{
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
 }
 
 VolunteerFacts cleaned(VolunteerFacts facts)
@@ -285,8 +280,9 @@ qint64 append(const QSqlDatabase& db, std::optional<qint64> person, EntryKind ki
         QVariant(qint64(facts.occasional ? 1 : 0)),
         textOrNull(facts.note),
         QVariant(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)),
-        textOrNull(QSysInfo::machineHostName()),
-        textOrNull(userName())};
+        // Where and by whom, as the journal of changes records them.
+        QVariant(JournalTables::computerName()),
+        QVariant(JournalTables::systemUser())};
     QVariantList values;
     for (int column = 0; column < kHashedColumns; ++column)
         values << storedForm(hashed[column], column);
