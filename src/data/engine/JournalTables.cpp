@@ -1,5 +1,6 @@
 #include "data/engine/JournalTables.h"
 
+#include "data/engine/AppendOnly.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/SqliteHandle.h"
 #include "data/engine/Sql.h"
@@ -179,14 +180,7 @@ QStringList postgresCommon()
             "p_anno, p_trim, p_ria);\n"
             "END\n$$")
             .arg(kWriterLock)
-            .arg(HashChain::startHash()),
-        QStringLiteral("CREATE OR REPLACE FUNCTION storico_rifiuta() RETURNS trigger LANGUAGE "
-                       "plpgsql AS $$ BEGIN RAISE EXCEPTION '%1'; END $$")
-            .arg(QString(kRefused).replace(QChar('\''), QStringLiteral("''"))),
-        QStringLiteral("CREATE TRIGGER StoricoRifiutato BEFORE UPDATE OR DELETE ON TabellaStorico "
-                       "FOR EACH ROW EXECUTE FUNCTION storico_rifiuta()"),
-        QStringLiteral("CREATE TRIGGER StoricoNonSvuotato BEFORE TRUNCATE ON TabellaStorico FOR "
-                       "EACH STATEMENT EXECUTE FUNCTION storico_rifiuta()")};
+            .arg(HashChain::startHash())};
 }
 
 QStringList postgresTriggers(const Journaled& table)
@@ -229,14 +223,11 @@ QStringList journalingStatements(RegisterEngine engine)
 
 QStringList refusingStatements(RegisterEngine engine)
 {
-    if (engine == RegisterEngine::PostgreSQL)
-        return postgresCommon();
-    return {QStringLiteral("CREATE TRIGGER StoricoNonModificato BEFORE UPDATE ON TabellaStorico "
-                           "BEGIN SELECT RAISE(ABORT, '%1'); END")
-                .arg(QString(kRefused).replace(QChar('\''), QStringLiteral("''"))),
-            QStringLiteral("CREATE TRIGGER StoricoNonEliminato BEFORE DELETE ON TabellaStorico "
-                           "BEGIN SELECT RAISE(ABORT, '%1'); END")
-                .arg(QString(kRefused).replace(QChar('\''), QStringLiteral("''")))};
+    const QStringList refusing = appendOnlyStatements(
+        engine, {kTable, kRefused, QStringLiteral("StoricoNonModificato"),
+                 QStringLiteral("StoricoNonEliminato"), QStringLiteral("storico_rifiuta"),
+                 QStringLiteral("StoricoRifiutato"), QStringLiteral("StoricoNonSvuotato")});
+    return engine == RegisterEngine::PostgreSQL ? postgresCommon() + refusing : refusing;
 }
 
 // The hash of a journal row: argv[0] the previous hash, then the hashed columns in order.

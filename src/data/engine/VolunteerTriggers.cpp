@@ -1,5 +1,6 @@
 #include "data/engine/VolunteerTriggers.h"
 
+#include "data/engine/AppendOnly.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/Sql.h"
 
@@ -49,22 +50,11 @@ QString refusal()
 
 QStringList statements(RegisterEngine engine)
 {
-    if (engine == RegisterEngine::PostgreSQL)
-        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
-                               "AS $$\nBEGIN\n  RAISE EXCEPTION '%2';\nEND\n$$")
-                    .arg(kFunction, refusal()),
-                QStringLiteral("CREATE TRIGGER VolontariSoloAggiunte BEFORE UPDATE OR DELETE ON "
-                               "TabellaVolontari FOR EACH ROW EXECUTE FUNCTION %1()")
-                    .arg(kFunction),
-                QStringLiteral("CREATE TRIGGER VolontariNonSvuotabili BEFORE TRUNCATE ON "
-                               "TabellaVolontari FOR EACH STATEMENT EXECUTE FUNCTION %1()")
-                    .arg(kFunction)};
-    return {QStringLiteral("CREATE TRIGGER VolontariNonModificabili BEFORE UPDATE ON "
-                           "TabellaVolontari BEGIN SELECT RAISE(ABORT, '%1'); END")
-                .arg(refusal()),
-            QStringLiteral("CREATE TRIGGER VolontariNonEliminabili BEFORE DELETE ON "
-                           "TabellaVolontari BEGIN SELECT RAISE(ABORT, '%1'); END")
-                .arg(refusal())};
+    return appendOnlyStatements(
+        engine, {QStringLiteral("TabellaVolontari"), refusal(),
+                 QStringLiteral("VolontariNonModificabili"), QStringLiteral("VolontariNonEliminabili"),
+                 kFunction, QStringLiteral("VolontariSoloAggiunte"),
+                 QStringLiteral("VolontariNonSvuotabili")});
 }
 
 void drop(const QSqlDatabase& db)
