@@ -4,7 +4,7 @@
 // under its final name whole (the old one or the new one), temporaries allowed. After the kills
 // one uncut write must leave no temporary behind. Prints, per kind, the kills, the kills that
 // found a write in flight (a temporary file left), the violations; exits 1 on any violation.
-//   kill_files [KILLS_PER_KIND] [SEED]      (default 100 kills per kind)
+//   kill_files [KILLS_PER_KIND] [SEED] [KIND]      (default 100 kills of every kind)
 #include "kill_writes_ops.h"
 
 #include "config/Backup.h"
@@ -528,7 +528,8 @@ int runKind(const Kind& kind, const QString& base, int kills, QRandomGenerator& 
     // A worker killed as it made its register lock leaves it empty; a program takes such a lock
     // over only once no live one could still be writing it (a start meanwhile is refused and
     // told to retry): the uncut round waits as a person would.
-    QDirIterator locks(c.work, {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden,
+    QDirIterator locks(c.work, {QStringLiteral("*.lock"), QStringLiteral("*.rmlock")},
+                       QDir::Files | QDir::Hidden,
                        QDirIterator::Subdirectories);
     bool emptyLock = false;
     while (locks.hasNext())
@@ -594,7 +595,8 @@ int main(int argc, char** argv)
     out << "kill_files: " << kills << " kills per kind, seed " << seed << Qt::endl;
     int violations = 0;
     for (const Kind& kind : kKinds)
-        violations += runKind(kind, dir.path(), kills, random, out);
+        if (args.size() < 3 || args[2] == QLatin1String(kind.name))
+            violations += runKind(kind, dir.path(), kills, random, out);
     out << "violations in all: " << violations << Qt::endl;
     return violations == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
+#include "data/engine/RestoreMarker.h"
 #include "data/register/RegisterReplace.h"
 #include "data/engine/Snapshot.h"
 #include "platform/AtomicWrite.h"
@@ -198,14 +199,18 @@ std::unique_ptr<RegisterSource> openRestorable(const QString& readFrom, const QS
 void restorePages(const QSqlDatabase& db, const RegisterSource& source, const QString& copyPath,
                   const QString& keptPath)
 {
-    // A step that fails takes nothing in: its transaction rolls back.
-    replaceRegisterPages(db, source);
+    // A step that fails takes nothing in: the register is left as it was.
+    std::unique_ptr<RestoreMarker> marker = replaceRegisterPages(db, source, keptPath);
     try {
         requireSamePages(db, source);
-        return;
     } catch (const Failure& failure) {
         try {
-            replaceRegisterPages(db, keptPath);
+            if (marker) {
+                putKeptRegisterBack(addressOf(db).path, keptPath);
+                marker->remove();
+            } else {
+                replaceRegisterPages(db, keptPath);
+            }
             requireSoundPages(db);
         } catch (const Failure&) {
             throw Failure(QStringLiteral("Il registro ripristinato dalla copia %1 non ha superato "
@@ -219,6 +224,7 @@ void restorePages(const QSqlDatabase& db, const RegisterSource& source, const QS
                                      "ripristino (se ne trova una copia anche in %2).\n%3")
                           .arg(shown(copyPath), shown(keptPath), failure.description()));
     }
+    finishReplacement(db, std::move(marker));
 }
 
 int addMissingPictures(const QString& copyFolder, const QString& picturesFolder)
@@ -293,6 +299,7 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
         staged.emplace(copyPath, target.databasePath);
     else
         StagedCopy::removeLeftovers(target.databasePath);
+    RestoreMarker::removeStaleTemporaries(target.databasePath);
     const QString readFrom = staged ? staged->path() : copy.absoluteFilePath();
 
     // The register is kept while the copy is checked; a refused copy leaves no kept file.
@@ -301,7 +308,7 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
     std::unique_ptr<RegisterSource> source;
     try {
         source = openRestorable(readFrom, copyPath, target.databasePath, [&] {
-            writeSnapshot(target.databasePath, outcome.keptPath);
+            writeSnapshot(target.databasePath, outcome.keptPath, SnapshotCheck::BytesOnly);
             kept = true;
         });
     } catch (...) {

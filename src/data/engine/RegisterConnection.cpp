@@ -3,6 +3,7 @@
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/JournalTables.h"
+#include "data/engine/RestoreMarker.h"
 #include "data/engine/SchemaUpgrade.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
@@ -39,6 +40,8 @@ std::unique_ptr<RegisterConnection> RegisterConnection::open(const QString& path
     const QFileInfo file(path);
     if (!file.exists() || !file.isFile())
         throw Failure(QStringLiteral("Il file del registro non esiste: %1").arg(path));
+    // A restore cut off while it wrote the pages left the register half written.
+    finishInterruptedRestore(path);
 
     const QString name = connectionName.isEmpty() ? uniqueConnectionName() : connectionName;
     std::unique_ptr<RegisterConnection> connection(

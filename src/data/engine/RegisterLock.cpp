@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSysInfo>
 
 namespace brevandia {
@@ -16,7 +18,33 @@ namespace {
 // How long a live program may take between making its lock file and writing into it.
 constexpr qint64 kUnwrittenLockSeconds = 10;
 
+// The lock files this process holds: one that names this process and is not among them was
+// left by an earlier program that had the same process number (numbers are reused), and no
+// live program holds it.
+QMutex heldMutex;
+QSet<QString> heldPaths;
+
+bool heldHere(const QString& path)
+{
+    const QMutexLocker locker(&heldMutex);
+    return heldPaths.contains(path);
+}
+
+void setHeldHere(const QString& path, bool held)
+{
+    const QMutexLocker locker(&heldMutex);
+    if (held)
+        heldPaths.insert(path);
+    else
+        heldPaths.remove(path);
+}
+
 } // namespace
+
+RegisterLock::~RegisterLock()
+{
+    setHeldHere(path_, false);
+}
 
 QString RegisterLock::lockPath(const QString& registerPath)
 {
@@ -46,15 +74,22 @@ std::unique_ptr<RegisterLock> RegisterLock::take(const QString& registerPath)
     bool held = lock->file_.getLockInfo(&pid, &host, &program);
     // A program killed while it wrote its lock leaves it empty: it names no program and no
     // computer, and Qt would never judge it stale. A live one writes it at once.
-    const QFileInfo file(lockPath(registerPath));
-    if (!held && file.exists() && file.size() == 0 &&
-        file.lastModified().secsTo(QDateTime::currentDateTime()) > kUnwrittenLockSeconds) {
-        QFile::remove(file.filePath());
-        held = false;
+    // Qt's own lock for taking over a stale one, left empty by a program killed right then,
+    // would bar every takeover for half a minute more.
+    for (const QString& path : {lockPath(registerPath), lockPath(registerPath) + QStringLiteral(".rmlock")}) {
+        const QFileInfo file(path);
+        if (file.exists() && file.size() == 0 &&
+            file.lastModified().secsTo(QDateTime::currentDateTime()) > kUnwrittenLockSeconds)
+            QFile::remove(file.filePath());
     }
+    if (held && pid == QCoreApplication::applicationPid() &&
+        host == QSysInfo::machineHostName() && !heldHere(lockPath(registerPath)))
+        QFile::remove(lockPath(registerPath));
     if (!(held && !host.isEmpty() && host != QSysInfo::machineHostName())) {
-        if (lock->file_.tryLock(0))
+        if (lock->file_.tryLock(0)) {
+            setHeldHere(lockPath(registerPath), true);
             return lock;
+        }
         if (lock->file_.error() != QLockFile::LockFailedError)
             return nullptr;
         lock->file_.getLockInfo(&pid, &host, &program);

@@ -31,9 +31,14 @@ public:
     // True when the register's lock is this very program's (taken at its start).
     static bool heldByThisProgram(const QString& registerPath);
 
-private:
-    explicit RegisterLock(const QString& path) : file_(path) {}
+    ~RegisterLock();
+    RegisterLock(const RegisterLock&) = delete;
+    RegisterLock& operator=(const RegisterLock&) = delete;
 
+private:
+    explicit RegisterLock(const QString& path) : path_(path), file_(path) {}
+
+    QString path_;
     QLockFile file_;
 };
 

@@ -303,7 +303,7 @@ QByteArray headerOf(const HeldFile& file)
 // Copies the register's bytes into `target` inside a read transaction and checks both: the
 // register must pass quick_check, the copy (flushed, read back from the drive) must hold the
 // bytes copied.
-void copyChecked(const QString& sourcePath, const QString& target)
+void copyChecked(const QString& sourcePath, const QString& target, SnapshotCheck check)
 {
     const std::unique_ptr<RegisterConnection> source = RegisterConnection::open(sourcePath);
     // A read transaction holds SQLite's shared lock until it ends: no writer can change the
@@ -320,6 +320,15 @@ void copyChecked(const QString& sourcePath, const QString& target)
     const QByteArray header = headerOf(checked);
     const qint64 size = checked.size();
     CopyFile copy(target);
+    if (check == SnapshotCheck::BytesOnly) {
+        const Fingerprints fingerprints = copyBytes(checked, copy);
+        copy.flushAndForget();
+        release.dismiss();
+        exec(db, QStringLiteral("COMMIT"));
+        requireSameBytes(copy, fingerprints, size, target);
+        copy.close();
+        return;
+    }
     // The bytes are copied and flushed on the other core, through a connection of their own,
     // while this one checks the register; nothing when that connection could not join.
     std::future<std::optional<Fingerprints>> copied = std::async(std::launch::async, [&] {
@@ -369,7 +378,7 @@ void quickCheck(const QString& path)
     requireSound(path, QStringLiteral("quick_check"));
 }
 
-void writeSnapshot(const QString& sourcePath, const QString& targetPath)
+void writeSnapshot(const QString& sourcePath, const QString& targetPath, SnapshotCheck check)
 {
     const QFileDevice::Permissions sourcePermissions = QFileInfo(sourcePath).permissions();
     writeNewFileAtomically(targetPath, [&](const QString& unfinished) {
@@ -382,7 +391,7 @@ void writeSnapshot(const QString& sourcePath, const QString& targetPath)
                               .arg(targetPath, italianSystemError(errno)));
         ::close(created);
         QFile::setPermissions(unfinished, sourcePermissions | QFileDevice::WriteOwner);
-        copyChecked(sourcePath, unfinished);
+        copyChecked(sourcePath, unfinished, check);
     });
     // A drive without permissions (FAT) takes none: that is no failure of the copy.
     QFile::setPermissions(targetPath, sourcePermissions);

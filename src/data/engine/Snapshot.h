@@ -14,7 +14,11 @@ namespace brevandia {
 // the drive and read back from it (not from the memory cache), must hold the bytes copied. The copy has the
 // register's permissions. It is written under a temporary name and renamed only once it passed:
 // a failure, a full disk or a cut-off run never leaves a file at `targetPath`.
-void writeSnapshot(const QString& sourcePath, const QString& targetPath);
+// BytesOnly leaves out the register's quick_check: for the register as it was before a restore,
+// kept byte for byte whatever it holds (a damaged register is what one restores over).
+enum class SnapshotCheck { Register, BytesOnly };
+void writeSnapshot(const QString& sourcePath, const QString& targetPath,
+                   SnapshotCheck check = SnapshotCheck::Register);
 
 // Runs PRAGMA integrity_check on the file, opened read-only; throws Failure unless it is ok.
 void checkIntegrity(const QString& path);

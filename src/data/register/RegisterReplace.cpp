@@ -2,6 +2,7 @@
 
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/JournalTables.h"
+#include "data/engine/PageCopy.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/SchemaUpgrade.h"
 #include "data/engine/SearchTables.h"
@@ -244,25 +245,82 @@ void replaceRegisterPages(const QSqlDatabase& db, const QString& sourcePath)
     replaceRegisterPages(db, source);
 }
 
-void replaceRegisterPages(const QSqlDatabase& db, const RegisterSource& source)
+namespace {
+
+// The source's pages in one step through the register's journal, like any other write: a
+// cut-off run leaves the register as it was.
+void copyPagesThroughJournal(const QSqlDatabase& db, const RegisterSource& source)
 {
-    // The pages go in through the register's own connection, so every connection of the
-    // program sees them as one commit.
     sqlite3* const target = sqliteHandleOf(db, QStringLiteral("la copia non si può ripristinare"));
     const LargerCache cache(db);
     sqlite3_backup* const backup = sqlite3_backup_init(target, "main", source.handle(), "main");
     if (!backup)
         fail(db, sqlite3_extended_errcode(target), QString::fromUtf8(sqlite3_errmsg(target)));
-    // All the pages in one step: one write transaction of the register, committed through its
-    // journal like any other, so a cut-off run leaves the register as it was.
     const int stepped = sqlite3_backup_step(backup, -1);
     const int finished = sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE)
         fail(db, stepped, QString::fromUtf8(sqlite3_errstr(stepped)));
     if (finished != SQLITE_OK)
         fail(db, finished, QString::fromUtf8(sqlite3_errmsg(target)));
+}
+
+void bringUpToDate(const QSqlDatabase& db)
+{
     upgradeRegister(db, scalar(db, QStringLiteral("PRAGMA user_version")).toInt(),
                     addressOf(db).path);
+}
+
+} // namespace
+
+void replaceRegisterPages(const QSqlDatabase& db, const RegisterSource& source)
+{
+    // The pages go in through the register's own connection, so every connection of the
+    // program sees them as one commit.
+    copyPagesThroughJournal(db, source);
+    bringUpToDate(db);
+}
+
+std::unique_ptr<RestoreMarker> replaceRegisterPages(const QSqlDatabase& db,
+                                                    const RegisterSource& source,
+                                                    const QString& keptPath)
+{
+    sqlite3* const target = sqliteHandleOf(db, QStringLiteral("la copia non si può ripristinare"));
+    const QString registerPath = addressOf(db).path;
+    std::unique_ptr<RestoreMarker> marker;
+    {
+        const WithoutJournal withoutJournal(target);
+        PageCopy copy(target, source.handle());
+        // Under the exclusive lock: the register must still be the file that was kept (its
+        // change counter moves with every commit), else the kept file is no way back.
+        const QByteArray header = copy.targetHeader();
+        if (!header.isEmpty() && header == fileHeader(keptPath)) {
+            try {
+                marker = std::make_unique<RestoreMarker>(registerPath, keptPath);
+            } catch (const NoMarkerLock&) {
+                // No lock to tell a running restore from a cut-off one: the journal, then.
+            }
+        }
+        if (marker) {
+            const int copied = copy.copyAll();
+            if (copied != SQLITE_DONE) {
+                // Half written: the kept register goes back (its failure keeps the marker, so
+                // the next opening tries again).
+                putKeptRegisterBack(registerPath, keptPath);
+                marker->remove();
+                fail(db, copied, copy.failureText());
+            }
+        }
+    }
+    if (!marker)
+        copyPagesThroughJournal(db, source);
+    return marker;
+}
+
+void finishReplacement(const QSqlDatabase& db, std::unique_ptr<RestoreMarker> marker)
+{
+    if (marker)
+        marker->remove();
+    bringUpToDate(db);
 }
 
 void journalRestore(const QSqlDatabase& db, const QString& copyPath, const QString& keptPath)

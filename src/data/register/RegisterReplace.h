@@ -1,8 +1,12 @@
 #pragma once
 
+#include "data/engine/RestoreMarker.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 struct sqlite3;
 
@@ -40,6 +44,24 @@ private:
 
 // The pages of `source` in place of the register's, as above.
 void replaceRegisterPages(const QSqlDatabase& db, const RegisterSource& source);
+
+// The pages of `source` in place of the register's, the register as it was being kept at
+// `keptPath` (written, checked and on the drive). When the register, under its exclusive lock,
+// is still the file that was kept, the pages go in without SQLite's journal, which would only
+// write the same pages a second time: the kept file is the way back, named by a RestoreMarker
+// for as long as the returned marker stays (a cut-off run is finished by the next opening).
+// Otherwise (the register written in between, a file system without locks) they go through
+// the journal, and no marker is returned. A step that fails puts the register back as it was
+// and throws Failure. The caller checks the pages, then hands the marker to
+// finishReplacement(); a check that fails calls for putKeptRegisterBack() while the marker
+// stands.
+std::unique_ptr<RestoreMarker> replaceRegisterPages(const QSqlDatabase& db,
+                                                    const RegisterSource& source,
+                                                    const QString& keptPath);
+
+// The register checked whole after replaceRegisterPages(): the marker goes, then the register
+// is brought up to date as opening does.
+void finishReplacement(const QSqlDatabase& db, std::unique_ptr<RestoreMarker> marker);
 
 // Failure unless the register open on `db` holds as many pages as `source` and reads the same
 // schema: the check after the pages went in (see the definition for why no more is needed).

@@ -1,0 +1,314 @@
+#include "data/engine/RestoreMarker.h"
+
+#include "data/engine/PageCopy.h"
+#include "platform/AtomicWrite.h"
+#include "platform/SystemError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QUrl>
+#include <QUuid>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brevandia {
+
+namespace {
+
+const QString kKept = QStringLiteral("Conservato");
+
+// As long as SQLite waits for a busy register.
+constexpr int kWaitMilliseconds = 60000;
+constexpr int kPollMilliseconds = 50;
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool writeWhole(int descriptor, QByteArrayView bytes)
+{
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool lockFailedForLackOfLocks(int errorNumber)
+{
+    return errorNumber == ENOLCK || errorNumber == EOPNOTSUPP || errorNumber == ENOSYS ||
+           errorNumber == EINVAL;
+}
+
+// Waits until no program holds the marker open under its lock. False when the wait ran out.
+bool lockWhenFree(int descriptor)
+{
+    for (int waited = 0;; waited += kPollMilliseconds) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return lockFailedForLackOfLocks(errno); // nobody can hold it either
+        if (waited >= kWaitMilliseconds)
+            return false;
+        QThread::msleep(kPollMilliseconds);
+    }
+}
+
+// Whether `path` still names the marker open on `descriptor` (a restore that ended removed it).
+bool stillNamed(int descriptor, const QString& path)
+{
+    struct stat open{}, named{};
+    return ::fstat(descriptor, &open) == 0 &&
+           ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+QByteArray readAll(int descriptor)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || bytes.size() > 64 * 1024)
+            return bytes;
+        bytes.append(buffer, got);
+    }
+}
+
+// The kept file the marker names, in the register's folder: the marker holds a bare file name,
+// so that a marker written by hand can lead to no other file.
+QString keptPathIn(const QByteArray& marker, const QString& registerPath)
+{
+    const QString name = QJsonDocument::fromJson(marker).object().value(kKept).toString();
+    if (name.isEmpty() || name.contains(QChar('/')) || name == QStringLiteral("..") ||
+        name == QStringLiteral("."))
+        return {};
+    return QFileInfo(registerPath).dir().filePath(name);
+}
+
+QString readOnlyUri(const QString& path)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=ro"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+// A raw SQLite connection, closed however the work ends.
+class Connection
+{
+public:
+    Connection(const QString& path, bool readOnly)
+    {
+        const QByteArray name =
+            readOnly ? readOnlyUri(path).toUtf8() : QFile::encodeName(QFileInfo(path).absoluteFilePath());
+        const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE;
+        if (sqlite3_open_v2(name.constData(), &db_, flags, nullptr) != SQLITE_OK)
+            throw Failure(db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                              : QStringLiteral("memoria esaurita"));
+        sqlite3_busy_timeout(db_, kWaitMilliseconds);
+    }
+    ~Connection() { sqlite3_close(db_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+    QString single(const char* sql) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        QString value;
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace
+
+QString RestoreMarker::pathFor(const QString& registerPath)
+{
+    return registerPath + QStringLiteral(".ripristino-in-corso");
+}
+
+RestoreMarker::RestoreMarker(const QString& registerPath, const QString& keptPath)
+    : path_(pathFor(registerPath))
+{
+    const QString unfinished =
+        path_ + QChar('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    const QByteArray text = QJsonDocument(QJsonObject{{kKept, QFileInfo(keptPath).fileName()}})
+                                .toJson(QJsonDocument::Compact);
+    const auto fail = [&](const QString& what, int errorNumber) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = -1;
+        ::unlink(QFile::encodeName(unfinished).constData());
+        throw Failure(QStringLiteral("Il ripristino non può iniziare: %1 %2: %3.")
+                          .arg(what, shown(path_), italianSystemError(errorNumber)));
+    };
+    descriptor_ = ::open(QFile::encodeName(unfinished).constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor_ < 0)
+        fail(QStringLiteral("non si può scrivere il file"), errno);
+    // Locked before it has its name: no opening can find it unlocked while this program lives.
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(descriptor_);
+        descriptor_ = -1;
+        ::unlink(QFile::encodeName(unfinished).constData());
+        if (lockFailedForLackOfLocks(error))
+            throw NoMarkerLock(italianSystemError(error));
+        fail(QStringLiteral("non si può bloccare il file"), error);
+    }
+    if (!writeWhole(descriptor_, text))
+        fail(QStringLiteral("non si può scrivere il file"), errno ? errno : ENOSPC);
+    if (::fsync(descriptor_) != 0)
+        fail(QStringLiteral("non si può completare il file"), errno);
+    if (::rename(QFile::encodeName(unfinished).constData(), QFile::encodeName(path_).constData()) != 0)
+        fail(QStringLiteral("non si può dare il nome al file"), errno);
+    try {
+        flushFolderOf(path_);
+    } catch (const Failure&) {
+        ::unlink(QFile::encodeName(path_).constData());
+        ::close(descriptor_);
+        descriptor_ = -1;
+        throw;
+    }
+}
+
+RestoreMarker::~RestoreMarker()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+void RestoreMarker::removeStaleTemporaries(const QString& registerPath)
+{
+    const QFileInfo marker(pathFor(registerPath));
+    const QStringList names = marker.dir().entryList(
+        {marker.fileName() + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(marker.dir().filePath(name));
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(descriptor);
+    }
+}
+
+void RestoreMarker::remove()
+{
+    if (::unlink(QFile::encodeName(path_).constData()) != 0 && errno != ENOENT)
+        throw Failure(QStringLiteral("Il file %1 non si può togliere: %2.")
+                          .arg(shown(path_), italianSystemError(errno)));
+    flushFolderOf(path_);
+    ::close(descriptor_);
+    descriptor_ = -1;
+}
+
+namespace {
+
+// Why the kept register could not be written back, empty when it was.
+QString putBackProblem(const QString& registerPath, const QString& keptPath)
+{
+    if (!QFileInfo(keptPath).isFile())
+        return QStringLiteral("il file non c'è più.");
+    try {
+        // No check of its pages: it holds the register's bytes as they were, read back from the
+        // drive when it was written, a damaged register's too.
+        const Connection kept(keptPath, true);
+        sqlite3_exec(kept.handle(), "BEGIN", nullptr, nullptr, nullptr);
+        const QString pages = kept.single("PRAGMA page_count");
+        // Through SQLite's journal: a half-written register may not even read its schema, as
+        // switching the journal off needs; and a run cut off again is rolled back to where it
+        // started and finished by the next opening, the marker still there.
+        const Connection target(registerPath, false);
+        // Its header may already be the copy's, naming more pages than the file holds yet,
+        // which SQLite takes for damage unless the schema may be written.
+        sqlite3_db_config(target.handle(), SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+        {
+            PageCopy copy(target.handle(), kept.handle());
+            if (copy.copyAll() != SQLITE_DONE)
+                return copy.failureText();
+        }
+        if (target.single("PRAGMA page_count") != pages)
+            return QStringLiteral("dopo la copia il registro non ne ha le pagine.");
+    } catch (const Failure& failure) {
+        return failure.description();
+    }
+    return {};
+}
+
+} // namespace
+
+void putKeptRegisterBack(const QString& registerPath, const QString& keptPath)
+{
+    const QString problem = putBackProblem(registerPath, keptPath);
+    if (!problem.isEmpty())
+        throw Failure(QStringLiteral("Un ripristino del registro %1 si è interrotto e il registro "
+                                     "com'era prima, conservato in %2, non si è potuto rimettere "
+                                     "al suo posto: %3\nNon usare il registro: chiudere il "
+                                     "programma, liberare spazio sul disco se è pieno e "
+                                     "riaprirlo; se il problema resta, ripristinare una copia di "
+                                     "salvataggio.")
+                          .arg(shown(registerPath), shown(keptPath), problem));
+}
+
+bool finishInterruptedRestore(const QString& registerPath)
+{
+    const QString path = RestoreMarker::pathFor(registerPath);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false; // no restore was cut off (the usual case)
+    struct Closer
+    {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{descriptor};
+    if (!lockWhenFree(descriptor))
+        throw Failure(QStringLiteral("Il registro %1 è in corso di ripristino da parte di un "
+                                     "altro programma: riprovare fra qualche minuto.")
+                          .arg(shown(registerPath)));
+    if (!stillNamed(descriptor, path))
+        return false; // the restore that held it ended
+    const QString keptPath = keptPathIn(readAll(descriptor), registerPath);
+    if (keptPath.isEmpty())
+        throw Failure(QStringLiteral("Il file %1 non dice dove è conservato il registro com'era "
+                                     "prima di un ripristino interrotto: il registro potrebbe "
+                                     "essere danneggiato. Ripristinare una copia di "
+                                     "salvataggio.")
+                          .arg(shown(path)));
+    putKeptRegisterBack(registerPath, keptPath);
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        throw Failure(QStringLiteral("Il file %1 non si può togliere: %2.")
+                          .arg(shown(path), italianSystemError(errno)));
+    flushFolderOf(path);
+    return true;
+}
+
+} // namespace brevandia
