@@ -8,6 +8,9 @@
 #include "data/engine/Dialect.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterLock.h"
+#include "data/engine/RestoreMarker.h"
+#include "data/engine/Snapshot.h"
+#include "data/register/RegisterReplace.h"
 #include "data/engine/SearchTables.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
@@ -26,6 +29,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <future>
 
 using namespace brevandia;
 
@@ -120,6 +126,20 @@ struct Fixture
     QTemporaryDir stick;
     QString copy;
 };
+
+// The marker a restore that was killed while it wrote the pages leaves: naming the kept file,
+// with nobody holding it.
+void leaveMarkerOfAKilledRestore(const QString& registerPath, const QString& keptPath)
+{
+    writeFile(RestoreMarker::pathFor(registerPath),
+              "{\"Conservato\":\"" + QFileInfo(keptPath).fileName().toUtf8() + "\"}");
+}
+
+QString quickCheckAnswer(const QString& registerPath)
+{
+    auto connection = RegisterConnection::open(registerPath);
+    return scalar(connection->database(), "PRAGMA quick_check").toString();
+}
 
 using test::AdminRun;
 using test::runAdmin;
@@ -471,6 +491,136 @@ private slots:
         corrected.note = QStringLiteral("caposquadra");
         VolunteerRegister::correct(db, 2, corrected);
         QCOMPARE(latest(), (QStringList{"1 3", "2 4"}));
+    }
+
+    // A restore killed while the copy's pages went into the register (written without SQLite's
+    // journal) leaves it half written: the next opening puts the kept register back, whatever
+    // the pages written so far, even all of them with the marker still there.
+    void aRestoreCutOffInItsPagesIsUndoneByTheNextOpening_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no page yet") << "none";
+        QTest::newRow("the first page, its header the copy's") << "first";
+        QTest::newRow("half of the pages") << "half";
+        QTest::newRow("a header naming more pages than the file holds") << "short";
+        QTest::newRow("every page") << "all";
+    }
+
+    void aRestoreCutOffInItsPagesIsUndoneByTheNextOpening()
+    {
+        QFETCH(QString, written);
+        Fixture fixture;
+        const QString registerPath = fixture.folder.registerPath();
+        writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::BytesOnly);
+        const QByteArray before = readFile(registerPath);
+        const QByteArray copy = readFile(fixture.copy);
+        QByteArray now = before;
+        if (written == "first")
+            now.replace(0, 4096, copy.left(4096));
+        else if (written == "half" || written == "short")
+            now.replace(0, copy.size() / 2, copy.left(copy.size() / 2));
+        else if (written == "all")
+            now = copy;
+        if (written == "short")
+            now.truncate(copy.size() / 2);
+        writeFile(registerPath, now);
+        leaveMarkerOfAKilledRestore(registerPath, fixture.kept());
+
+        QCOMPARE(riaNumbers(registerPath), (QStringList{"RIA-1", "RIA-2"}));
+        QCOMPARE(readFile(registerPath).size(), before.size());
+        QCOMPARE(quickCheckAnswer(registerPath), QStringLiteral("ok"));
+        QCOMPARE(leftBeside(fixture.folder.path()),
+                 QStringList{"registro prima del ripristino 16-12-2026.sqlite"});
+        // The way back stays as it was, for the user to find.
+        QCOMPARE(readFile(fixture.kept()), before);
+        // A later restore goes as any other.
+        restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+        QCOMPARE(riaNumbers(registerPath), QStringList{"RIA-1"});
+    }
+
+    // A marker whose kept file is gone cannot be finished: the register is not opened as if it
+    // were sound, and the user is told what is missing.
+    void aCutOffRestoreWithoutItsKeptFileIsTold()
+    {
+        Fixture fixture;
+        const QString registerPath = fixture.folder.registerPath();
+        leaveMarkerOfAKilledRestore(registerPath, fixture.kept());
+        try {
+            RegisterConnection::open(registerPath);
+            QFAIL("opened");
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.description().contains("si è interrotto") &&
+                         failure.description().contains(QDir::toNativeSeparators(fixture.kept())),
+                     qPrintable(failure.description()));
+        }
+        QVERIFY(QFileInfo::exists(RestoreMarker::pathFor(registerPath)));
+    }
+
+    // The marker of a restore still running is no cut-off one: an opening waits for it to end
+    // and then puts nothing back.
+    void aRunningRestoreIsWaitedForNotUndone()
+    {
+        Fixture fixture;
+        const QString registerPath = fixture.folder.registerPath();
+        writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::BytesOnly);
+        addRia(fixture.folder.db(), "RIA-3"); // put back, the kept file would lose it
+        RestoreMarker marker(registerPath, fixture.kept());
+        std::future<bool> opening =
+            std::async(std::launch::async, [&] { return finishInterruptedRestore(registerPath); });
+        QCOMPARE(opening.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        marker.remove();
+        QCOMPARE(opening.get(), false);
+        QCOMPARE(riaNumbers(registerPath), (QStringList{"RIA-1", "RIA-2", "RIA-3"}));
+        QVERIFY(!QFileInfo::exists(RestoreMarker::pathFor(registerPath)));
+    }
+
+    // The pages go in without SQLite's journal only while the register is the file kept beside
+    // it: one written since (its change counter moved) goes through the journal, no marker.
+    void aRegisterWrittenSinceItWasKeptKeepsTheJournal_data()
+    {
+        QTest::addColumn<bool>("writtenSince");
+        QTest::newRow("as kept") << false;
+        QTest::newRow("written since") << true;
+    }
+
+    void aRegisterWrittenSinceItWasKeptKeepsTheJournal()
+    {
+        QFETCH(bool, writtenSince);
+        Fixture fixture;
+        const QString registerPath = fixture.folder.registerPath();
+        writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::BytesOnly);
+        auto connection = RegisterConnection::open(registerPath);
+        if (writtenSince)
+            addRia(connection->database(), "RIA-3");
+        const RegisterSource source(fixture.copy);
+        std::unique_ptr<RestoreMarker> marker =
+            replaceRegisterPages(connection->database(), source, fixture.kept());
+        QCOMPARE(bool(marker), !writtenSince);
+        QCOMPARE(QFileInfo::exists(RestoreMarker::pathFor(registerPath)), !writtenSince);
+        requireSamePages(connection->database(), source);
+        finishReplacement(connection->database(), std::move(marker));
+        QVERIFY(!QFileInfo::exists(RestoreMarker::pathFor(registerPath)));
+        QCOMPARE(riaNumbers(connection->database()), QStringList{"RIA-1"});
+        QCOMPARE(scalar(connection->database(), "PRAGMA journal_mode").toString(),
+                 QStringLiteral("delete"));
+    }
+
+    // A register with a damaged page (one that still opens) is what one restores over: it is
+    // kept byte for byte, not refused.
+    void aDamagedRegisterIsRestoredOverAndKeptAsItWas()
+    {
+        Fixture fixture;
+        const QString registerPath = fixture.folder.registerPath();
+        QByteArray damaged = readFile(registerPath);
+        damaged.replace(damaged.size() / 2, 4096, QByteArray(4096, '\x5a'));
+        writeFile(registerPath, damaged);
+        QVERIFY(quickCheckAnswer(registerPath) != QStringLiteral("ok"));
+
+        const RestoreOutcome outcome =
+            restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+        QCOMPARE(riaNumbers(registerPath), QStringList{"RIA-1"});
+        QCOMPARE(quickCheckAnswer(registerPath), QStringLiteral("ok"));
+        QCOMPARE(readFile(outcome.keptPath), damaged);
     }
 
     void keptNamesNeverReplaceOneAnother()
