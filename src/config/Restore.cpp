@@ -308,7 +308,7 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
     std::unique_ptr<RegisterSource> source;
     try {
         source = openRestorable(readFrom, copyPath, target.databasePath, [&] {
-            writeSnapshot(target.databasePath, outcome.keptPath, SnapshotCheck::BytesOnly);
+            writeSnapshot(target.databasePath, outcome.keptPath, SnapshotCheck::FlushOnly);
             kept = true;
         });
     } catch (...) {

@@ -511,7 +511,7 @@ private slots:
         QFETCH(QString, written);
         Fixture fixture;
         const QString registerPath = fixture.folder.registerPath();
-        writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::BytesOnly);
+        writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::FlushOnly);
         const QByteArray before = readFile(registerPath);
         const QByteArray copy = readFile(fixture.copy);
         QByteArray now = before;
@@ -562,7 +562,7 @@ private slots:
     {
         Fixture fixture;
         const QString registerPath = fixture.folder.registerPath();
-        writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::BytesOnly);
+        writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::FlushOnly);
         addRia(fixture.folder.db(), "RIA-3"); // put back, the kept file would lose it
         RestoreMarker marker(registerPath, fixture.kept());
         std::future<bool> opening =
@@ -588,7 +588,7 @@ private slots:
         QFETCH(bool, writtenSince);
         Fixture fixture;
         const QString registerPath = fixture.folder.registerPath();
-        writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::BytesOnly);
+        writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::FlushOnly);
         auto connection = RegisterConnection::open(registerPath);
         if (writtenSince)
             addRia(connection->database(), "RIA-3");

@@ -22,10 +22,6 @@ public:
     PageCopy(const PageCopy&) = delete;
     PageCopy& operator=(const PageCopy&) = delete;
 
-    // The first 100 bytes of the target's file as the drive holds them: the header, whose
-    // change counter moves with every commit.
-    QByteArray targetHeader() const;
-
     // Every page in and committed: SQLITE_DONE, or the SQLite code of the failure, whose text
     // failureText() gives. The copy is over either way.
     int copyAll();
@@ -37,24 +33,23 @@ private:
     QString failureText_;
 };
 
-// The target's SQLite journal switched off while the object lives (journal_mode=OFF on that
-// one connection), then put back as the register keeps it (DELETE). Without the journal a
-// commit cut off leaves the file half written: only for a caller that holds its own way back.
-class WithoutJournal
-{
-public:
-    explicit WithoutJournal(sqlite3* target);
-    ~WithoutJournal();
-    WithoutJournal(const WithoutJournal&) = delete;
-    WithoutJournal& operator=(const WithoutJournal&) = delete;
+// The whole file of the SQLite database open on `source` written over the one open on `target`,
+// through the descriptors SQLite holds, in large writes rather than a page at a time, then
+// flushed to the drive. The caller's transaction on `target` must hold its exclusive lock, and
+// the caller its own way back: a write cut off leaves the file half written. The header that
+// goes in moves the target's change counter and schema cookie on from the target's own, as a
+// commit does, so that every connection drops what it holds in memory of the old file. Both
+// must have the same page layout (sameLayout). Returns SQLITE_OK or the SQLite code of the
+// failure.
+int writeFileOver(sqlite3* target, sqlite3* source);
 
-    // The journal back before the object ends (for what runs next on the connection).
-    void putBack();
+// Whether two SQLite headers have the same page size, reserved bytes and text encoding: a file
+// of one can then take the other's bytes as pages its connections already know how to read.
+bool sameLayout(const QByteArray& header, const QByteArray& other);
 
-private:
-    sqlite3* target_;
-    bool off_ = false;
-};
+// The first 100 bytes of the file of the database open on `db`, read through SQLite's own
+// descriptor; empty when they cannot be read.
+QByteArray headerOf(sqlite3* db);
 
 // The first 100 bytes of a file (a SQLite header), empty when it has fewer.
 QByteArray fileHeader(const QString& path);

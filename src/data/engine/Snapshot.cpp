@@ -153,12 +153,17 @@ public:
         }
     }
 
+    void flush()
+    {
+        if (::fsync(descriptor_) != 0)
+            fail(QStringLiteral("non si è potuta completare"), errno);
+    }
+
     // Forces the copy to the drive, then drops it from the memory cache: the read-back that
     // follows reads what the drive holds.
     void flushAndForget()
     {
-        if (::fsync(descriptor_) != 0)
-            fail(QStringLiteral("non si è potuta completare"), errno);
+        flush();
 #ifdef POSIX_FADV_DONTNEED
         ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_DONTNEED);
 #endif
@@ -320,12 +325,11 @@ void copyChecked(const QString& sourcePath, const QString& target, SnapshotCheck
     const QByteArray header = headerOf(checked);
     const qint64 size = checked.size();
     CopyFile copy(target);
-    if (check == SnapshotCheck::BytesOnly) {
-        const Fingerprints fingerprints = copyBytes(checked, copy);
-        copy.flushAndForget();
+    if (check == SnapshotCheck::FlushOnly) {
+        copyBytes(checked, copy);
+        copy.flush();
         release.dismiss();
         exec(db, QStringLiteral("COMMIT"));
-        requireSameBytes(copy, fingerprints, size, target);
         copy.close();
         return;
     }

@@ -14,9 +14,10 @@ namespace brevandia {
 // the drive and read back from it (not from the memory cache), must hold the bytes copied. The copy has the
 // register's permissions. It is written under a temporary name and renamed only once it passed:
 // a failure, a full disk or a cut-off run never leaves a file at `targetPath`.
-// BytesOnly leaves out the register's quick_check: for the register as it was before a restore,
-// kept byte for byte whatever it holds (a damaged register is what one restores over).
-enum class SnapshotCheck { Register, BytesOnly };
+// FlushOnly leaves out the register's quick_check and the read-back: for the register as it was
+// before a restore, kept byte for byte whatever it holds (a damaged register is what one
+// restores over) and flushed to the drive, as much as SQLite asks of its own journal.
+enum class SnapshotCheck { Register, FlushOnly };
 void writeSnapshot(const QString& sourcePath, const QString& targetPath,
                    SnapshotCheck check = SnapshotCheck::Register);
 

@@ -280,20 +280,56 @@ void replaceRegisterPages(const QSqlDatabase& db, const RegisterSource& source)
     bringUpToDate(db);
 }
 
+namespace {
+
+// The register's exclusive lock, taken by a transaction of its own connection that writes
+// nothing through SQLite, and let go however the replacement ends.
+class ExclusiveHold
+{
+public:
+    explicit ExclusiveHold(const QSqlDatabase& db)
+        : db_(db), handle_(sqliteHandleOf(db, QStringLiteral("la copia non si può ripristinare")))
+    {
+        const int begun = sqlite3_exec(handle_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (begun != SQLITE_OK)
+            fail(db_, begun, QString::fromUtf8(sqlite3_errmsg(handle_)));
+    }
+    ~ExclusiveHold() { release(); }
+    ExclusiveHold(const ExclusiveHold&) = delete;
+    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
+
+    sqlite3* handle() const { return handle_; }
+
+    // Nothing went through SQLite: the rollback writes nothing, and the next transaction of
+    // every connection finds the change counter moved and reads the file afresh.
+    void release()
+    {
+        if (held_)
+            sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+        held_ = false;
+    }
+
+private:
+    QSqlDatabase db_;
+    sqlite3* handle_;
+    bool held_ = true;
+};
+
+} // namespace
+
 std::unique_ptr<RestoreMarker> replaceRegisterPages(const QSqlDatabase& db,
                                                     const RegisterSource& source,
                                                     const QString& keptPath)
 {
-    sqlite3* const target = sqliteHandleOf(db, QStringLiteral("la copia non si può ripristinare"));
     const QString registerPath = addressOf(db).path;
     std::unique_ptr<RestoreMarker> marker;
     {
-        const WithoutJournal withoutJournal(target);
-        PageCopy copy(target, source.handle());
+        ExclusiveHold hold(db);
         // Under the exclusive lock: the register must still be the file that was kept (its
         // change counter moves with every commit), else the kept file is no way back.
-        const QByteArray header = copy.targetHeader();
-        if (!header.isEmpty() && header == fileHeader(keptPath)) {
+        const QByteArray header = headerOf(hold.handle());
+        if (!header.isEmpty() && header == fileHeader(keptPath) &&
+            sameLayout(header, headerOf(source.handle()))) {
             try {
                 marker = std::make_unique<RestoreMarker>(registerPath, keptPath);
             } catch (const NoMarkerLock&) {
@@ -301,13 +337,14 @@ std::unique_ptr<RestoreMarker> replaceRegisterPages(const QSqlDatabase& db,
             }
         }
         if (marker) {
-            const int copied = copy.copyAll();
-            if (copied != SQLITE_DONE) {
+            const int written = writeFileOver(hold.handle(), source.handle());
+            if (written != SQLITE_OK) {
                 // Half written: the kept register goes back (its failure keeps the marker, so
                 // the next opening tries again).
+                hold.release();
                 putKeptRegisterBack(registerPath, keptPath);
                 marker->remove();
-                fail(db, copied, copy.failureText());
+                fail(db, written, QString::fromUtf8(sqlite3_errstr(written)));
             }
         }
     }
