@@ -90,7 +90,7 @@ void FormCopyraight::openRegister()
     try {
         BusyCursor busy; // a register taken again in the meantime is still waited for
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
-        context_.reportData.open(settings_.registerAddress(context_.programFolder));
+        context_.reportData.openBeside(*connection_);
         loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
     } catch (const Failure& failure) {
         // The main menu reports the same trouble and still lets the user leave.

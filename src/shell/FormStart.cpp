@@ -79,7 +79,7 @@ void FormStart::load(std::unique_ptr<RegisterConnection> opened, const Connectio
             connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         }
         if (!context_.reportData.isOpen())
-            context_.reportData.open(settings_.registerAddress(context_.programFolder));
+            context_.reportData.openBeside(*connection_);
         loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());
