@@ -3,7 +3,9 @@
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/JournalTables.h"
+#include "data/engine/RegisterWait.h"
 #include "data/engine/SchemaUpgrade.h"
+#include "data/engine/SqliteHandle.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
@@ -46,9 +48,10 @@ std::unique_ptr<RegisterConnection> RegisterConnection::openFile(const QString& 
         new RegisterConnection(name, RegisterAddress::sqlite(path)));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(readWriteUri(path));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=60000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open())
         throw Failure(databaseFailureText(db.lastError(), path));
+    waitWhenRegisterBusy(sqliteHandleOf(db, QStringLiteral("il registro non si può aprire")));
     return connection;
 }
 
