@@ -36,7 +36,9 @@ int bound(const sockaddr_un& address)
     if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
         ::listen(descriptor, 8) == 0)
         return descriptor;
+    const int why = errno; // the caller tells a socket in the way by it
     ::close(descriptor);
+    errno = why;
     return -1;
 }
 
