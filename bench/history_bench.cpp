@@ -7,6 +7,8 @@
 // its goal, with whether it is met.
 //
 // Usage: history_bench [--sizes 1,100,1000] [--folder DIR] [--runs N]
+//                      [--only windows,copies,export,startup]
+// --only runs the parts named (all of them when not given); start-up alone takes seconds.
 // The windows run on the offscreen platform unless QT_QPA_PLATFORM says otherwise; start-up is
 // measured on the offscreen platform and on the X display DISPLAY names, if any (Xvfb :99 and
 // DISPLAY=:99, say). The registers are generated once into DIR (a temporary folder when none
@@ -427,6 +429,9 @@ int main(int argc, char** argv)
     QList<Size> sizes;
     QString folder;
     int runs = 5;
+    const QStringList parts = {QStringLiteral("windows"), QStringLiteral("copies"),
+                               QStringLiteral("export"), QStringLiteral("startup")};
+    QStringList only = parts;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
@@ -443,8 +448,15 @@ int main(int argc, char** argv)
         } else if (args[i] == QStringLiteral("--runs")) {
             runs = std::max(1, next.toInt());
             ++i;
+        } else if (args[i] == QStringLiteral("--only")) {
+            only = next.split(QChar(','), Qt::SkipEmptyParts);
+            for (const QString& part : only)
+                if (!parts.contains(part))
+                    qFatal("--only takes a comma list of windows, copies, export, startup");
+            ++i;
         } else {
-            qFatal("usage: history_bench [--sizes 1,100,1000] [--folder DIR] [--runs N]");
+            qFatal("usage: history_bench [--sizes 1,100,1000] [--folder DIR] [--runs N] "
+                   "[--only windows,copies,export,startup]");
         }
     }
     if (sizes.isEmpty())
@@ -458,26 +470,35 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(folder);
     try {
+        // The registers only for the parts that read them.
         QList<QString> registers;
-        for (const Size& size : sizes)
-            registers << historyRegister(folder, size);
-        windowFigures(sizes, registers, runs);
+        if (only.contains(QStringLiteral("windows")) || only.contains(QStringLiteral("copies")))
+            for (const Size& size : sizes)
+                registers << historyRegister(folder, size);
+        if (only.contains(QStringLiteral("windows")))
+            windowFigures(sizes, registers, runs);
 
-        out << QStringLiteral("\nBackup and restore of the register, median of %1 interleaved "
-                              "runs beside cp + sync of the same file:\n")
-                   .arg(runs);
-        for (qsizetype i = 0; i < sizes.size(); ++i)
-            copyFigures(sizes[i], registers[i], folder, runs);
+        if (only.contains(QStringLiteral("copies"))) {
+            out << QStringLiteral("\nBackup and restore of the register, median of %1 "
+                                  "interleaved runs beside cp + sync of the same file:\n")
+                       .arg(runs);
+            for (qsizetype i = 0; i < sizes.size(); ++i)
+                copyFigures(sizes[i], registers[i], folder, runs);
+        }
 
-        out << QStringLiteral("\nExport of one year (CSV + ODS) beside sqlite3 writing the same "
-                              "CSVs, through export_bench:\n");
-        for (const Size& size : sizes)
-            exportFigures(size);
+        if (only.contains(QStringLiteral("export"))) {
+            out << QStringLiteral("\nExport of one year (CSV + ODS) beside sqlite3 writing the "
+                                  "same CSVs, through export_bench:\n");
+            for (const Size& size : sizes)
+                exportFigures(size);
+        }
 
-        startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("offscreen"));
-        // On an X display (a desktop, or Xvfb) as the users start it.
-        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-            startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("xcb"));
+        if (only.contains(QStringLiteral("startup"))) {
+            startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("offscreen"));
+            // On an X display (a desktop, or Xvfb) as the users start it.
+            if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+                startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("xcb"));
+        }
     } catch (const Failure& failure) {
         out << failure.description() << "\n";
         return 1;

@@ -123,9 +123,20 @@ IniFile readIni(const QString& fileName)
 
 } // namespace
 
+struct Cini::Held
+{
+    IniFile file;
+};
+
 void Cini::setFileName(const QString& name)
 {
     fileName_ = trimSpaces(name);
+    held_.reset();
+}
+
+void Cini::readOnce()
+{
+    held_ = std::make_shared<const Held>(Held{readIni(fileName_)});
 }
 
 void Cini::setApplicationKey(const QString& key)
@@ -135,7 +146,7 @@ void Cini::setApplicationKey(const QString& key)
 
 std::optional<QByteArray> Cini::rawValue(const QString& key, bool* wide) const
 {
-    const IniFile ini = readIni(fileName_);
+    const IniFile ini = held_ ? held_->file : readIni(fileName_);
     if (wide)
         *wide = ini.wide;
     bool inSection = false;
@@ -261,6 +272,7 @@ void putValue(QList<QByteArray>& lines, const QString& section, const QString& k
 
 void Cini::writeValues(const QList<std::pair<QString, QString>>& values, bool utf8)
 {
+    held_.reset(); // what is read next is the file as written
     const IniFile ini = readIni(fileName_);
     if (ini.exists && ini.lines.isEmpty())
         throw Failure(QStringLiteral("Il file di configurazione %1 non si può leggere: non viene "

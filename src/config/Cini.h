@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -26,6 +27,11 @@ public:
     // characters with codes 32 to 126 kept.
     QString GetValue(const QString& key, const QString& defaultValue) const;
 
+    // Reads the file now, once: the reads that follow (GetValue, GetText) answer from what
+    // was read, as when they each read the file, until the file name changes or this object
+    // writes. For several keys read together.
+    void readOnce();
+
     // The value as UTF-8 text, accented letters kept (texts that are printed, not used as
     // paths); nothing when the file, section or key is missing.
     std::optional<QString> GetText(const QString& key) const;
@@ -46,8 +52,11 @@ private:
     // The value's bytes; `wide` tells whether they come from a UTF-16 file (then UTF-8).
     std::optional<QByteArray> rawValue(const QString& key, bool* wide) const;
 
+    struct Held;
+
     QString fileName_;
     QString applicationKey_;
+    std::shared_ptr<const Held> held_;
 };
 
 } // namespace brevandia

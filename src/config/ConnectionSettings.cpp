@@ -22,6 +22,7 @@ ConnectionSettings ConnectionSettings::read(const QString& programFolder)
     Cini ini;
     ini.setFileName(configurationPath(programFolder));
     ini.setApplicationKey(kSection);
+    ini.readOnce(); // seven keys, one read of the file
     ConnectionSettings settings;
     settings.prov_conn = ini.GetValue(QStringLiteral("prov_conn"), kMissing);
     settings.ip_conn = ini.GetValue(QStringLiteral("ip_conn"), kMissing);

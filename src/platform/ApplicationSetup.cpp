@@ -3,10 +3,10 @@
 #include "platform/ComboWheelGuard.h"
 #include "platform/ItalianTranslations.h"
 #include "platform/Resources.h"
+#include "platform/SvgIcon.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 
 namespace brevandia {
 
@@ -15,7 +15,7 @@ void setUpApplication(QApplication& application)
     // Only the name: a display name would be appended to every title ("ATTENZIONE — ...").
     QApplication::setApplicationName(QStringLiteral("Brevandia"));
     initGuiResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brevandia/icons/brevandia.svg")));
+    QApplication::setWindowIcon(svgIcon(QStringLiteral(":/brevandia/icons/brevandia.svg")));
     loadItalianTranslations(application);
     // The layouts are drawn in Arial; buttons, lists and boxes without a font of their own
     // follow it rather than the desktop's face.

@@ -4,6 +4,7 @@
 #include "platform/LoadLogo.h"
 #include "config/OpenRegisterConnection.h"
 #include "data/engine/RegisterFile.h"
+#include "data/engine/RegisterWait.h"
 #include "data/readers/ReportDataSource.h"
 #include "platform/BusyCursor.h"
 #include "platform/CentreOnScreen.h"
@@ -12,6 +13,8 @@
 #include "ui_FormCopyraight.h"
 
 #include <QProgressDialog>
+
+#include <optional>
 
 namespace brevandia {
 
@@ -88,9 +91,15 @@ void FormCopyraight::waitWhileBusy()
 void FormCopyraight::openRegister()
 {
     try {
-        BusyCursor busy; // a register taken again in the meantime is still waited for
+        // A register taken again since registerBusy() is still waited for, under the busy
+        // pointer from the moment the wait begins.
+        std::optional<BusyCursor> busy;
+        const RegisterWaitNotice waiting([&busy] {
+            if (!busy)
+                busy.emplace();
+        });
         connection_ = OpenRegisterConnection(context_.programFolder, settings_);
-        context_.reportData.open(settings_.registerAddress(context_.programFolder));
+        context_.reportData.openBeside(*connection_);
         loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
     } catch (const Failure& failure) {
         // The main menu reports the same trouble and still lets the user leave.

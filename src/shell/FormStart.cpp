@@ -10,6 +10,7 @@
 #include "platform/Failure.h"
 #include "platform/PlaceBeside.h"
 #include "platform/Resources.h"
+#include "platform/SvgIcon.h"
 #include "platform/WindowRegistry.h"
 #include "quarter/FormAggiorna.h"
 #include "registry/FormAssociazioni.h"
@@ -31,6 +32,13 @@ FormStart::FormStart(AppContext& context, QWidget* parent)
       context_(context), ui_((initGuiResources(), std::make_unique<Ui::FormStart>()))
 {
     ui_->setupUi(this);
+    // The buttons' pictures are set here, not in the form: read once, when first drawn.
+    const std::pair<QToolButton*, const char*> pictures[] = {
+        {ui_->Cmd_Associazioni, "associazioni"}, {ui_->Cmd_Aggiornamenti, "aggiornamenti"},
+        {ui_->Cmd_Volontari, "volontari"},       {ui_->Cmd_Backup, "backup"},
+        {ui_->Cmd_Exit, "esci"}};
+    for (const auto& [button, name] : pictures)
+        button->setIcon(svgIcon(QStringLiteral(":/brevandia/icons/%1.svg").arg(QLatin1String(name))));
     centreOnScreen(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(ui_->Cmd_Associazioni, &QToolButton::clicked, this,
@@ -79,7 +87,7 @@ void FormStart::load(std::unique_ptr<RegisterConnection> opened, const Connectio
             connection_ = OpenRegisterConnection(context_.programFolder, settings_);
         }
         if (!context_.reportData.isOpen())
-            context_.reportData.open(settings_.registerAddress(context_.programFolder));
+            context_.reportData.openBeside(*connection_);
         loadLogo(*ui_->Image1, settings_.logoPath(context_.programFolder));
     } catch (const Failure& failure) {
         context_.dialogs.failure(failure.description());

@@ -1,9 +1,9 @@
 #include "shell/RunningProgram.h"
 
+#include "platform/LocalMessages.h"
+
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 
 namespace brevandia {
 
@@ -25,22 +25,12 @@ QString socketName(const QString& registerPath)
 } // namespace
 
 RunningProgram::RunningProgram(const QString& registerPath, QObject* parent)
-    : QObject(parent), server_(new QLocalServer(this))
+    : QObject(parent), listener_(new LocalMessageListener(socketName(registerPath), this))
 {
-    const QString name = socketName(registerPath);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name)) {
-        QLocalServer::removeServer(name);
-        server_->listen(name); // without it, a second start gets the plain message
-    }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().startsWith(kShow))
-                    emit showRequested();
-            });
-        }
+    // Without a socket, a second start gets the plain message about the lock.
+    connect(listener_, &LocalMessageListener::received, this, [this](const QByteArray& message) {
+        if (message.startsWith(kShow))
+            emit showRequested();
     });
 }
 
@@ -48,14 +38,7 @@ RunningProgram::~RunningProgram() = default;
 
 bool RunningProgram::askToShow(const QString& registerPath)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketName(registerPath));
-    if (!socket.waitForConnected(2000))
-        return false;
-    socket.write(kShow);
-    const bool sent = socket.waitForBytesWritten(2000);
-    socket.disconnectFromServer();
-    return sent;
+    return sendLocalMessage(socketName(registerPath), kShow, 2000);
 }
 
 } // namespace brevandia

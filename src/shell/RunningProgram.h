@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-
 namespace brevandia {
+
+class LocalMessageListener;
 
 // A second start on the same register of the same computer finds the running program through
 // a local socket named after the register, and asks it to show its window, rather than
@@ -27,7 +27,7 @@ signals:
     void showRequested();
 
 private:
-    QLocalServer* server_;
+    LocalMessageListener* listener_;
 };
 
 } // namespace brevandia

@@ -127,7 +127,39 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        QCOMPARE(reader(write(content)).GetValue(key, QStringLiteral("p")), expected);
+        const QString path = write(content);
+        QCOMPARE(reader(path).GetValue(key, QStringLiteral("p")), expected);
+        // The same from the file read once for several keys.
+        Cini once = reader(path);
+        once.readOnce();
+        QCOMPARE(once.GetValue(key, QStringLiteral("p")), expected);
+    }
+
+    // A file read once answers as it was then; a write of its own, or another file named,
+    // is read anew.
+    void readOnceAnswersFromWhatWasRead()
+    {
+        const QString path = write("[db_remoto]\r\nk=primo\r\n");
+        Cini ini = reader(path);
+        ini.readOnce();
+        write("[db_remoto]\r\nk=secondo\r\n");
+        QCOMPARE(ini.GetValue(QStringLiteral("k"), QStringLiteral("p")), QStringLiteral("primo"));
+        QVERIFY(ini.SetValue(QStringLiteral("j"), QStringLiteral("scritto")));
+        QCOMPARE(ini.GetValue(QStringLiteral("k"), QStringLiteral("p")), QStringLiteral("secondo"));
+        QCOMPARE(ini.GetValue(QStringLiteral("j"), QStringLiteral("p")), QStringLiteral("scritto"));
+
+        ini.readOnce();
+        const QString other = dir_.filePath(QStringLiteral("altro.ini"));
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[db_remoto]\r\nk=altro\r\n");
+        file.close();
+        ini.setFileName(other);
+        QCOMPARE(ini.GetValue(QStringLiteral("k"), QStringLiteral("p")), QStringLiteral("altro"));
+        // A missing file read once gives the default, as when it is read each time.
+        ini.setFileName(dir_.filePath(QStringLiteral("nessuno.ini")));
+        ini.readOnce();
+        QCOMPARE(ini.GetValue(QStringLiteral("k"), QStringLiteral("p")), QStringLiteral("p"));
     }
 
     void missingFileGivesDefaultAndEmptyDefaultGivesError()

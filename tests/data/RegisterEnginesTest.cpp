@@ -157,10 +157,14 @@ private slots:
 
         addPeriod(r.db());
         RiaTable::add(r.db(), {{"2026", 1}, "1/2026", "02/02/2026", "4"});
-        ReportDataSource source;
-        source.open(r.held.address());
-        QCOMPARE(source.years(), QStringList{"2026"});
-        source.check();
+        // Opened by itself, and beside the register's own connection as at start-up.
+        for (const bool beside : {false, true}) {
+            ReportDataSource source;
+            beside ? source.openBeside(*r.connection) : source.open(r.held.address());
+            QVERIFY(source.isOpen());
+            QCOMPARE(source.years(), QStringList{"2026"});
+            source.check();
+        }
     }
 
     // A write over a row that another computer changed or deleted since this one loaded it

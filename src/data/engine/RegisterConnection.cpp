@@ -3,8 +3,10 @@
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/JournalTables.h"
+#include "data/engine/RegisterWait.h"
 #include "data/engine/RestoreMarker.h"
 #include "data/engine/SchemaUpgrade.h"
+#include "data/engine/SqliteHandle.h"
 #include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
@@ -34,8 +36,9 @@ QString readWriteUri(const QString& path)
 
 } // namespace
 
-std::unique_ptr<RegisterConnection> RegisterConnection::open(const QString& path,
-                                                             const QString& connectionName)
+// The SQLite file at `path`, opened as it is: nothing read from it yet.
+std::unique_ptr<RegisterConnection> RegisterConnection::openFile(const QString& path,
+                                                                 const QString& connectionName)
 {
     const QFileInfo file(path);
     if (!file.exists() || !file.isFile())
@@ -48,10 +51,18 @@ std::unique_ptr<RegisterConnection> RegisterConnection::open(const QString& path
         new RegisterConnection(name, RegisterAddress::sqlite(path)));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(readWriteUri(path));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=60000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open())
         throw Failure(databaseFailureText(db.lastError(), path));
+    waitWhenRegisterBusy(sqliteHandleOf(db, QStringLiteral("il registro non si può aprire")));
+    return connection;
+}
 
+std::unique_ptr<RegisterConnection> RegisterConnection::open(const QString& path,
+                                                             const QString& connectionName)
+{
+    std::unique_ptr<RegisterConnection> connection = openFile(path, connectionName);
+    const QSqlDatabase db = connection->database();
     // A locked, damaged or foreign file is explained with its path before anything else.
     requireRegister(db, path, kSchemaVersion);
     // A register may sit on a shared folder, where WAL is unsafe.
@@ -80,6 +91,18 @@ std::unique_ptr<RegisterConnection> RegisterConnection::open(const RegisterAddre
     if (found > kSchemaVersion)
         throw NewerRegister(newerRegisterText(address.describe()));
     upgradeRegister(db, found, address.describe());
+    return connection;
+}
+
+std::unique_ptr<RegisterConnection> RegisterConnection::openBeside(const RegisterConnection& checked,
+                                                                   const QString& connectionName)
+{
+    if (!checked.address().isSqlite())
+        return open(checked.address(), connectionName);
+    // Each SQLite connection parses the whole schema on its first statement, the costliest
+    // step of an opening: this one does so when it is first used, not on the way to the menu.
+    std::unique_ptr<RegisterConnection> connection = openFile(checked.path(), connectionName);
+    JournalTables::startSession(connection->database());
     return connection;
 }
 

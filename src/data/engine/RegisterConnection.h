@@ -22,6 +22,12 @@ public:
     // server is unreachable, refused the credentials or lacks the database.
     static std::unique_ptr<RegisterConnection> open(const RegisterAddress& address,
                                                     const QString& connectionName = QString());
+    // A second connection on the register `checked` has just opened: a SQLite file is not
+    // checked, set up and read through again (its schema is read when first queried), as
+    // `checked` did all of that a moment ago on the same file; a server register is opened as
+    // open() does. For connections that only read, beside one that writes.
+    static std::unique_ptr<RegisterConnection> openBeside(const RegisterConnection& checked,
+                                                          const QString& connectionName = QString());
     // The PostgreSQL database at `address`, whatever it holds (creating and copying a
     // register). Throws Failure as open() does when the server cannot be reached.
     static std::unique_ptr<RegisterConnection> openServerDatabase(const RegisterAddress& address);
@@ -36,6 +42,8 @@ public:
     const RegisterAddress& address() const { return address_; }
 
 private:
+    static std::unique_ptr<RegisterConnection> openFile(const QString& path,
+                                                        const QString& connectionName);
     static std::unique_ptr<RegisterConnection> connectServer(const RegisterAddress& address,
                                                              const QString& connectionName);
     RegisterConnection(QString name, RegisterAddress address)

@@ -4,7 +4,6 @@
 #include "data/engine/JournalTables.h"
 #include "data/engine/RegisterFile.h"
 #include "data/engine/Sql.h"
-#include "data/import/MdbSource.h"
 #include "data/import/RegisterColumns.h"
 #include "platform/Failure.h"
 
@@ -320,13 +319,6 @@ ImportReport importAccessRegister(const TableSource& source, const QString& targ
         writeInto(unfinished, source, sourceNames, options, progress, report);
     });
     return report;
-}
-
-ImportReport importAccessFile(const QString& mdbPath, const QString& target,
-                              const ImportOptions& options, const ImportProgress& progress)
-{
-    const MdbSource source(mdbPath);
-    return importAccessRegister(source, target, options, progress);
 }
 
 } // namespace brevandia::import

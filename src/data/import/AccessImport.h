@@ -24,9 +24,4 @@ ImportReport importAccessRegister(const TableSource& source, const QString& targ
                                   const ImportOptions& options = {},
                                   const ImportProgress& progress = {});
 
-// The same from an Access .mdb file read through libmdb.
-ImportReport importAccessFile(const QString& mdbPath, const QString& target,
-                              const ImportOptions& options = {},
-                              const ImportProgress& progress = {});
-
 } // namespace brevandia::import

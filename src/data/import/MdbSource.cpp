@@ -238,4 +238,11 @@ void MdbSource::readRows(const QString& name,
                           .arg(read));
 }
 
+ImportReport importAccessFile(const QString& mdbPath, const QString& target,
+                              const ImportOptions& options, const ImportProgress& progress)
+{
+    const MdbSource source(mdbPath);
+    return importAccessRegister(source, target, options, progress);
+}
+
 } // namespace brevandia::import

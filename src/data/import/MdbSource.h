@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/import/AccessImport.h"
 #include "data/import/TableSource.h"
 
 #include <memory>
@@ -28,5 +29,12 @@ private:
     std::unique_ptr<Handle> handle_;
     QString path_;
 };
+
+// importAccessRegister from an Access .mdb file read through libmdb in this process (the
+// windows read one in a child instead, under limits). Here, with libmdb, so that a program
+// that never reads Access files in its own process does not load the library.
+ImportReport importAccessFile(const QString& mdbPath, const QString& target,
+                              const ImportOptions& options = {},
+                              const ImportProgress& progress = {});
 
 } // namespace brevandia::import

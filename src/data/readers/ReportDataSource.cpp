@@ -15,6 +15,12 @@ void ReportDataSource::open(const RegisterAddress& address)
     connection_ = RegisterConnection::open(address, QString::fromLatin1(kConnectionName));
 }
 
+void ReportDataSource::openBeside(const RegisterConnection& checked)
+{
+    connection_.reset();
+    connection_ = RegisterConnection::openBeside(checked, QString::fromLatin1(kConnectionName));
+}
+
 QStringList ReportDataSource::years() const
 {
     QStringList years;

@@ -16,6 +16,9 @@ public:
     bool isOpen() const;
     // Throws Failure when the register cannot be opened.
     void open(const RegisterAddress& address);
+    // The same on the register `checked` has just opened and checked (at start-up): see
+    // RegisterConnection::openBeside.
+    void openBeside(const RegisterConnection& checked);
     // The years on record in the saved query StampaRendiconto (its column AnnoRIA).
     QStringList years() const;
     // Throws Failure when the saved query cannot be read; reads one row at most, so it costs

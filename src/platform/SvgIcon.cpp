@@ -1,0 +1,94 @@
+#include "platform/SvgIcon.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace brevandia {
+
+namespace {
+
+class SvgIconEngine final : public QIconEngine
+{
+public:
+    explicit SvgIconEngine(QString path) : path_(std::move(path)) {}
+
+    QIconEngine* clone() const override { return new SvgIconEngine(path_); }
+    QString key() const override { return QStringLiteral("brevandia-svg"); }
+    bool isNull() override { return path_.isEmpty(); }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const QSize drawn = renderer().defaultSize();
+        return drawn.isEmpty() ? size : drawn.scaled(size, Qt::KeepAspectRatio);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // `size` in device pixels, as QIcon asks for it.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        const QSize shown = actualSize(size, mode, state);
+        if (shown.isEmpty())
+            return {};
+        QPixmap& drawn = drawn_[{shown.width(), shown.height(), scale, int(mode)}];
+        if (!drawn.isNull())
+            return drawn;
+        QPixmap normal(shown);
+        normal.fill(Qt::transparent);
+        {
+            QPainter painter(&normal);
+            renderer().render(&painter, QRectF(QPointF(0, 0), QSizeF(normal.size())));
+        }
+        normal.setDevicePixelRatio(scale);
+        drawn = normal;
+        // Disabled and selected looks made by the style from the normal one, as for any icon
+        // that provides only the normal picture.
+        if (mode != QIcon::Normal && mode != QIcon::Active && qApp) {
+            QStyleOption option(0);
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, normal, &option);
+            if (!generated.isNull())
+                drawn = generated;
+        }
+        return drawn;
+    }
+
+private:
+    QSvgRenderer& renderer()
+    {
+        if (!renderer_)
+            renderer_ = std::make_unique<QSvgRenderer>(path_);
+        return *renderer_;
+    }
+
+    QString path_;
+    std::unique_ptr<QSvgRenderer> renderer_;
+    std::map<std::tuple<int, int, qreal, int>, QPixmap> drawn_;
+};
+
+} // namespace
+
+QIcon svgIcon(const QString& path)
+{
+    return QIcon(new SvgIconEngine(path));
+}
+
+} // namespace brevandia
