@@ -575,34 +575,76 @@ private slots:
     }
 
     // The pages go in without SQLite's journal only while the register is the file kept beside
-    // it: one written since (its change counter moved) goes through the journal, no marker.
-    void aRegisterWrittenSinceItWasKeptKeepsTheJournal_data()
+    // it with the copy's page layout: one written since (its change counter moved), or a copy
+    // of another page size, goes through the journal, no marker.
+    void onlyTheKeptRegisterTakesTheCopyWithoutTheJournal_data()
     {
-        QTest::addColumn<bool>("writtenSince");
-        QTest::newRow("as kept") << false;
-        QTest::newRow("written since") << true;
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("withoutJournal");
+        QTest::newRow("as kept") << "none" << true;
+        QTest::newRow("written since") << "write" << false;
+        QTest::newRow("a copy of another page size") << "page size" << false;
     }
 
-    void aRegisterWrittenSinceItWasKeptKeepsTheJournal()
+    void onlyTheKeptRegisterTakesTheCopyWithoutTheJournal()
     {
-        QFETCH(bool, writtenSince);
+        QFETCH(QString, change);
+        QFETCH(bool, withoutJournal);
         Fixture fixture;
         const QString registerPath = fixture.folder.registerPath();
         writeSnapshot(registerPath, fixture.kept(), SnapshotCheck::FlushOnly);
+        if (change == "page size") {
+            auto copy = QSqlDatabase::addDatabase("QSQLITE", "pagine");
+            copy.setDatabaseName(fixture.copy);
+            QVERIFY(copy.open());
+            QVERIFY(QSqlQuery(copy).exec("PRAGMA page_size = 8192"));
+            QVERIFY(QSqlQuery(copy).exec("VACUUM"));
+            copy.close();
+            copy = QSqlDatabase();
+            QSqlDatabase::removeDatabase("pagine");
+        }
         auto connection = RegisterConnection::open(registerPath);
-        if (writtenSince)
+        if (change == "write")
             addRia(connection->database(), "RIA-3");
         const RegisterSource source(fixture.copy);
         std::unique_ptr<RestoreMarker> marker =
             replaceRegisterPages(connection->database(), source, fixture.kept());
-        QCOMPARE(bool(marker), !writtenSince);
-        QCOMPARE(QFileInfo::exists(RestoreMarker::pathFor(registerPath)), !writtenSince);
+        QCOMPARE(bool(marker), withoutJournal);
+        QCOMPARE(QFileInfo::exists(RestoreMarker::pathFor(registerPath)), withoutJournal);
         requireSamePages(connection->database(), source);
         finishReplacement(connection->database(), std::move(marker));
         QVERIFY(!QFileInfo::exists(RestoreMarker::pathFor(registerPath)));
         QCOMPARE(riaNumbers(connection->database()), QStringList{"RIA-1"});
         QCOMPARE(scalar(connection->database(), "PRAGMA journal_mode").toString(),
                  QStringLiteral("delete"));
+        QCOMPARE(quickCheckAnswer(registerPath), QStringLiteral("ok"));
+    }
+
+    // A connection open before the restore, with a statement prepared, reads the restored rows
+    // and writes into them soundly: nothing it held in memory of the old file is used.
+    void aConnectionOpenBeforeTheRestoreGoesOnSoundly()
+    {
+        Fixture fixture;
+        const QString registerPath = fixture.folder.registerPath();
+        auto before = RegisterConnection::open(registerPath);
+        QSqlQuery prepared(before->database());
+        QVERIFY(prepared.prepare("SELECT NumRIA FROM TabellaRIA ORDER BY IDria"));
+        QVERIFY(prepared.exec());
+        QVERIFY(prepared.next());
+        prepared.finish();
+
+        restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+
+        QVERIFY(prepared.exec());
+        QStringList numbers;
+        while (prepared.next())
+            numbers << prepared.value(0).toString();
+        QCOMPARE(numbers, QStringList{"RIA-1"});
+        prepared.finish();
+        addRia(before->database(), "RIA-9");
+        QCOMPARE(riaNumbers(registerPath), (QStringList{"RIA-1", "RIA-9"}));
+        QCOMPARE(scalar(before->database(), "PRAGMA integrity_check").toString(),
+                 QStringLiteral("ok"));
     }
 
     // A register with a damaged page (one that still opens) is what one restores over: it is
