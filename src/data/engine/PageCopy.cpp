@@ -26,42 +26,25 @@ QString errorText(sqlite3* db, int code)
 
 } // namespace
 
-PageCopy::PageCopy(sqlite3* target, sqlite3* source) : target_(target)
+int copyAllPages(sqlite3* target, sqlite3* source, QString& failure)
 {
-    backup_ = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup_)
-        throw Failure(QStringLiteral("La copia delle pagine non può iniziare: %1")
-                          .arg(errorText(target, sqlite3_extended_errcode(target))));
-    // No page yet: the step begins the target's exclusive transaction and keeps it.
-    const int started = sqlite3_backup_step(backup_, 0);
-    if (started != SQLITE_OK && started != SQLITE_DONE) {
-        sqlite3_backup_finish(backup_);
-        backup_ = nullptr;
-        throw Failure(QStringLiteral("Il registro non si può bloccare per la sostituzione: %1")
-                          .arg(QString::fromUtf8(sqlite3_errstr(started))));
+    sqlite3_backup* const backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup) {
+        const int code = sqlite3_extended_errcode(target);
+        failure = errorText(target, code);
+        return code;
     }
-}
-
-PageCopy::~PageCopy()
-{
-    if (backup_)
-        sqlite3_backup_finish(backup_);
-}
-
-int PageCopy::copyAll()
-{
-    const int stepped = sqlite3_backup_step(backup_, -1);
-    const int finished = sqlite3_backup_finish(backup_);
-    backup_ = nullptr;
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE) {
-        failureText_ = QString::fromUtf8(sqlite3_errstr(stepped));
+        failure = QString::fromUtf8(sqlite3_errstr(stepped));
         return stepped;
     }
     if (finished != SQLITE_OK) {
-        failureText_ = errorText(target_, finished);
+        failure = errorText(target, finished);
         return finished;
     }
-    return SQLITE_DONE;
+    return SQLITE_OK;
 }
 
 namespace {

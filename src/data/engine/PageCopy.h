@@ -4,34 +4,13 @@
 #include <QString>
 
 struct sqlite3;
-struct sqlite3_backup;
 
 namespace brevandia {
 
-// SQLite's online backup of every page of `source` over the main database of `target`, as one
-// write transaction of the target, taken in two moves: the constructor takes the target's
-// exclusive lock (and the source's shared one) without writing a page, so that the caller may
-// look at the target as no other program can change it any more; copyAll() writes every page
-// and commits. Destroyed before copyAll(), it writes nothing.
-class PageCopy
-{
-public:
-    // Throws Failure when the target cannot be locked or the backup cannot start.
-    PageCopy(sqlite3* target, sqlite3* source);
-    ~PageCopy();
-    PageCopy(const PageCopy&) = delete;
-    PageCopy& operator=(const PageCopy&) = delete;
-
-    // Every page in and committed: SQLITE_DONE, or the SQLite code of the failure, whose text
-    // failureText() gives. The copy is over either way.
-    int copyAll();
-    QString failureText() const { return failureText_; }
-
-private:
-    sqlite3* target_;
-    sqlite3_backup* backup_ = nullptr;
-    QString failureText_;
-};
+// SQLite's online backup of every page of `source` over the main database of `target`, in one
+// write transaction of the target, through its journal. Returns SQLITE_OK, or the SQLite code
+// of the failure with its text in `failure`.
+int copyAllPages(sqlite3* target, sqlite3* source, QString& failure);
 
 // The whole file of the SQLite database open on `source` written over the one open on `target`,
 // through the descriptors SQLite holds, in large writes rather than a page at a time, then

@@ -251,11 +251,9 @@ QString putBackProblem(const QString& registerPath, const QString& keptPath)
         // Its header may already be the copy's, naming more pages than the file holds yet,
         // which SQLite takes for damage unless the schema may be written.
         sqlite3_db_config(target.handle(), SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
-        {
-            PageCopy copy(target.handle(), kept.handle());
-            if (copy.copyAll() != SQLITE_DONE)
-                return copy.failureText();
-        }
+        QString failure;
+        if (copyAllPages(target.handle(), kept.handle(), failure) != SQLITE_OK)
+            return failure;
         if (target.single("PRAGMA page_count") != pages)
             return QStringLiteral("dopo la copia il registro non ne ha le pagine.");
     } catch (const Failure& failure) {

@@ -253,15 +253,9 @@ void copyPagesThroughJournal(const QSqlDatabase& db, const RegisterSource& sourc
 {
     sqlite3* const target = sqliteHandleOf(db, QStringLiteral("la copia non si può ripristinare"));
     const LargerCache cache(db);
-    sqlite3_backup* const backup = sqlite3_backup_init(target, "main", source.handle(), "main");
-    if (!backup)
-        fail(db, sqlite3_extended_errcode(target), QString::fromUtf8(sqlite3_errmsg(target)));
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE)
-        fail(db, stepped, QString::fromUtf8(sqlite3_errstr(stepped)));
-    if (finished != SQLITE_OK)
-        fail(db, finished, QString::fromUtf8(sqlite3_errmsg(target)));
+    QString failure;
+    if (const int copied = copyAllPages(target, source.handle(), failure); copied != SQLITE_OK)
+        fail(db, copied, failure);
 }
 
 void bringUpToDate(const QSqlDatabase& db)
