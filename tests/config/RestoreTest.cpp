@@ -141,6 +141,30 @@ QString quickCheckAnswer(const QString& registerPath)
     return scalar(connection->database(), "PRAGMA quick_check").toString();
 }
 
+// A file system of `kib` KiB of the test's own, mounted while the object lives; none where the
+// test may not mount one (not root, a container that forbids it).
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(qint64 kib)
+    {
+        mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o",
+                                               QStringLiteral("size=%1k").arg(kib), "tmpfs",
+                                               dir_.path()}) == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            QProcess::execute("umount", {dir_.path()});
+    }
+    bool mounted() const { return mounted_; }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
 using test::AdminRun;
 using test::runAdmin;
 
@@ -645,6 +669,41 @@ private slots:
         QCOMPARE(riaNumbers(registerPath), (QStringList{"RIA-1", "RIA-9"}));
         QCOMPARE(scalar(before->database(), "PRAGMA integrity_check").toString(),
                  QStringLiteral("ok"));
+    }
+
+    // A copy larger than the register, on a disk with room for the kept register but not for
+    // the register to grow: the pages that went in are written over with the kept register,
+    // which fits where it was, and the user is told of the space.
+    void aDiskThatFillsWhileThePagesGoInLeavesTheRegisterAsItWas()
+    {
+        Fixture fixture;
+        {
+            auto copy = RegisterConnection::open(fixture.copy);
+            QSqlQuery fill(copy->database());
+            QVERIFY(fill.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                              "WHERE i < 3000) INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA) "
+                              "SELECT '2026', 4, printf('X-%0300d', i) FROM n"));
+        }
+        const qint64 registerSize = QFileInfo(fixture.folder.registerPath()).size();
+        const qint64 copySize = QFileInfo(fixture.copy).size();
+        QVERIFY(copySize > registerSize + 256 * 1024);
+        SmallFileSystem disk((2 * registerSize + (copySize - registerSize) / 2) / 1024);
+        if (!disk.mounted())
+            QSKIP("no small file system can be mounted here");
+        const QString registerPath = disk.filePath("registro.sqlite");
+        QVERIFY(QFile::copy(fixture.folder.registerPath(), registerPath));
+        const QByteArray before = readFile(registerPath);
+
+        try {
+            restoreRegister(fixture.copy, {registerPath, disk.filePath("images"), {}},
+                            QDate(2026, 12, 16));
+            QFAIL("restored");
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.description().contains("spazio"), qPrintable(failure.description()));
+        }
+        QCOMPARE(riaNumbers(registerPath), (QStringList{"RIA-1", "RIA-2"}));
+        QCOMPARE(quickCheckAnswer(registerPath), QStringLiteral("ok"));
+        QVERIFY(!QFileInfo::exists(RestoreMarker::pathFor(registerPath)));
     }
 
     // A register with a damaged page (one that still opens) is what one restores over: it is

@@ -212,7 +212,7 @@ void RestoreMarker::removeStaleTemporaries(const QString& registerPath)
         {marker.fileName() + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         const QByteArray path = QFile::encodeName(marker.dir().filePath(name));
-        const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        const int descriptor = ::open(path.constData(), O_RDWR | O_CLOEXEC);
         if (descriptor < 0)
             continue;
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
@@ -239,21 +239,26 @@ QString putBackProblem(const QString& registerPath, const QString& keptPath)
     if (!QFileInfo(keptPath).isFile())
         return QStringLiteral("il file non c'è più.");
     try {
-        // No check of its pages: it holds the register's bytes as they were, read back from the
-        // drive when it was written, a damaged register's too.
+        // No check of its pages: it holds the register's bytes as they were, a damaged
+        // register's too.
         const Connection kept(keptPath, true);
         sqlite3_exec(kept.handle(), "BEGIN", nullptr, nullptr, nullptr);
         const QString pages = kept.single("PRAGMA page_count");
-        // Through SQLite's journal: a half-written register may not even read its schema, as
-        // switching the journal off needs; and a run cut off again is rolled back to where it
-        // started and finished by the next opening, the marker still there.
         const Connection target(registerPath, false);
         // Its header may already be the copy's, naming more pages than the file holds yet,
         // which SQLite takes for damage unless the schema may be written.
         sqlite3_db_config(target.handle(), SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
-        QString failure;
-        if (copyAllPages(target.handle(), kept.handle(), failure) != SQLITE_OK)
-            return failure;
+        // The file's bytes written over as the restore wrote them, with no journal: a disk too
+        // full for one still takes them (the kept file fitted there), and a run cut off again
+        // is begun again by the next opening, the marker still there.
+        if (const int begun = sqlite3_exec(target.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr,
+                                           nullptr);
+            begun != SQLITE_OK)
+            return QString::fromUtf8(sqlite3_errmsg(target.handle()));
+        const int written = writeFileOver(target.handle(), kept.handle());
+        sqlite3_exec(target.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (written != SQLITE_OK)
+            return QString::fromUtf8(sqlite3_errstr(written));
         if (target.single("PRAGMA page_count") != pages)
             return QStringLiteral("dopo la copia il registro non ne ha le pagine.");
     } catch (const Failure& failure) {
@@ -280,9 +285,19 @@ void putKeptRegisterBack(const QString& registerPath, const QString& keptPath)
 bool finishInterruptedRestore(const QString& registerPath)
 {
     const QString path = RestoreMarker::pathFor(registerPath);
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    // Open for writing if it may be: a network file system takes an exclusive lock only on
+    // such a file.
+    const QByteArray name = QFile::encodeName(path);
+    int descriptor = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (descriptor < 0 && errno != ENOENT)
+        descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 && errno == ENOENT)
         return false; // no restore was cut off (the usual case)
+    if (descriptor < 0)
+        throw Failure(QStringLiteral("Il file %1, lasciato da un ripristino del registro, non si "
+                                     "può leggere: %2. Il registro potrebbe essere scritto a "
+                                     "metà: aprirlo con l'utente che ha fatto il ripristino.")
+                          .arg(shown(path), italianSystemError(errno)));
     struct Closer
     {
         int descriptor;
