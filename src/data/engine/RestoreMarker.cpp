@@ -236,8 +236,6 @@ namespace {
 // Why the kept register could not be written back, empty when it was.
 QString putBackProblem(const QString& registerPath, const QString& keptPath)
 {
-    if (!QFileInfo(keptPath).isFile())
-        return QStringLiteral("il file non c'è più.");
     try {
         // No check of its pages: it holds the register's bytes as they were, a damaged
         // register's too.
@@ -271,14 +269,22 @@ QString putBackProblem(const QString& registerPath, const QString& keptPath)
 
 void putKeptRegisterBack(const QString& registerPath, const QString& keptPath)
 {
+    if (!QFileInfo(keptPath).isFile())
+        throw Failure(QStringLiteral("Un ripristino del registro %1 si è interrotto a metà e il "
+                                     "registro com'era prima, conservato in %2, non c'è più. Se "
+                                     "quel file è stato spostato o rinominato, rimetterlo al suo "
+                                     "posto con quel nome e riaprire il programma; altrimenti "
+                                     "indicare in agg.ini come registro l'ultima copia di "
+                                     "salvataggio (cartella BackupRendicontazione).")
+                          .arg(shown(registerPath), shown(keptPath)));
     const QString problem = putBackProblem(registerPath, keptPath);
     if (!problem.isEmpty())
         throw Failure(QStringLiteral("Un ripristino del registro %1 si è interrotto e il registro "
                                      "com'era prima, conservato in %2, non si è potuto rimettere "
-                                     "al suo posto: %3\nNon usare il registro: chiudere il "
-                                     "programma, liberare spazio sul disco se è pieno e "
-                                     "riaprirlo; se il problema resta, ripristinare una copia di "
-                                     "salvataggio.")
+                                     "al suo posto: %3\nLiberare spazio sul disco se è pieno e "
+                                     "riaprire il programma, che riproverà; se il problema resta, "
+                                     "indicare in agg.ini come registro l'ultima copia di "
+                                     "salvataggio (cartella BackupRendicontazione).")
                           .arg(shown(registerPath), shown(keptPath), problem));
 }
 

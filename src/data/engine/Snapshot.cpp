@@ -153,17 +153,12 @@ public:
         }
     }
 
-    void flush()
-    {
-        if (::fsync(descriptor_) != 0)
-            fail(QStringLiteral("non si è potuta completare"), errno);
-    }
-
     // Forces the copy to the drive, then drops it from the memory cache: the read-back that
     // follows reads what the drive holds.
     void flushAndForget()
     {
-        flush();
+        if (::fsync(descriptor_) != 0)
+            fail(QStringLiteral("non si è potuta completare"), errno);
 #ifdef POSIX_FADV_DONTNEED
         ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_DONTNEED);
 #endif
@@ -326,8 +321,7 @@ void copyChecked(const QString& sourcePath, const QString& target, SnapshotCheck
     const qint64 size = checked.size();
     CopyFile copy(target);
     if (check == SnapshotCheck::FlushOnly) {
-        copyBytes(checked, copy);
-        copy.flush();
+        copyBytes(checked, copy); // flushed by writeSnapshot's atomic write, before its rename
         release.dismiss();
         exec(db, QStringLiteral("COMMIT"));
         copy.close();
