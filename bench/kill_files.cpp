@@ -417,6 +417,18 @@ void makeFixture(const Fixture& f, QRandomGenerator& random)
             }
         }
     }
+    {
+        // Copy B some megabytes larger than A: a restore writes its pages long enough for kills
+        // to fall among them, and the register grows or shrinks with each restore.
+        const auto connection = RegisterConnection::open(f.source());
+        QSqlQuery fill(connection->database());
+        if (!fill.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                "INSERT INTO TabellaRIA (AnnoRIA, TrimID, NumRIA) "
+                "SELECT p.AnnoRIA, p.TrimID, printf('K-%0400d', i) FROM n, "
+                "(SELECT AnnoRIA, TrimID FROM TabellaRIA LIMIT 1) AS p")))
+            throw Failure(QStringLiteral("cannot fill the register"));
+    }
     writeSnapshot(f.source(), f.copy(true));
     for (int i = 0; i < 12; ++i) {
         QByteArray bytes(64 * 1024 + int(random.bounded(256 * 1024)), Qt::Uninitialized);
