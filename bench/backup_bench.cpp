@@ -198,11 +198,13 @@ int main(int argc, char* argv[])
         std::vector<double> restores, plainRestores;
         for (int i = 0; i < runs; ++i) {
             const auto restore = [&] {
+                RestoreOutcome outcome;
                 restores.push_back(timed([&] {
-                    const RestoreOutcome outcome =
+                    outcome =
                         restoreRegister(backupCopy, {source, pictures, {}}, QDate(2026, 12, 16));
-                    QFile::remove(outcome.keptPath);
                 }));
+                // Not timed, as cp's earlier copy is removed before cp is.
+                QFile::remove(outcome.keptPath);
             };
             const auto copy = [&] {
                 QFile::remove(plain);

@@ -304,10 +304,13 @@ void copyFigures(const Size& size, const QString& historyFile, const QString& fo
     }
     for (int i = 0; i < runs; ++i) {
         const auto restore = [&] {
+            RestoreOutcome outcome;
             restores.push_back(timed([&] {
-                const RestoreOutcome outcome = restoreRegister(backupCopy, {path, pictures, {}}, kToday);
-                QFile::remove(outcome.keptPath);
+                outcome = restoreRegister(backupCopy, {path, pictures, {}}, kToday);
             }).wallMs);
+            // Not timed, as cp's earlier copy is removed before cp is: a large file takes its
+            // while to go.
+            QFile::remove(outcome.keptPath);
         };
         const auto copy = [&] {
             QFile::remove(plain);

@@ -154,14 +154,12 @@ bool readableInPlace(const QString& copyPath)
     }
 }
 
-// The copy open for its pages: sound, a register, of a version this program reads (an older
-// one is brought up to date in the private copy), with every table of the register in use.
-// Said of the copy the user chose, never of the private file, and with nothing about
-// restoring another copy. Its check (quick_check, a read of every page) runs while
-// `meanwhile` runs on another core; a refused copy is refused once `meanwhile` has ended.
+// The copy open for its pages: a register, of a version this program reads (an older one is
+// brought up to date in the private copy), with every table of the register in use; whether it
+// is sound is its quick_check's to say, run by the caller. Said of the copy the user chose,
+// never of the private file, and with nothing about restoring another copy.
 std::unique_ptr<RegisterSource> openRestorable(const QString& readFrom, const QString& copyPath,
-                                               const QString& registerPath,
-                                               const std::function<void()>& meanwhile)
+                                               const QString& registerPath)
 {
     if (!hasSqliteHeader(readFrom))
         throw Failure(refusedText(copyPath));
@@ -186,21 +184,17 @@ std::unique_ptr<RegisterSource> openRestorable(const QString& readFrom, const QS
     } catch (const Failure&) {
         throw Failure(refusedText(copyPath));
     }
-    std::future<void> done = std::async(std::launch::async, meanwhile);
-    const QStringList problems = source->problems();
-    done.get(); // its failure first: nothing was restored yet, and the copy's turn comes after
-    if (!problems.isEmpty())
-        throw Failure(refusedText(copyPath));
     return source;
 }
 
 // The register just restored must read as the copy; if it does not (a drive that wrote
 // badly), the register as it was, checked when it was kept, goes back in its place.
 void restorePages(const QSqlDatabase& db, const RegisterSource& source, const QString& copyPath,
-                  const QString& keptPath)
+                  const QString& keptPath, const std::function<QStringList()>& checkOfCopy)
 {
     // A step that fails takes nothing in: the register is left as it was.
-    std::unique_ptr<RestoreMarker> marker = replaceRegisterPages(db, source, keptPath);
+    std::unique_ptr<RestoreMarker> marker =
+        replaceRegisterPages(db, source, keptPath, checkOfCopy);
     try {
         requireSamePages(db, source);
     } catch (const Failure& failure) {
@@ -302,27 +296,27 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
     RestoreMarker::removeStaleTemporaries(target.databasePath);
     const QString readFrom = staged ? staged->path() : copy.absoluteFilePath();
 
-    // The register is kept while the copy is checked; a refused copy leaves no kept file.
     RestoreOutcome outcome{copy.absoluteFilePath(), keptRegisterPath(target.databasePath, day), 0};
-    bool kept = false;
-    std::unique_ptr<RegisterSource> source;
+    const std::unique_ptr<RegisterSource> source =
+        openRestorable(readFrom, copyPath, target.databasePath);
+    // The copy's check (quick_check, a read of every page) runs on another core while the
+    // register is kept and, where it may be, while the copy goes in: a copy found unsound is
+    // refused with the register as it was, and leaves no kept file. The thread ends before
+    // the source does (the future waits as it goes).
+    std::shared_future<QStringList> check =
+        std::async(std::launch::async, [&source] { return source->problems(); }).share();
+    writeSnapshot(target.databasePath, outcome.keptPath, SnapshotCheck::FlushOnly);
     try {
-        source = openRestorable(readFrom, copyPath, target.databasePath, [&] {
-            writeSnapshot(target.databasePath, outcome.keptPath, SnapshotCheck::FlushOnly);
-            kept = true;
-        });
-    } catch (...) {
-        if (kept)
-            QFile::remove(outcome.keptPath);
-        throw;
-    }
-    {
         const std::unique_ptr<RegisterConnection> connection =
             RegisterConnection::open(target.databasePath);
-        restorePages(connection->database(), *source, copyPath, outcome.keptPath);
+        restorePages(connection->database(), *source, copyPath, outcome.keptPath,
+                     [&check] { return check.get(); });
         journalRestore(connection->database(), outcome.copyPath, outcome.keptPath);
+    } catch (const UnsoundCopy&) {
+        QFile::remove(outcome.keptPath);
+        throw Failure(refusedText(copyPath));
     }
-    source.reset();
+    check.wait();
     outcome.picturesAdded = addMissingPictures(copy.absolutePath(), target.picturesFolder);
     return outcome;
 }

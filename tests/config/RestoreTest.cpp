@@ -632,7 +632,8 @@ private slots:
             addRia(connection->database(), "RIA-3");
         const RegisterSource source(fixture.copy);
         std::unique_ptr<RestoreMarker> marker =
-            replaceRegisterPages(connection->database(), source, fixture.kept());
+            replaceRegisterPages(connection->database(), source, fixture.kept(),
+                                 [] { return QStringList(); });
         QCOMPARE(bool(marker), withoutJournal);
         QCOMPARE(QFileInfo::exists(RestoreMarker::pathFor(registerPath)), withoutJournal);
         requireSamePages(connection->database(), source);

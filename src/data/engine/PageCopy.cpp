@@ -110,7 +110,7 @@ bool sameLayout(const QByteArray& header, const QByteArray& other)
            header.mid(kTextEncoding, 4) == other.mid(kTextEncoding, 4);
 }
 
-int writeFileOver(sqlite3* target, sqlite3* source)
+int writeFileOver(sqlite3* target, sqlite3* source, HeaderWritten header)
 {
     sqlite3_file* const to = fileOf(target);
     sqlite3_file* const from = fileOf(source);
@@ -135,10 +135,12 @@ int writeFileOver(sqlite3* target, sqlite3* source)
             written != SQLITE_OK)
             return written;
     }
-    const quint32 counter = bigEndianAt(targetHeader, kChangeCounter) + 1;
-    putBigEndianAt(first, kChangeCounter, counter);
-    putBigEndianAt(first, kVersionValidFor, counter);
-    putBigEndianAt(first, kSchemaCookie, bigEndianAt(targetHeader, kSchemaCookie) + 1);
+    if (header == HeaderWritten::MovedOn) {
+        const quint32 counter = bigEndianAt(targetHeader, kChangeCounter) + 1;
+        putBigEndianAt(first, kChangeCounter, counter);
+        putBigEndianAt(first, kVersionValidFor, counter);
+        putBigEndianAt(first, kSchemaCookie, bigEndianAt(targetHeader, kSchemaCookie) + 1);
+    }
     if (const int written = writeSliced(to, first.constData(), int(first.size()), 0);
         written != SQLITE_OK)
         return written;

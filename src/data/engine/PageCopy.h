@@ -18,9 +18,12 @@ int copyAllPages(sqlite3* target, sqlite3* source, QString& failure);
 // the caller its own way back: a write cut off leaves the file half written. The header that
 // goes in moves the target's change counter and schema cookie on from the target's own, as a
 // commit does, so that every connection drops what it holds in memory of the old file. Both
-// must have the same page layout (sameLayout). Returns SQLITE_OK or the SQLite code of the
-// failure.
-int writeFileOver(sqlite3* target, sqlite3* source);
+// must have the same page layout (sameLayout). AsItWas writes the source's header unchanged: for
+// a file put back, under the same lock, over what was written from another one, so that the
+// target is again byte for byte what every connection last read. Returns SQLITE_OK or the
+// SQLite code of the failure.
+enum class HeaderWritten { MovedOn, AsItWas };
+int writeFileOver(sqlite3* target, sqlite3* source, HeaderWritten header = HeaderWritten::MovedOn);
 
 // Whether two SQLite headers have the same page size, reserved bytes and text encoding: a file
 // of one can then take the other's bytes as pages its connections already know how to read.

@@ -311,11 +311,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<RestoreMarker> replaceRegisterPages(const QSqlDatabase& db,
-                                                    const RegisterSource& source,
-                                                    const QString& keptPath)
+std::unique_ptr<RestoreMarker> replaceRegisterPages(
+    const QSqlDatabase& db, const RegisterSource& source, const QString& keptPath,
+    const std::function<QStringList()>& checkOfSource)
 {
     const QString registerPath = addressOf(db).path;
+    // The copy's bytes through a connection of their own: the check holds the source's while
+    // it runs.
+    const RegisterSource bytes(source.path());
     std::unique_ptr<RestoreMarker> marker;
     {
         ExclusiveHold hold(db);
@@ -323,7 +326,7 @@ std::unique_ptr<RestoreMarker> replaceRegisterPages(const QSqlDatabase& db,
         // change counter moves with every commit), else the kept file is no way back.
         const QByteArray header = headerOf(hold.handle());
         if (!header.isEmpty() && header == fileHeader(keptPath) &&
-            sameLayout(header, headerOf(source.handle()))) {
+            sameLayout(header, headerOf(bytes.handle()))) {
             try {
                 marker = std::make_unique<RestoreMarker>(registerPath, keptPath);
             } catch (const NoMarkerLock&) {
@@ -331,20 +334,29 @@ std::unique_ptr<RestoreMarker> replaceRegisterPages(const QSqlDatabase& db,
             }
         }
         if (marker) {
-            const int written = writeFileOver(hold.handle(), source.handle());
-            if (written != SQLITE_OK) {
-                // Half written: the kept register goes back (its failure keeps the marker, so
-                // the next opening tries again).
+            const int written = writeFileOver(hold.handle(), bytes.handle());
+            const QStringList problems = written == SQLITE_OK ? checkOfSource() : QStringList();
+            if (written == SQLITE_OK && problems.isEmpty())
+                return marker;
+            // The register as it was, under the same lock, byte for byte: no connection saw
+            // anything else. Failing that, through a connection of its own (its failure keeps
+            // the marker, so the next opening tries again).
+            const RegisterSource kept(keptPath);
+            if (writeFileOver(hold.handle(), kept.handle(), HeaderWritten::AsItWas) != SQLITE_OK) {
                 hold.release();
                 putKeptRegisterBack(registerPath, keptPath);
-                marker->remove();
-                fail(db, written, QString::fromUtf8(sqlite3_errstr(written)));
             }
+            hold.release();
+            marker->remove();
+            if (written != SQLITE_OK)
+                fail(db, written, QString::fromUtf8(sqlite3_errstr(written)));
+            throw UnsoundCopy(problems.mid(0, 5).join(QStringLiteral("; ")));
         }
     }
-    if (!marker)
-        copyPagesThroughJournal(db, source);
-    return marker;
+    if (const QStringList problems = checkOfSource(); !problems.isEmpty())
+        throw UnsoundCopy(problems.mid(0, 5).join(QStringLiteral("; ")));
+    copyPagesThroughJournal(db, source);
+    return nullptr;
 }
 
 void finishReplacement(const QSqlDatabase& db, std::unique_ptr<RestoreMarker> marker)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "data/engine/RestoreMarker.h"
+#include "platform/Failure.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -45,19 +47,29 @@ private:
 // The pages of `source` in place of the register's, as above.
 void replaceRegisterPages(const QSqlDatabase& db, const RegisterSource& source);
 
+// A copy whose check found it unsound: the register is as it was.
+class UnsoundCopy final : public Failure
+{
+public:
+    using Failure::Failure;
+};
+
 // The pages of `source` in place of the register's, the register as it was being kept at
-// `keptPath` (written, checked and on the drive). When the register, under its exclusive lock,
-// is still the file that was kept, the pages go in without SQLite's journal, which would only
-// write the same pages a second time: the kept file is the way back, named by a RestoreMarker
-// for as long as the returned marker stays (a cut-off run is finished by the next opening).
-// Otherwise (the register written in between, a file system without locks) they go through
-// the journal, and no marker is returned. A step that fails puts the register back as it was
-// and throws Failure. The caller checks the pages, then hands the marker to
-// finishReplacement(); a check that fails calls for putKeptRegisterBack() while the marker
-// stands.
-std::unique_ptr<RestoreMarker> replaceRegisterPages(const QSqlDatabase& db,
-                                                    const RegisterSource& source,
-                                                    const QString& keptPath);
+// `keptPath` (written and on the drive). When the register, under its exclusive lock, is still
+// the file that was kept, the copy's file is written over it without SQLite's journal, which
+// would only write the same pages a second time: the kept file is the way back, named by a
+// RestoreMarker for as long as the returned marker stays (a cut-off run is finished by the
+// next opening). Otherwise (the register written in between, a file system without locks, a
+// copy of another page size) the pages go through the journal, and no marker is returned.
+// `checkOfSource` gives what the copy's quick_check found, which may still be running: it is
+// waited for after the file went in (the lock still held, the kept file written back if the
+// copy is unsound), or before the journal's step. A step that fails puts the register back as
+// it was and throws Failure; an unsound copy throws UnsoundCopy. The caller checks the pages,
+// then hands the marker to finishReplacement(); a check that fails calls for
+// putKeptRegisterBack() while the marker stands.
+std::unique_ptr<RestoreMarker> replaceRegisterPages(
+    const QSqlDatabase& db, const RegisterSource& source, const QString& keptPath,
+    const std::function<QStringList()>& checkOfSource);
 
 // The register checked whole after replaceRegisterPages(): the marker goes, then the register
 // is brought up to date as opening does.
