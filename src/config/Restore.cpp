@@ -293,7 +293,6 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
         staged.emplace(copyPath, target.databasePath);
     else
         StagedCopy::removeLeftovers(target.databasePath);
-    RestoreMarker::removeStaleTemporaries(target.databasePath);
     const QString readFrom = staged ? staged->path() : copy.absoluteFilePath();
 
     RestoreOutcome outcome{copy.absoluteFilePath(), keptRegisterPath(target.databasePath, day), 0};

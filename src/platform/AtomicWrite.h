@@ -59,6 +59,10 @@ public:
     void finish();
     void commit();
 
+    // The name the file is written under until commit(): a caller may open it to hold a lock
+    // of its own on the file, which then keeps through the rename.
+    QString unfinishedPath() const { return temporary_; }
+
 private:
     [[noreturn]] void fail(const QString& what, int errorNumber);
     void discard();

@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QUrl>
-#include <QUuid>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,22 +32,6 @@ constexpr int kPollMilliseconds = 50;
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-bool writeWhole(int descriptor, QByteArrayView bytes)
-{
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 bool lockFailedForLackOfLocks(int errorNumber)
@@ -157,42 +140,27 @@ QString RestoreMarker::pathFor(const QString& registerPath)
 RestoreMarker::RestoreMarker(const QString& registerPath, const QString& keptPath)
     : path_(pathFor(registerPath))
 {
-    const QString unfinished =
-        path_ + QChar('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
-    const QByteArray text = QJsonDocument(QJsonObject{{kKept, QFileInfo(keptPath).fileName()}})
-                                .toJson(QJsonDocument::Compact);
-    const auto fail = [&](const QString& what, int errorNumber) {
+    AtomicFile file(path_, FileAccess::OwnerOnly, AtomicFile::Flush::EachFile,
+                    QStringLiteral("file del ripristino"));
+    // Locked before it has its name, through a descriptor of its own that outlives the write:
+    // no opening can find the marker unlocked while this program lives.
+    descriptor_ = ::open(QFile::encodeName(file.unfinishedPath()).constData(), O_RDWR | O_CLOEXEC);
+    if (descriptor_ < 0 || ::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         if (descriptor_ >= 0)
             ::close(descriptor_);
         descriptor_ = -1;
-        ::unlink(QFile::encodeName(unfinished).constData());
-        throw Failure(QStringLiteral("Il ripristino non può iniziare: %1 %2: %3.")
-                          .arg(what, shown(path_), italianSystemError(errorNumber)));
-    };
-    descriptor_ = ::open(QFile::encodeName(unfinished).constData(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (descriptor_ < 0)
-        fail(QStringLiteral("non si può scrivere il file"), errno);
-    // Locked before it has its name: no opening can find it unlocked while this program lives.
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(descriptor_);
-        descriptor_ = -1;
-        ::unlink(QFile::encodeName(unfinished).constData());
         if (lockFailedForLackOfLocks(error))
             throw NoMarkerLock(italianSystemError(error));
-        fail(QStringLiteral("non si può bloccare il file"), error);
+        throw Failure(QStringLiteral("Il ripristino non può iniziare: il file %1 non si può "
+                                     "bloccare: %2.")
+                          .arg(shown(path_), italianSystemError(error)));
     }
-    if (!writeWhole(descriptor_, text))
-        fail(QStringLiteral("non si può scrivere il file"), errno ? errno : ENOSPC);
-    if (::fsync(descriptor_) != 0)
-        fail(QStringLiteral("non si può completare il file"), errno);
-    if (::rename(QFile::encodeName(unfinished).constData(), QFile::encodeName(path_).constData()) != 0)
-        fail(QStringLiteral("non si può dare il nome al file"), errno);
     try {
-        flushFolderOf(path_);
-    } catch (const Failure&) {
-        ::unlink(QFile::encodeName(path_).constData());
+        file.write(QJsonDocument(QJsonObject{{kKept, QFileInfo(keptPath).fileName()}})
+                       .toJson(QJsonDocument::Compact));
+        file.commit();
+    } catch (...) {
         ::close(descriptor_);
         descriptor_ = -1;
         throw;
@@ -203,22 +171,6 @@ RestoreMarker::~RestoreMarker()
 {
     if (descriptor_ >= 0)
         ::close(descriptor_);
-}
-
-void RestoreMarker::removeStaleTemporaries(const QString& registerPath)
-{
-    const QFileInfo marker(pathFor(registerPath));
-    const QStringList names = marker.dir().entryList(
-        {marker.fileName() + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        const QByteArray path = QFile::encodeName(marker.dir().filePath(name));
-        const int descriptor = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.constData());
-        ::close(descriptor);
-    }
 }
 
 void RestoreMarker::remove()

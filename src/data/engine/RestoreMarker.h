@@ -35,10 +35,6 @@ public:
     // The register is whole again: the marker goes (the folder flushed), then its lock.
     void remove();
 
-    // Removes what a restore cut off while it wrote its marker left under a temporary name;
-    // one still locked belongs to a running restore and stays.
-    static void removeStaleTemporaries(const QString& registerPath);
-
 private:
     QString path_;
     int descriptor_ = -1;
