@@ -2,6 +2,7 @@
 // rows it is filled with and the user's timed actions on it.
 #pragma once
 
+#include "Timing.h"
 #include "data/engine/Sql.h"
 #include "platform/ReadOnlyGrid.h"
 #include "quarter/FormAggiorna.h"
@@ -90,12 +91,6 @@ inline void fillRegister(const QSqlDatabase& db, double scale)
     exec(db, "UPDATE TabellaAssociazione SET RagioneSociale = 'Protezione Civile' WHERE ID = 1");
     transaction.commit();
     exec(db, "ANALYZE");
-}
-
-inline double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 // Lets the windows paint and the closed ones go, as the event loop does between two clicks.

@@ -3,6 +3,7 @@
 // gives the export's peak memory (the child's ru_maxrss) and the size of its files. The two run
 // in turn, so that a busy moment of the machine weighs on both alike; medians are printed.
 // A second argument names another brevandia-admin, to measure an earlier build the same way.
+#include "Timing.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
 #include "data/engine/SearchTables.h"
@@ -27,6 +28,8 @@
 #include <vector>
 
 using namespace brevandia;
+
+using brevandia::bench::median;
 
 namespace {
 
@@ -158,12 +161,6 @@ qint64 sizeOf(const QString& folder, const QString& pattern)
     for (const QFileInfo& file : QDir(folder).entryInfoList({pattern}, QDir::Files))
         size += file.size();
     return size;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // flushes). Then the history window's three queries (a period's, a RIA's, a day's changes) on
 // journals of 20,000 and 2,000,000 rows holding the same number of rows for what is asked:
 // medians of several runs.
+#include "Timing.h"
 #include "data/engine/JournalTables.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
@@ -23,27 +24,12 @@
 
 using namespace brevandia;
 
+using namespace brevandia::bench;
+
 namespace {
 
 QTextStream out(stdout);
 constexpr int kRepeats = 9;
-
-double timeOnce(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(const std::function<void()>& work)
-{
-    QList<double> times;
-    for (int i = 0; i < kRepeats; ++i)
-        times << timeOnce(work);
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 NewRiaDetail volunteer(qint64 ria, qint64 period, int n)
 {
@@ -85,7 +71,7 @@ public:
         if (rows_.size() % kRowsPerRia == 0)
             ria_ = RiaTable::add(db(), {{"2026", 1}, QStringLiteral("%1/2026").arg(rows_.size()),
                                         "05/03/2026", "6"});
-        return timeOnce([&] {
+        return millisecondsOf([&] {
             rows_ << std::pair{ria_, RiaDetailsTable::add(db(), volunteer(ria_, period_,
                                                                           int(rows_.size())))};
         });
@@ -96,7 +82,7 @@ public:
         const auto [ria, id] = rows_.at(i);
         if (!header_)
             header_ = RiaDetailsTable::readOne(db(), id)->header;
-        return timeOnce([&] {
+        return millisecondsOf([&] {
             RiaDetailsTable::modify(db(), ria, *header_, id,
                                     {std::nullopt, {}, {}, {}, "16:30", "08.30",
                                      Amount::fromCents(4000)});
@@ -110,12 +96,6 @@ private:
     QList<std::pair<qint64, qint64>> rows_;
     std::optional<RiaHeader> header_;
 };
-
-double medianOf(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // The two registers written in turn, write after write, so that whatever else the machine
 // does weighs on both alike; medians per write.
@@ -134,8 +114,8 @@ void benchWrites(const QString& folder)
             modifyBare << bare.modify(i);
             modifyJournaled << journaled.modify(i);
         }
-        const double a0 = medianOf(addBare), a1 = medianOf(addJournaled);
-        const double m0 = medianOf(modifyBare), m1 = medianOf(modifyJournaled);
+        const double a0 = median(addBare), a1 = median(addJournaled);
+        const double m0 = median(modifyBare), m1 = median(modifyJournaled);
         out << (durable ? "Scritture durevoli (synchronous=FULL)" : "Scritture con synchronous=OFF")
             << QStringLiteral(", mediana di %1 scritture, ms:\n").arg(writes)
             << QStringLiteral("  riga aggiunta:   senza %1, con il registro delle modifiche %2 "
@@ -184,7 +164,7 @@ void benchHistory(const QString& folder)
         createRegister(path);
         const auto connection = RegisterConnection::open(path);
         const QSqlDatabase db = connection->database();
-        const double filled = timeOnce([&] { fillJournal(db, rows); });
+        const double filled = millisecondsOf([&] { fillJournal(db, rows); });
         // The last period and RIA of the journal, as a person looks at what was just done, and
         // the last whole day.
         const qint64 last = rows - 1;
@@ -200,11 +180,12 @@ void benchHistory(const QString& folder)
                               .toLocalTime()
                               .date();
         qsizetype periodLines = 0, riaLines = 0, dayLines = 0;
-        const double period = median([&] {
-            periodLines = ChangeHistory::forPeriod(db, year, number).size();
-        });
-        const double oneRia = median([&] { riaLines = ChangeHistory::forRia(db, ria).size(); });
-        const double oneDay = median([&] { dayLines = ChangeHistory::between(db, day, day).size(); });
+        const double period = medianMilliseconds(
+            [&] { periodLines = ChangeHistory::forPeriod(db, year, number).size(); }, kRepeats);
+        const double oneRia = medianMilliseconds(
+            [&] { riaLines = ChangeHistory::forRia(db, ria).size(); }, kRepeats);
+        const double oneDay = medianMilliseconds(
+            [&] { dayLines = ChangeHistory::between(db, day, day).size(); }, kRepeats);
         out << QStringLiteral("  %1 righe (riempito in %2 s): periodo %3 (%4 righe), RIA %5 (%6 "
                               "righe), giorno %7 (%8 righe)\n")
                    .arg(rows, 9)

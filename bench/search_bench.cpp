@@ -2,6 +2,7 @@
 // 2,000, 200,000 and (with "full" as argument) 2,000,000 volunteers' rows, 8 a RIA, 150 people:
 // the same searches at every size, medians of several runs. Also the time to build the
 // search's tables from the rows, as opening a register of an earlier version does.
+#include "Timing.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
 #include "data/readers/RiaSearch.h"
@@ -19,28 +20,13 @@
 
 using namespace brevandia;
 
+using namespace brevandia::bench;
+
 namespace {
 
 QTextStream out(stdout);
 constexpr int kRepeats = 9;
 constexpr int kRowsPerRia = 8;
-
-double timeOnce(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(const std::function<void()>& work)
-{
-    QList<double> times;
-    for (int i = 0; i < kRepeats; ++i)
-        times << timeOnce(work);
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // RIAs spread over 20 years, their rows written in bulk (triggers dropped, tables built after,
 // as a copy does); the latest RIA holds a name with accented capitals.
@@ -94,11 +80,11 @@ int main(int argc, char** argv)
         createRegister(path);
         const auto connection = RegisterConnection::open(path);
         const QSqlDatabase db = connection->database();
-        const double filled = timeOnce([&] { fill(db, rows); });
+        const double filled = millisecondsOf([&] { fill(db, rows); });
         double built = 0;
         {
             Transaction again(db);
-            built = timeOnce([&] { SearchTables::rebuild(db); });
+            built = millisecondsOf([&] { SearchTables::rebuild(db); });
             again.commit();
         }
         out << QStringLiteral("%1 rows (%2 RIAs, %3 distinct texts): filled in %4 s, search "
@@ -110,7 +96,7 @@ int main(int argc, char** argv)
                    .arg(built / 1000, 0, 'f', 2)
                    .arg(QFileInfo(path).size() / 1e6, 0, 'f', 1);
         const auto line = [&](const QString& what, const std::function<void()>& work) {
-            const double ms = median(work);
+            const double ms = medianMilliseconds(work, kRepeats);
             if (!first.contains(what))
                 first[what] = ms;
             out << QStringLiteral("  %1 %2 ms  x%3 of the first size")

@@ -3,6 +3,7 @@
 // The two are run in turn, so that a busy moment of the machine weighs on both alike; the
 // medians are printed with their ratio, for one year and for the whole 20 years. Also times the
 // name list of the details window and a search of the quarterly window on the same register.
+#include "Timing.h"
 #include "data/readers/RiaSearch.h"
 #include "data/engine/Sql.h"
 #include "data/readers/SummaryTables.h"
@@ -17,6 +18,8 @@
 #include <functional>
 
 using namespace brevandia;
+
+using namespace brevandia::bench;
 
 namespace {
 
@@ -88,12 +91,6 @@ void fillRegister(const QSqlDatabase& db)
     exec(db, "ANALYZE");
 }
 
-double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // The summary's statements run and every value read, nothing else.
 qint64 bareSql(const QSqlDatabase& db, const PeriodRange& range)
 {
@@ -106,14 +103,6 @@ qint64 bareSql(const QSqlDatabase& db, const PeriodRange& range)
                 values += query.value(c).isValid() ? 1 : 0;
     }
     return values;
-}
-
-double timeOnce(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -149,8 +138,8 @@ int main(int argc, char** argv)
         QList<double> summaryTimes, bareTimes;
         qint64 volunteers = 0;
         for (int i = 0; i < kRepeats; ++i) {
-            summaryTimes << timeOnce([&] { volunteers = readSummary(db, range).volunteers.size(); });
-            bareTimes << timeOnce([&] { bareSql(db, range); });
+            summaryTimes << millisecondsOf([&] { volunteers = readSummary(db, range).volunteers.size(); });
+            bareTimes << millisecondsOf([&] { bareSql(db, range); });
         }
         const double summary = median(summaryTimes);
         const double bare = median(bareTimes);
@@ -164,8 +153,8 @@ int main(int argc, char** argv)
     }
     QList<double> names, search;
     for (int i = 0; i < kRepeats; ++i) {
-        names << timeOnce([&] { VolunteerNames::all(db); });
-        search << timeOnce([&] { RiaSearch::find(db, QStringLiteral("volontario 14")); });
+        names << millisecondsOf([&] { VolunteerNames::all(db); });
+        search << millisecondsOf([&] { RiaSearch::find(db, QStringLiteral("volontario 14")); });
     }
     out << QStringLiteral("names for completion: %1 ms; search \"volontario 14\": %2 ms\n")
                .arg(median(names), 0, 'f', 1)

@@ -5,6 +5,7 @@
 // on both alike; the medians are printed with their ratio.
 // The goal: the window opened and a name completed on 5,000 volunteers and two million detail
 // rows within 1.2 times the same on 50. Usage: volunteer_box_bench [--repeats N] [--rows N]
+#include "Timing.h"
 #include "data/engine/Sql.h"
 #include "data/tables/VolunteerRegister.h"
 #include "data/values/FiscalCode.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 using namespace brevandia;
+
+using brevandia::bench::median;
 
 namespace {
 
@@ -88,12 +91,6 @@ struct Times
 {
     QList<double> current, open, complete, add;
 };
-
-double medianMs(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.isEmpty() ? 0 : times[times.size() / 2];
-}
 
 void timeOnce(Register& reg, Times& times)
 {
@@ -168,8 +165,8 @@ int main(int argc, char* argv[])
     out << QStringLiteral("median of %1 runs (ms)      50 volunteers  5000 volunteers  ratio\n")
                .arg(repeats);
     const auto line = [&](const char* what, QList<double> Times::*field) {
-        const double small = medianMs(times[0].*field);
-        const double large = medianMs(times[1].*field);
+        const double small = median(times[0].*field);
+        const double large = median(times[1].*field);
         out << QStringLiteral("%1 %2 %3 %4\n")
                    .arg(QString::fromLatin1(what), -26)
                    .arg(small, 14, 'f', 1)
@@ -187,13 +184,13 @@ int main(int argc, char* argv[])
     const auto goal = [&](const QString& what, const std::function<double(const Times&)>& of) {
         bench::goalLine(out, what, of(times[0]), of(times[1]));
     };
-    goal(QStringLiteral("window opened"), [](const Times& t) { return medianMs(t.open); });
-    goal(QStringLiteral("name completed"), [](const Times& t) { return medianMs(t.complete); });
+    goal(QStringLiteral("window opened"), [](const Times& t) { return median(t.open); });
+    goal(QStringLiteral("name completed"), [](const Times& t) { return median(t.complete); });
     goal(QStringLiteral("opened and a name completed"), [](const Times& t) {
         QList<double> both;
         for (qsizetype i = 0; i < t.open.size(); ++i)
             both << t.open[i] + t.complete[i];
-        return medianMs(both);
+        return median(both);
     });
     return 0;
 }

@@ -5,6 +5,7 @@
 // printed with their ratio. Both registers hold the same detail rows (two million unless told),
 // naming the first 50 people. The goal: the window opened and its list filled on 5,000
 // volunteers within 1.2 times the same on 50. Usage: volunteers_bench [--repeats N] [--rows N]
+#include "Timing.h"
 #include "data/engine/Sql.h"
 #include "data/tables/VolunteerRegister.h"
 #include "data/values/FiscalCode.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 using namespace brevandia;
+
+using brevandia::bench::median;
 
 namespace {
 
@@ -55,12 +58,6 @@ void enrol(const QSqlDatabase& db, int people)
         VolunteerRegister::enrol(db, facts);
     }
     transaction.commit();
-}
-
-double medianMs(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.isEmpty() ? 0 : times[times.size() / 2];
 }
 
 struct Register
@@ -140,7 +137,7 @@ int main(int argc, char* argv[])
                 step(*registers[r].folder);
                 times[r] << timer.nsecsElapsed() / 1e6;
             }
-        const double small = medianMs(times[0]), large = medianMs(times[1]);
+        const double small = median(times[0]), large = median(times[1]);
         if (window.first == 0)
             window = {small, large};
         out << QStringLiteral("%1 %2 %3 %4")
