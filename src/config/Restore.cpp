@@ -1,6 +1,7 @@
 #include "config/Restore.h"
 
 #include "data/engine/DatabaseFailure.h"
+#include "data/engine/PageCopy.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
 #include "data/engine/RestoreMarker.h"
@@ -118,11 +119,8 @@ QString newerText(const QString& copyPath)
 // 60), read before SQLite opens it; -1 when the file has no SQLite header.
 int headerVersion(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray header = file.read(64);
-    if (header.size() < 64 || !header.startsWith(QByteArray("SQLite format 3", 16)))
+    const QByteArray header = fileHeader(path);
+    if (header.isEmpty() || !header.startsWith(QByteArray("SQLite format 3", 16)))
         return -1;
     return qFromBigEndian<qint32>(header.constData() + 60);
 }

@@ -1,5 +1,6 @@
 #include "data/engine/RegisterConnection.h"
 
+#include "data/engine/SqliteUri.h"
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/JournalTables.h"
@@ -24,14 +25,6 @@ QString uniqueConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("register-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-}
-
-// A URI with mode=rw makes SQLite refuse to create a missing file.
-QString readWriteUri(const QString& path)
-{
-    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    url.setQuery(QStringLiteral("mode=rw"));
-    return url.toString(QUrl::FullyEncoded);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/engine/RestoreMarker.h"
 
+#include "data/engine/SqliteUri.h"
 #include "data/engine/PageCopy.h"
 #include "platform/AtomicWrite.h"
 #include "platform/SystemError.h"
@@ -86,13 +87,6 @@ QString keptPathIn(const QByteArray& marker, const QString& registerPath)
         name == QStringLiteral("."))
         return {};
     return QFileInfo(registerPath).dir().filePath(name);
-}
-
-QString readOnlyUri(const QString& path)
-{
-    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    url.setQuery(QStringLiteral("mode=ro"));
-    return url.toString(QUrl::FullyEncoded);
 }
 
 // A raw SQLite connection, closed however the work ends.

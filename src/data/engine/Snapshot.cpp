@@ -1,5 +1,6 @@
 #include "data/engine/Snapshot.h"
 
+#include "data/engine/SqliteUri.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/Sql.h"
 #include "data/engine/SqliteHandle.h"
@@ -29,14 +30,6 @@
 namespace brevandia {
 
 namespace {
-
-// A read-only URI: checking a copy must not write beside it (no journal, no lock file).
-QString readOnlyUri(const QString& path)
-{
-    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    url.setQuery(QStringLiteral("mode=ro"));
-    return url.toString(QUrl::FullyEncoded);
-}
 
 // `check` is "integrity_check" or "quick_check": both answer the single row "ok" when sound.
 // Returns the problems found, none when sound.

@@ -1,5 +1,6 @@
 #include "data/register/RegisterReplace.h"
 
+#include "data/engine/SqliteUri.h"
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/JournalTables.h"
 #include "data/engine/PageCopy.h"
@@ -130,13 +131,6 @@ private:
     QSqlDatabase db_;
     int before_;
 };
-
-QString readOnlyUri(const QString& path)
-{
-    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    url.setQuery(QStringLiteral("mode=ro"));
-    return url.toString(QUrl::FullyEncoded);
-}
 
 } // namespace
 
