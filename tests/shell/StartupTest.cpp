@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 #include <QTimer>
 #include <QToolButton>
 
@@ -256,6 +258,36 @@ private slots:
     }
 
     // Windows opened from the menu open beside it, not over it.
+    // A person who does not take the mouse: Tab through the menu's buttons, each drawn with its
+    // picture, and Space on "Aggiornamenti Trimestrali" opens the quarterly window.
+    void theMenuWorksFromTheKeyboard()
+    {
+        test::TestFolder folder;
+        auto* menu = new FormStart(folder.context);
+        menu->show();
+        menu->load();
+        QApplication::setActiveWindow(menu);
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        auto* wanted = menu->findChild<QToolButton*>(QStringLiteral("Cmd_Aggiornamenti"));
+        QStringList visited;
+        for (int presses = 0; presses < 12 && QApplication::focusWidget() != wanted; ++presses) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : menu,
+                            Qt::Key_Tab);
+            if (auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget())) {
+                visited << button->objectName();
+                QVERIFY2(!button->icon().pixmap(button->iconSize()).isNull(),
+                         qPrintable(button->objectName()));
+            }
+        }
+        QVERIFY2(QApplication::focusWidget() == wanted, qPrintable(visited.join(", ")));
+        QTest::keyClick(wanted, Qt::Key_Space);
+        QTRY_VERIFY(std::any_of(QApplication::topLevelWidgets().cbegin(),
+                                QApplication::topLevelWidgets().cend(), [](QWidget* window) {
+                                    return window->isVisible() &&
+                                           window->inherits("brevandia::FormAggiorna");
+                                }));
+    }
+
     void openedWindowsLeaveTheMenuInSight_data()
     {
         QTest::addColumn<QString>("button");
