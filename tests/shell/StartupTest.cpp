@@ -281,11 +281,13 @@ private slots:
         }
         QVERIFY2(QApplication::focusWidget() == wanted, qPrintable(visited.join(", ")));
         QTest::keyClick(wanted, Qt::Key_Space);
-        QTRY_VERIFY(std::any_of(QApplication::topLevelWidgets().cbegin(),
-                                QApplication::topLevelWidgets().cend(), [](QWidget* window) {
-                                    return window->isVisible() &&
-                                           window->inherits("brevandia::FormAggiorna");
-                                }));
+        const auto quarterlyShown = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.cbegin(), windows.cend(), [](QWidget* window) {
+                return window->isVisible() && window->inherits("brevandia::FormAggiorna");
+            });
+        };
+        QTRY_VERIFY(quarterlyShown());
     }
 
     void openedWindowsLeaveTheMenuInSight_data()
