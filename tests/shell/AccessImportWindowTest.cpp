@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/WindowRegistry.h"
 #include "shell/FormPrimoAvvio.h"
+#include "support/AccessSamples.h"
 #include "support/EmptyFolder.h"
 #include "support/ScriptedDialogs.h"
 
@@ -28,7 +29,7 @@ using test::EmptyFolder;
 
 QString damagedCopy(const EmptyFolder& folder, const QString& sample, qsizetype keep)
 {
-    QFile file(qEnvironmentVariable("BREVANDIA_TESTDATA") + QStringLiteral("/access/") + sample);
+    QFile file(test::accessSample(sample));
     file.open(QIODevice::ReadOnly);
     const QString path = folder.dir.filePath(QStringLiteral("vecchio.mdb"));
     QFile copy(path);
@@ -55,6 +56,7 @@ private slots:
     // A file cut short: refused in Italian within seconds, the window stays for another try.
     void damagedFileIsRefused()
     {
+        SKIP_WITHOUT_ACCESS_SAMPLES();
         EmptyFolder folder;
         const QString sample = damagedCopy(folder, QStringLiteral("testAccess2_2000.mdb"), 140000);
         auto* window = new FormPrimoAvvio(folder.context);
@@ -79,6 +81,7 @@ private slots:
     // click on Annulla ends the reading at once.
     void annullaStopsAFileThatHangs()
     {
+        SKIP_WITHOUT_ACCESS_SAMPLES();
         EmptyFolder folder;
         const QString sample = damagedCopy(folder, QStringLiteral("queryTestV2000.mdb"), 93593);
         auto* window = new FormPrimoAvvio(folder.context);

@@ -14,6 +14,7 @@
 #include "shell/FormPrimoAvvio.h"
 #include "data/engine/RegisterConnection.h"
 #include "statement/StatementInputs.h"
+#include "support/AccessSamples.h"
 #include "support/EmptyFolder.h"
 #include "support/ScriptedDialogs.h"
 
@@ -356,6 +357,7 @@ private slots:
     // table is named, nothing is written and the window stays for another choice.
     void importOfAnAccessFileWithoutARegister()
     {
+        SKIP_WITHOUT_ACCESS_SAMPLES();
         EmptyFolder folder;
         const QString sample = folder.dir.filePath(QStringLiteral("vecchio.mdb"));
         QVERIFY(QFile::copy(qEnvironmentVariable("BREVANDIA_TESTDATA") +

@@ -2,6 +2,7 @@
 #include "config/OpenRegisterConnection.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/Sql.h"
+#include "support/AccessSamples.h"
 #include "support/AdminRun.h"
 #include "support/TestRegister.h"
 
@@ -107,6 +108,7 @@ private slots:
 
     void accessFileDumpedAndRefusedAsRegister()
     {
+        SKIP_WITHOUT_ACCESS_SAMPLES();
         const QString mdb = dir_.filePath(QStringLiteral("prova.mdb"));
         QFile::copy(qEnvironmentVariable("BREVANDIA_TESTDATA") +
                         QStringLiteral("/access/testAccess2_2000.mdb"),

@@ -2,6 +2,7 @@
 // limit: damaged files end in an Italian refusal within the limit, a reader that hangs,
 // crashes, floods stderr or stops half way never hangs or fools the program, a sound file
 // reads as it does in process, and the answer carries every value and is never taken in part.
+#include "support/AccessSamples.h"
 #include "RegisterSource.h"
 
 #include "config/AccessReader.h"
@@ -29,7 +30,7 @@ const QString kDamaged = QStringLiteral("Il file Access è danneggiato o non leg
 
 QByteArray sample(const QString& name)
 {
-    QFile file(qEnvironmentVariable("BREVANDIA_TESTDATA") + "/access/" + name);
+    QFile file(brevandia::test::accessSample(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -124,6 +125,7 @@ private:
 
 void AccessReaderTest::initTestCase()
 {
+    SKIP_WITHOUT_ACCESS_SAMPLES();
     QVERIFY(!sample("testAccess2_2000.mdb").isEmpty());
     QVERIFY(QFileInfo(QStringLiteral(BREVANDIA_ADMIN)).isExecutable());
 }

@@ -1,5 +1,6 @@
 // The libmdb reader on the two real Access 2000 files, compared with what mdb-export reads,
 // and the file checks that come before libmdb.
+#include "support/AccessSamples.h"
 #include "data/import/JetHeader.h"
 #include "data/import/MdbSource.h"
 #include "platform/Failure.h"
@@ -89,6 +90,7 @@ private:
 
 void MdbReaderTest::initTestCase()
 {
+    SKIP_WITHOUT_ACCESS_SAMPLES();
     QVERIFY(QFile::exists(qEnvironmentVariable("BREVANDIA_TESTDATA") + "/access/testAccess2_2000.mdb"));
     QVERIFY2(!QStandardPaths::findExecutable("mdb-export").isEmpty(), "mdb-export (Debian mdbtools) is needed");
 }
