@@ -138,17 +138,22 @@ bool needsPrivateCopy(const QString& copyPath)
            QFileInfo::exists(copyPath + QStringLiteral("-wal"));
 }
 
-// Whether SQLite reads the copy where it is, read-only, under its lock; a file that is no
-// register at all is refused later whichever way it is read.
-bool readableInPlace(const QString& copyPath)
+// The copy open where it is, read-only, under its lock; none when SQLite cannot read it there.
+// A file that is no register at all is refused later whichever way it is read.
+struct InPlace
+{
+    bool readable = true;
+    std::unique_ptr<RegisterSource> source;
+};
+
+InPlace openInPlace(const QString& copyPath)
 {
     if (!hasSqliteHeader(copyPath))
-        return true;
+        return {};
     try {
-        const RegisterSource source(copyPath);
-        return true;
+        return {true, std::make_unique<RegisterSource>(copyPath)};
     } catch (const Failure&) {
-        return false;
+        return {false, nullptr};
     }
 }
 
@@ -156,16 +161,19 @@ bool readableInPlace(const QString& copyPath)
 // brought up to date in the private copy), with every table of the register in use; whether it
 // is sound is its quick_check's to say, run by the caller. Said of the copy the user chose,
 // never of the private file, and with nothing about restoring another copy.
+// `opened`, when given, is the copy already open where it is.
 std::unique_ptr<RegisterSource> openRestorable(const QString& readFrom, const QString& copyPath,
-                                               const QString& registerPath)
+                                               const QSqlDatabase& registerDb,
+                                               std::unique_ptr<RegisterSource> opened)
 {
     if (!hasSqliteHeader(readFrom))
         throw Failure(refusedText(copyPath));
-    std::unique_ptr<RegisterSource> source;
+    std::unique_ptr<RegisterSource> source = std::move(opened);
     try {
         if (readFrom != copyPath)
             RegisterConnection::open(readFrom); // brought up to date
-        source = std::make_unique<RegisterSource>(readFrom);
+        if (!source)
+            source = std::make_unique<RegisterSource>(readFrom);
     } catch (const NewerRegister&) {
         throw Failure(newerText(copyPath));
     } catch (const Failure&) {
@@ -177,8 +185,7 @@ std::unique_ptr<RegisterSource> openRestorable(const QString& readFrom, const QS
     if (version != kSchemaVersion)
         throw Failure(refusedText(copyPath));
     try {
-        const std::unique_ptr<RegisterConnection> current = RegisterConnection::open(registerPath);
-        requireReplaceable(current->database(), readFrom);
+        requireReplaceable(registerDb, *source);
     } catch (const Failure&) {
         throw Failure(refusedText(copyPath));
     }
@@ -287,25 +294,35 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
     // Read in place unless it must be changed first, or SQLite cannot read it there (a share
     // whose locks do not work): then from a private copy beside the register.
     std::optional<StagedCopy> staged;
-    if (needsPrivateCopy(copyPath) || !readableInPlace(copy.absoluteFilePath()))
+    const bool changedFirst = needsPrivateCopy(copyPath);
+    InPlace inPlace;
+    if (!changedFirst)
+        inPlace = openInPlace(copy.absoluteFilePath());
+    if (changedFirst || !inPlace.readable)
         staged.emplace(copyPath, target.databasePath);
     else
         StagedCopy::removeLeftovers(target.databasePath);
     const QString readFrom = staged ? staged->path() : copy.absoluteFilePath();
 
     RestoreOutcome outcome{copy.absoluteFilePath(), keptRegisterPath(target.databasePath, day), 0};
+    // One connection to the register checks that the copy can replace it, keeps it and takes
+    // the copy's pages: each opening parses the whole schema. It fails as the check did.
+    std::unique_ptr<RegisterConnection> connection;
+    try {
+        connection = RegisterConnection::open(target.databasePath);
+    } catch (const Failure&) {
+        throw Failure(refusedText(copyPath));
+    }
     const std::unique_ptr<RegisterSource> source =
-        openRestorable(readFrom, copyPath, target.databasePath);
+        openRestorable(readFrom, copyPath, connection->database(), std::move(inPlace.source));
     // The copy's check (quick_check, a read of every page) runs on another core while the
     // register is kept and, where it may be, while the copy goes in: a copy found unsound is
     // refused with the register as it was, and leaves no kept file. The thread ends before
     // the source does (the future waits as it goes).
     std::shared_future<QStringList> check =
         std::async(std::launch::async, [&source] { return source->problems(); }).share();
-    writeSnapshot(target.databasePath, outcome.keptPath, SnapshotCheck::FlushOnly);
+    keepRegister(connection->database(), target.databasePath, outcome.keptPath);
     try {
-        const std::unique_ptr<RegisterConnection> connection =
-            RegisterConnection::open(target.databasePath);
         restorePages(connection->database(), *source, copyPath, outcome.keptPath,
                      [&check] { return check.get(); });
         journalRestore(connection->database(), outcome.copyPath, outcome.keptPath);

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +246,7 @@ private slots:
         QTest::newRow("cut short") << "truncated" << "non è un registro integro";
         QTest::newRow("newer program's register") << "newer" << "versione più recente";
         QTest::newRow("a table missing") << "table" << "non è un registro integro";
+        QTest::newRow("a column renamed") << "column" << "non è un registro integro";
         QTest::newRow("another program's database") << "foreign" << "non è un registro integro";
         QTest::newRow("the register itself") << "itself" << "è il registro stesso";
         QTest::newRow("no such file") << "missing" << "non esiste";
@@ -266,11 +268,15 @@ private slots:
             bytes.replace(bytes.size() / 2, 8192, QByteArray(8192, '\x5a'));
         else if (damage == "truncated")
             bytes.truncate(bytes.size() / 2 + 100);
-        if (damage == "newer" || damage == "table") {
+        if (damage == "newer" || damage == "table" || damage == "column") {
             {
                 auto connection = RegisterConnection::open(copy);
-                QSqlQuery(connection->database())
-                    .exec(damage == "newer" ? "PRAGMA user_version = 99" : "DROP TABLE TabellaSpese");
+                const char* change = damage == "newer" ? "PRAGMA user_version = 99"
+                                     : damage == "table"
+                                         ? "DROP TABLE TabellaSpese"
+                                         : "ALTER TABLE TabellaSpese RENAME COLUMN Mesi TO Mese";
+                QSqlQuery query(connection->database());
+                QVERIFY2(query.exec(change), qPrintable(query.lastError().text()));
             }
             bytes = readFile(copy);
         } else if (damage == "foreign") {

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <cerrno>
+#include <functional>
 #include <future>
 #include <optional>
 #include <vector>
@@ -296,15 +297,16 @@ QByteArray headerOf(const HeldFile& file)
 // Copies the register's bytes into `target` inside a read transaction and checks both: the
 // register must pass quick_check, the copy (flushed, read back from the drive) must hold the
 // bytes copied.
-void copyChecked(const QString& sourcePath, const QString& target, SnapshotCheck check)
+void copyChecked(QSqlDatabase db, const QString& sourcePath, const QString& target,
+                 SnapshotCheck check)
 {
-    const std::unique_ptr<RegisterConnection> source = RegisterConnection::open(sourcePath);
     // A read transaction holds SQLite's shared lock until it ends: no writer can change the
     // file meanwhile (the register keeps a rollback journal, never a WAL), so its bytes are the
     // register as the last commit left it.
-    QSqlDatabase db = source->database();
-    // The check reads every page: mapped, they are read without a system call each.
-    exec(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
+    if (check == SnapshotCheck::Register)
+        // The check reads every page: mapped, they are read without a system call each. Only
+        // on a connection of the copy's own, closed with it: no mapping outlives the copy.
+        exec(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
     exec(db, QStringLiteral("BEGIN"));
     auto release = qScopeGuard([&] { db.rollback(); });
     scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -357,6 +359,33 @@ void copyChecked(const QString& sourcePath, const QString& target, SnapshotCheck
     copy.close();
 }
 
+void copyChecked(const QString& sourcePath, const QString& target, SnapshotCheck check)
+{
+    const std::unique_ptr<RegisterConnection> source = RegisterConnection::open(sourcePath);
+    copyChecked(source->database(), sourcePath, target, check);
+}
+
+// Makes the new file `targetPath` with the register's permissions (writable while it is
+// written) and fills it by `copy`, under a temporary name renamed once it is whole and flushed.
+void writeCopyFile(const QString& sourcePath, const QString& targetPath,
+                   const std::function<void(const QString&)>& copy)
+{
+    const QFileDevice::Permissions sourcePermissions = QFileInfo(sourcePath).permissions();
+    writeNewFileAtomically(targetPath, [&](const QString& unfinished) {
+        // A register kept private stays private in its copies.
+        const int created = ::open(QFile::encodeName(unfinished).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (created < 0)
+            throw Failure(QStringLiteral("Impossibile creare la copia %1: %2.")
+                              .arg(targetPath, italianSystemError(errno)));
+        ::close(created);
+        QFile::setPermissions(unfinished, sourcePermissions | QFileDevice::WriteOwner);
+        copy(unfinished);
+    });
+    // A drive without permissions (FAT) takes none: that is no failure of the copy.
+    QFile::setPermissions(targetPath, sourcePermissions);
+}
+
 } // namespace
 
 void checkIntegrity(const QString& path)
@@ -371,21 +400,16 @@ void quickCheck(const QString& path)
 
 void writeSnapshot(const QString& sourcePath, const QString& targetPath, SnapshotCheck check)
 {
-    const QFileDevice::Permissions sourcePermissions = QFileInfo(sourcePath).permissions();
-    writeNewFileAtomically(targetPath, [&](const QString& unfinished) {
-        // The copy is made with the register's own permissions (writable while it is written):
-        // a register kept private stays private in its copies.
-        const int created = ::open(QFile::encodeName(unfinished).constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (created < 0)
-            throw Failure(QStringLiteral("Impossibile creare la copia %1: %2.")
-                              .arg(targetPath, italianSystemError(errno)));
-        ::close(created);
-        QFile::setPermissions(unfinished, sourcePermissions | QFileDevice::WriteOwner);
+    writeCopyFile(sourcePath, targetPath, [&](const QString& unfinished) {
         copyChecked(sourcePath, unfinished, check);
     });
-    // A drive without permissions (FAT) takes none: that is no failure of the copy.
-    QFile::setPermissions(targetPath, sourcePermissions);
+}
+
+void keepRegister(const QSqlDatabase& db, const QString& registerPath, const QString& targetPath)
+{
+    writeCopyFile(registerPath, targetPath, [&](const QString& unfinished) {
+        copyChecked(db, registerPath, unfinished, SnapshotCheck::FlushOnly);
+    });
 }
 
 } // namespace brevandia

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QSqlDatabase;
+
 namespace brevandia {
 
 // Writes a consistent copy of the register at `sourcePath` into the new file `targetPath`: the
@@ -20,6 +22,11 @@ namespace brevandia {
 enum class SnapshotCheck { Register, FlushOnly };
 void writeSnapshot(const QString& sourcePath, const QString& targetPath,
                    SnapshotCheck check = SnapshotCheck::Register);
+
+// writeSnapshot(registerPath, targetPath, FlushOnly) through the register's open connection
+// `db`, outside any transaction, rather than through a connection of its own, whose opening
+// would parse the whole schema once more.
+void keepRegister(const QSqlDatabase& db, const QString& registerPath, const QString& targetPath);
 
 // Runs PRAGMA integrity_check on the file, opened read-only; throws Failure unless it is ok.
 void checkIntegrity(const QString& path);

@@ -27,8 +27,6 @@ namespace brevandia {
 
 namespace {
 
-const QString kSource = QStringLiteral("copia");
-
 QString quoted(QString name)
 {
     return QChar('"') + name.replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
@@ -52,51 +50,18 @@ QStringList tablesOf(const QSqlDatabase& db)
     return tables;
 }
 
-QStringList columnsOf(const QSqlDatabase& db, const QString& schema, const QString& table)
+// The same query on both sides: the copy's through RegisterSource::columnsOf.
+const char* const kColumnsOf = "SELECT name FROM pragma_table_info(?, 'main') ORDER BY cid";
+
+QStringList columnsOf(const QSqlDatabase& db, const QString& table)
 {
-    QSqlQuery query =
-        exec(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?) ORDER BY cid"),
-             {table, schema});
+    QSqlQuery query = exec(db, QString::fromLatin1(kColumnsOf), {table});
     QStringList columns;
     while (query.next())
         columns << quoted(query.value(0).toString());
     return columns;
 }
 
-// A copy of an earlier schema may lack the tables and the last columns that later versions
-// added: bringing it up to date adds them.
-void requireSameColumns(const QSqlDatabase& db, const QString& table)
-{
-    const QStringList copy = columnsOf(db, kSource, table);
-    const QStringList own = columnsOf(db, QStringLiteral("main"), table);
-    if (copy == own)
-        return;
-    const int copyVersion = scalar(db, QStringLiteral("PRAGMA %1.user_version").arg(kSource)).toInt();
-    if (copyVersion < kSchemaVersion && own.mid(0, copy.size()) == copy)
-        return;
-    throw Failure(QStringLiteral("La copia non ha la tabella %1 come il registro.").arg(table));
-}
-
-// Detaches the copy however the comparison ends.
-class Attached
-{
-public:
-    Attached(const QSqlDatabase& db, const QString& path) : db_(db)
-    {
-        exec(db_, QStringLiteral("ATTACH DATABASE ? AS %1").arg(kSource),
-             {QFileInfo(path).absoluteFilePath()});
-    }
-    ~Attached()
-    {
-        QSqlQuery detach(db_);
-        detach.exec(QStringLiteral("DETACH DATABASE %1").arg(kSource));
-    }
-    Attached(const Attached&) = delete;
-    Attached& operator=(const Attached&) = delete;
-
-private:
-    QSqlDatabase db_;
-};
 
 // A SQLite result code of the backup, told as a failed statement on the register is told.
 [[noreturn]] void fail(const QSqlDatabase& db, int code, const QString& text)
@@ -134,11 +99,20 @@ private:
 
 } // namespace
 
-void requireReplaceable(const QSqlDatabase& db, const QString& sourcePath)
+void requireReplaceable(const QSqlDatabase& db, const RegisterSource& source)
 {
-    const Attached attached(db, sourcePath);
-    for (const QString& table : tablesOf(db))
-        requireSameColumns(db, table);
+    // Read through the copy's own connection, whose schema is parsed already: attached to the
+    // register's, it would be parsed once more.
+    const int copyVersion = source.schemaVersion();
+    for (const QString& table : tablesOf(db)) {
+        const QStringList copy = source.columnsOf(table);
+        const QStringList own = columnsOf(db, table);
+        // A copy of an earlier schema may lack the tables and the last columns that later
+        // versions added: bringing it up to date adds them.
+        if (copy == own || (copyVersion < kSchemaVersion && own.mid(0, copy.size()) == copy))
+            continue;
+        throw Failure(QStringLiteral("La copia non ha la tabella %1 come il registro.").arg(table));
+    }
 }
 
 RegisterSource::RegisterSource(const QString& path) : path_(path)
@@ -202,6 +176,26 @@ int RegisterSource::schemaVersion() const
 qint64 RegisterSource::pageCount() const
 {
     return column("PRAGMA page_count").value(0).toLongLong();
+}
+
+QStringList RegisterSource::columnsOf(const QString& table) const
+{
+    sqlite3_stmt* statement = nullptr;
+    const int prepared = sqlite3_prepare_v2(db_, kColumnsOf, -1, &statement, nullptr);
+    if (prepared != SQLITE_OK)
+        fail(prepared);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QStringList columns;
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW)
+        columns << quoted(QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+            sqlite3_column_bytes(statement, 0)));
+    sqlite3_finalize(statement);
+    if (stepped != SQLITE_DONE)
+        fail(stepped);
+    return columns;
 }
 
 namespace {

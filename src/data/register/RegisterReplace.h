@@ -29,6 +29,8 @@ public:
     QString path() const { return path_; }
     int schemaVersion() const;
     qint64 pageCount() const;
+    // The columns of `table` (quoted), in their order; none when the copy has no such table.
+    QStringList columnsOf(const QString& table) const;
     // The schema as its rows read: what a register that took these pages must read too.
     QString schemaText() const;
     // What PRAGMA quick_check finds (the structure of every page), none when sound.
@@ -94,9 +96,9 @@ void journalRestore(const QSqlDatabase& db, const QString& copyPath, const QStri
 // Runs PRAGMA quick_check on the register open on `db`; throws Failure unless it is ok.
 void requireSoundPages(const QSqlDatabase& db);
 
-// Failure, writing nothing, unless the register file `sourcePath` holds every table of the
-// register open on `db` with the same columns: a copy the register can be restored from,
-// checked before anything is written.
-void requireReplaceable(const QSqlDatabase& db, const QString& sourcePath);
+// Failure, writing nothing, unless the copy `source` holds every table of the register open on
+// `db` with the same columns: a copy the register can be restored from, checked before
+// anything is written.
+void requireReplaceable(const QSqlDatabase& db, const RegisterSource& source);
 
 } // namespace brevandia
