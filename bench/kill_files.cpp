@@ -471,6 +471,18 @@ int work(const Kind& kind, const QString& base, const QString& folder, quint32 s
     }
 }
 
+// The empty register locks (and Qt's empty remove-locks) under `folder`.
+void removeEmptyLocks(const QString& folder)
+{
+    QDirIterator locks(folder, {QStringLiteral("*.lock"), QStringLiteral("*.rmlock")},
+                       QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (locks.hasNext()) {
+        const QString lock = locks.next();
+        if (QFileInfo(lock).size() == 0)
+            QFile::remove(lock);
+    }
+}
+
 // One worker, killed after `delay` microseconds of writing; its refusals appended to `refused`.
 bool killOne(const QStringList& args, int delay, QStringList& refused)
 {
@@ -526,6 +538,12 @@ int runKind(const Kind& kind, const QString& base, int kills, QRandomGenerator& 
             return violations + 1;
         }
         ++done;
+        // A worker killed as it made its register lock leaves the lock empty, which every later
+        // start is refused over for seconds: the next kills would fall on refusals, not writes.
+        // No worker lives now, so such a lock is surely stale. The uncut round below still
+        // meets one as a person would.
+        if (i + 1 < kills)
+            removeEmptyLocks(c.work);
         const Findings found = kind.check(c);
         if (!found.leftovers.isEmpty())
             ++inFlight;
