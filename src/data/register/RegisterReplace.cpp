@@ -150,12 +150,15 @@ void RegisterSource::fail(int code) const
                                       : QString::fromUtf8(sqlite3_errstr(code))));
 }
 
-QStringList RegisterSource::column(const char* sql) const
+QStringList RegisterSource::column(const char* sql, const QString& parameter) const
 {
     sqlite3_stmt* statement = nullptr;
     const int prepared = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
     if (prepared != SQLITE_OK)
         fail(prepared);
+    const QByteArray bound = parameter.toUtf8();
+    if (!parameter.isNull())
+        sqlite3_bind_text(statement, 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
     QStringList values;
     int stepped = SQLITE_ROW;
     while ((stepped = sqlite3_step(statement)) == SQLITE_ROW)
@@ -180,21 +183,9 @@ qint64 RegisterSource::pageCount() const
 
 QStringList RegisterSource::columnsOf(const QString& table) const
 {
-    sqlite3_stmt* statement = nullptr;
-    const int prepared = sqlite3_prepare_v2(db_, kColumnsOf, -1, &statement, nullptr);
-    if (prepared != SQLITE_OK)
-        fail(prepared);
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    QStringList columns;
-    int stepped = SQLITE_ROW;
-    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW)
-        columns << quoted(QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-            sqlite3_column_bytes(statement, 0)));
-    sqlite3_finalize(statement);
-    if (stepped != SQLITE_DONE)
-        fail(stepped);
+    QStringList columns = column(kColumnsOf, table);
+    for (QString& name : columns)
+        name = quoted(name);
     return columns;
 }
 

@@ -39,7 +39,8 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
-    QStringList column(const char* sql) const;
+    // The first column of every row of `sql`, its one `?` bound to `parameter` if given.
+    QStringList column(const char* sql, const QString& parameter = QString()) const;
     [[noreturn]] void fail(int code) const;
 
     QString path_;
