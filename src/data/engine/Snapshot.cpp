@@ -305,7 +305,8 @@ void copyChecked(QSqlDatabase db, const QString& sourcePath, const QString& targ
     // register as the last commit left it.
     if (check == SnapshotCheck::Register)
         // The check reads every page: mapped, they are read without a system call each. Only
-        // on a connection of the copy's own, closed with it: no mapping outlives the copy.
+        // for the check, which runs on a connection of its own, closed with it: the register's
+        // connection that keepRegister reads is never left mapped while a restore writes it.
         exec(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
     exec(db, QStringLiteral("BEGIN"));
     auto release = qScopeGuard([&] { db.rollback(); });

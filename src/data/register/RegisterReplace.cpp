@@ -62,7 +62,6 @@ QStringList columnsOf(const QSqlDatabase& db, const QString& table)
     return columns;
 }
 
-
 // A SQLite result code of the backup, told as a failed statement on the register is told.
 [[noreturn]] void fail(const QSqlDatabase& db, int code, const QString& text)
 {
