@@ -473,6 +473,14 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(folder);
     try {
+        // Start-up first, while this process is small: a child's peak memory counts what it
+        // held as this process's copy before its exec (Linux carries the high-water mark over).
+        if (only.contains(QStringLiteral("startup"))) {
+            startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("offscreen"));
+            // On an X display (a desktop, or Xvfb) as the users start it.
+            if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+                startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("xcb"));
+        }
         // The registers only for the parts that read them.
         QList<QString> registers;
         if (only.contains(QStringLiteral("windows")) || only.contains(QStringLiteral("copies")))
@@ -496,12 +504,6 @@ int main(int argc, char** argv)
                 exportFigures(size);
         }
 
-        if (only.contains(QStringLiteral("startup"))) {
-            startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("offscreen"));
-            // On an X display (a desktop, or Xvfb) as the users start it.
-            if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-                startupFigures(folder, std::max(runs, 15), QByteArrayLiteral("xcb"));
-        }
     } catch (const Failure& failure) {
         out << failure.description() << "\n";
         return 1;
