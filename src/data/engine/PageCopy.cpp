@@ -1,5 +1,6 @@
 #include "data/engine/PageCopy.h"
 
+#include "data/engine/SqliteHandle.h"
 #include "platform/Failure.h"
 
 #include <QFile>
@@ -49,15 +50,6 @@ int copyAllPages(sqlite3* target, sqlite3* source, QString& failure)
 
 namespace {
 
-sqlite3_file* fileOf(sqlite3* db)
-{
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods)
-        return nullptr;
-    return file;
-}
-
 quint32 bigEndianAt(const QByteArray& bytes, int offset)
 {
     return qFromBigEndian<quint32>(bytes.constData() + offset);
@@ -95,7 +87,7 @@ int writeSliced(sqlite3_file* to, const char* data, int amount, qint64 offset)
 
 QByteArray headerOf(sqlite3* db)
 {
-    sqlite3_file* const file = fileOf(db);
+    sqlite3_file* const file = sqliteFileOf(db);
     QByteArray header(kHeaderSize, '\0');
     if (!file || file->pMethods->xRead(file, header.data(), kHeaderSize, 0) != SQLITE_OK)
         return {};
@@ -112,8 +104,8 @@ bool sameLayout(const QByteArray& header, const QByteArray& other)
 
 int writeFileOver(sqlite3* target, sqlite3* source, HeaderWritten header)
 {
-    sqlite3_file* const to = fileOf(target);
-    sqlite3_file* const from = fileOf(source);
+    sqlite3_file* const to = sqliteFileOf(target);
+    sqlite3_file* const from = sqliteFileOf(source);
     const QByteArray targetHeader = headerOf(target);
     if (!to || !from || targetHeader.isEmpty())
         return SQLITE_IOERR_READ;

@@ -82,10 +82,9 @@ void requireSound(const QString& path, const QString& check)
 class HeldFile
 {
 public:
-    HeldFile(sqlite3* db, QString path) : path_(std::move(path))
+    HeldFile(sqlite3* db, QString path) : path_(std::move(path)), file_(sqliteFileOf(db))
     {
-        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK ||
-            !file_ || !file_->pMethods)
+        if (!file_)
             throw Failure(QStringLiteral("Il registro %1 non si può leggere per la copia.")
                               .arg(path_));
     }
@@ -111,7 +110,7 @@ public:
 
 private:
     QString path_;
-    sqlite3_file* file_ = nullptr;
+    sqlite3_file* file_;
 };
 
 constexpr qint64 kChunk = 4 * 1024 * 1024;

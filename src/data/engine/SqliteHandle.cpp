@@ -5,6 +5,8 @@
 #include <QSqlDriver>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 namespace brevandia {
 
 sqlite3* sqliteHandleOf(const QSqlDatabase& db, const QString& refused)
@@ -16,6 +18,15 @@ sqlite3* sqliteHandleOf(const QSqlDatabase& db, const QString& refused)
     if (!pointer || !*pointer)
         throw Failure(QStringLiteral("Il registro non è aperto: %1.").arg(refused));
     return *pointer;
+}
+
+sqlite3_file* sqliteFileOf(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return nullptr;
+    return file;
 }
 
 } // namespace brevandia
