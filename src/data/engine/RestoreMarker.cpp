@@ -126,6 +126,19 @@ private:
 
 } // namespace
 
+namespace {
+
+// The marker gone, and its going on the drive: the register is whole again.
+void removeMarkerFile(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        throw Failure(QStringLiteral("Il file %1 non si può togliere: %2.")
+                          .arg(shown(path), italianSystemError(errno)));
+    flushFolderOf(path);
+}
+
+} // namespace
+
 QString RestoreMarker::pathFor(const QString& registerPath)
 {
     return registerPath + QStringLiteral(".ripristino-in-corso");
@@ -169,10 +182,7 @@ RestoreMarker::~RestoreMarker()
 
 void RestoreMarker::remove()
 {
-    if (::unlink(QFile::encodeName(path_).constData()) != 0 && errno != ENOENT)
-        throw Failure(QStringLiteral("Il file %1 non si può togliere: %2.")
-                          .arg(shown(path_), italianSystemError(errno)));
-    flushFolderOf(path_);
+    removeMarkerFile(path_);
     ::close(descriptor_);
     descriptor_ = -1;
 }
@@ -269,10 +279,7 @@ bool finishInterruptedRestore(const QString& registerPath)
                                      "salvataggio.")
                           .arg(shown(path)));
     putKeptRegisterBack(registerPath, keptPath);
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw Failure(QStringLiteral("Il file %1 non si può togliere: %2.")
-                          .arg(shown(path), italianSystemError(errno)));
-    flushFolderOf(path);
+    removeMarkerFile(path);
     return true;
 }
 
