@@ -471,16 +471,17 @@ int work(const Kind& kind, const QString& base, const QString& folder, quint32 s
     }
 }
 
-// The empty register locks (and Qt's empty remove-locks) under `folder`.
-void removeEmptyLocks(const QString& folder)
+// The empty register locks (and Qt's empty remove-locks) under `folder`: what a worker killed
+// as it made its lock leaves.
+QStringList emptyLocksIn(const QString& folder)
 {
     QDirIterator locks(folder, {QStringLiteral("*.lock"), QStringLiteral("*.rmlock")},
                        QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (locks.hasNext()) {
-        const QString lock = locks.next();
-        if (QFileInfo(lock).size() == 0)
-            QFile::remove(lock);
-    }
+    QStringList empty;
+    while (locks.hasNext())
+        if (const QString lock = locks.next(); QFileInfo(lock).size() == 0)
+            empty << lock;
+    return empty;
 }
 
 // One worker, killed after `delay` microseconds of writing; its refusals appended to `refused`.
@@ -543,7 +544,8 @@ int runKind(const Kind& kind, const QString& base, int kills, QRandomGenerator& 
         // No worker lives now, so such a lock is surely stale. The uncut round below still
         // meets one as a person would.
         if (i + 1 < kills)
-            removeEmptyLocks(c.work);
+            for (const QString& lock : emptyLocksIn(c.work))
+                QFile::remove(lock);
         const Findings found = kind.check(c);
         if (!found.leftovers.isEmpty())
             ++inFlight;
@@ -558,13 +560,7 @@ int runKind(const Kind& kind, const QString& base, int kills, QRandomGenerator& 
     // A worker killed as it made its register lock leaves it empty; a program takes such a lock
     // over only once no live one could still be writing it (a start meanwhile is refused and
     // told to retry): the uncut round waits as a person would.
-    QDirIterator locks(c.work, {QStringLiteral("*.lock"), QStringLiteral("*.rmlock")},
-                       QDir::Files | QDir::Hidden,
-                       QDirIterator::Subdirectories);
-    bool emptyLock = false;
-    while (locks.hasNext())
-        emptyLock = QFileInfo(locks.next()).size() == 0 || emptyLock;
-    if (emptyLock)
+    if (!emptyLocksIn(c.work).isEmpty())
         QThread::sleep(kEmptyLockWaitSeconds);
     // An uncut round after the kills: whole files and nothing else.
     try {
