@@ -4,7 +4,8 @@
 #include <QTextStream>
 
 // The commands of brevandia-admin, one file each. A command returns the exit code: 0 done,
-// 1 failed (it has said why on err()), 2 wrong arguments (the usage is printed).
+// 1 failed (it has said why on err()), 2 wrong arguments (the usage is printed). statement and
+// demo draw, and are brevandia-admin-gui's; the others need only the register.
 namespace admin {
 
 QTextStream& out();

@@ -9,6 +9,7 @@
 #include "platform/Failure.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 #include <vector>
@@ -34,7 +35,8 @@ public:
                               .arg(QDir::toNativeSeparators(csvDir_.path())));
         odsPath_ = QDir(folder).filePath(baseName + QStringLiteral(".ods"));
         // The rows hold volunteers' names: the owner's only, as the register.
-        odsFile_ = std::make_unique<AtomicFile>(odsPath_, FileAccess::OwnerOnly);
+        odsFile_ = std::make_unique<AtomicFile>(odsPath_, FileAccess::OwnerOnly,
+                                                AtomicFile::Flush::FoldersBatched);
         ods_ = std::make_unique<OdsWriter>(
             [file = odsFile_.get()](QByteArrayView part) { file->write(part); });
     }
@@ -42,7 +44,8 @@ public:
     void beginTable(const QString& name, const QStringList& header) override
     {
         csvPaths_ << csvDir_.filePath(QStringLiteral("%1 - %2.csv").arg(baseName_, name));
-        csvFiles_.push_back(std::make_unique<AtomicFile>(csvPaths_.last(), FileAccess::OwnerOnly));
+        csvFiles_.push_back(std::make_unique<AtomicFile>(csvPaths_.last(), FileAccess::OwnerOnly,
+                                                         AtomicFile::Flush::FoldersBatched));
         csv_ = csvStart(header);
         rows_.insert(name, 0);
         table_ = name;
@@ -75,6 +78,10 @@ public:
         for (const std::unique_ptr<AtomicFile>& file : csvFiles_)
             file->commit();
         odsFile_->commit();
+        // The renames kept through a power cut: one flush for each folder, not one a file.
+        flushFolderOf(odsPath_);
+        if (!csvPaths_.isEmpty() && QFileInfo(odsPath_).absoluteDir() != csvDir_)
+            flushFolderOf(csvPaths_.first());
         return {csvPaths_ + QStringList{odsPath_}, rows_};
     }
 

@@ -229,7 +229,7 @@ void AtomicFile::finish()
     if (descriptor_ < 0)
         return;
     // Some file systems (a network share) report a full disk only at the flush or the close.
-    if (flush_ == Flush::EachFile && syncDescriptor(descriptor_) != 0)
+    if (flush_ != Flush::Batched && syncDescriptor(descriptor_) != 0)
         fail(QStringLiteral("Impossibile completare la scrittura del %1: %2."), errno);
     const int closed = ::close(descriptor_);
     descriptor_ = -1;

@@ -41,7 +41,9 @@ public:
     // Batched: many files written together are flushed together (flushDriveOf) before they are
     // committed, and their folders after (flushFolderOf): finish() and commit() leave both to
     // the caller, who saves a flush of the drive for each file.
-    enum class Flush { EachFile, Batched };
+    // FoldersBatched: finish() flushes the file; commit() leaves its folder to the caller, who
+    // flushes a folder once for the many files renamed in it.
+    enum class Flush { EachFile, FoldersBatched, Batched };
 
     // `kind` names the file in messages ("file PDF": "Impossibile scrivere il file PDF …").
     AtomicFile(const QString& path, FileAccess access, Flush flush = Flush::EachFile,

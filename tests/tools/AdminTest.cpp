@@ -149,6 +149,28 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("Uso:")));
     }
 
+    // statement and demo are drawn by brevandia-admin-gui: a brevandia-admin copied alone
+    // says which program is missing and where it looked, and writes nothing.
+    void drawingCommandWithoutItsHelperSaysWhatIsMissing()
+    {
+        const QString alone = dir_.filePath(QStringLiteral("solo"));
+        QVERIFY(QDir().mkpath(alone));
+        const QString copied = QDir(alone).filePath(QStringLiteral("brevandia-admin"));
+        QVERIFY(QFile::copy(QStringLiteral(BREVANDIA_ADMIN), copied));
+        QProcess process;
+        process.start(copied, {QStringLiteral("demo"), QDir(alone).filePath(QStringLiteral("demo"))});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("brevandia-admin-gui")) && said.contains(alone),
+                 qPrintable(said));
+        QVERIFY(!QFileInfo::exists(QDir(alone).filePath(QStringLiteral("demo"))));
+        // The register's own commands need no helper.
+        process.start(copied, {QStringLiteral("create"), QDir(alone).filePath(QStringLiteral("r.sqlite"))});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+    }
+
     void demoFolderOpensAsAProgramFolder()
     {
         const QString folder = dir_.filePath(QStringLiteral("demo"));

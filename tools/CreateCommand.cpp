@@ -2,7 +2,6 @@
 #include "CommandOptions.h"
 #include "config/ConnectionSettings.h"
 #include "data/engine/RegisterFile.h"
-#include "shell/DemoFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,15 +28,6 @@ int create(const QStringList& args)
         brevandia::ConnectionSettings::read(programFolder).registerAddress(programFolder);
     brevandia::createRegister(address);
     out() << "Registro creato: " << address.describe() << Qt::endl;
-    return 0;
-}
-
-int demo(const QStringList& args)
-{
-    if (args.size() != 1)
-        return 2;
-    brevandia::writeDemoFolder(args[0]);
-    out() << "Cartella dimostrativa creata: " << args[0] << Qt::endl;
     return 0;
 }
 
