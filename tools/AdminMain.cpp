@@ -62,7 +62,6 @@ const char* const kUsage =
     "  brevandia-admin volunteers list --config AGG_INI\n"
     "      elenca i volontari del registro come risultano dalla loro ultima voce\n";
 
-
 } // namespace
 
 int runCommand(QStringList args, const QHash<QString, Command>& commands)

@@ -58,9 +58,8 @@ int runDrawingCommand(const QStringList& args)
     if (helper.isEmpty()) {
         err() << "Il comando " << args.first() << " è svolto dal programma " << helperName()
               << ", che manca: non è in " << QDir::toNativeSeparators(places[0]) << " né in "
-              << QDir::toNativeSeparators(places[1])
-              << ". Reinstallare Brevandia, o copiare " << helperName()
-              << " accanto a brevandia-admin." << Qt::endl;
+              << QDir::toNativeSeparators(places[1]) << ". Reinstallare Brevandia, o copiare "
+              << helperName() << " accanto a brevandia-admin." << Qt::endl;
         return 1;
     }
 #ifdef Q_OS_UNIX

@@ -1,11 +1,11 @@
 #include "export/ExportFiles.h"
 
+#include "data/engine/Sql.h"
+#include "data/readers/RegisterExport.h"
 #include "export/CsvFile.h"
 #include "export/OdsFile.h"
 #include "export/SummarySheets.h"
-#include "data/readers/RegisterExport.h"
 #include "platform/AtomicWrite.h"
-#include "data/engine/Sql.h"
 #include "platform/Failure.h"
 
 #include <QDir>

@@ -27,14 +27,6 @@ void countTransaction(const QSqlDatabase& db, int change)
         db.driver()->setProperty(kOpenTransactions, std::max(0, openTransactions(db) + change));
 }
 
-[[noreturn]] void fail(const QSqlDatabase& db, const QSqlError& error)
-{
-    const DatabaseProblem problem = statementProblem(error, db);
-    if (problem == DatabaseProblem::ConnectionLost && db.driver())
-        db.driver()->setProperty(kLost, true);
-    throw DatabaseFailure(problem, statementFailureText(error, db));
-}
-
 // libpq prints the server's notices and warnings on the terminal, in English, unless the
 // program hands it a routine of its own, which Qt's driver does not; among them the server's
 // goodbye to a connection it closes, which reaches the program as a failed statement anyway.
@@ -67,12 +59,20 @@ void reconnectIfLost(const QSqlDatabase& db)
     QSqlDatabase reopening = db;
     reopening.close();
     if (!reopening.open())
-        fail(db, reopening.lastError());
+        failStatement(db, reopening.lastError());
     driver->setProperty(kLost, false);
     startServerSession(db);
 }
 
 } // namespace
+
+void failStatement(const QSqlDatabase& db, const QSqlError& error)
+{
+    const DatabaseProblem problem = statementProblem(error, db);
+    if (problem == DatabaseProblem::ConnectionLost && db.driver())
+        db.driver()->setProperty(kLost, true);
+    throw DatabaseFailure(problem, statementFailureText(error, db));
+}
 
 int openTransactions(const QSqlDatabase& db)
 {
@@ -88,15 +88,15 @@ QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& v
     // writes, not transaction control, schema statements or settings.
     if (values.isEmpty()) {
         if (!query.exec(sql))
-            fail(db, query.lastError());
+            failStatement(db, query.lastError());
         return query;
     }
     if (!query.prepare(sql))
-        fail(db, query.lastError());
+        failStatement(db, query.lastError());
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        fail(db, query.lastError());
+        failStatement(db, query.lastError());
     return query;
 }
 

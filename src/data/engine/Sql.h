@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QSqlError;
+
 namespace brevandia {
 
 // Runs `sql` with its `?` placeholders bound in order; throws DatabaseFailure with the
@@ -12,6 +14,9 @@ namespace brevandia {
 // first, with the same parameters, unless a transaction is open on it: the action after the
 // one that failed finds the server again once it answers.
 QSqlQuery exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// Throws the DatabaseFailure that exec() throws when a statement on `db` fails with `error`.
+[[noreturn]] void failStatement(const QSqlDatabase& db, const QSqlError& error);
 
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});

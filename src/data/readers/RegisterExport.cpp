@@ -1,7 +1,9 @@
 #include "data/readers/RegisterExport.h"
 
-#include "data/values/DateText.h"
+#include "data/engine/Dialect.h"
 #include "data/engine/Sql.h"
+#include "data/engine/SqliteRows.h"
+#include "data/values/DateText.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -53,7 +55,8 @@ private:
 class CellReader
 {
 public:
-    SheetCell operator()(const QVariant& value, As as)
+    // `Value` reads as QVariant does: a QVariant, or a value read straight from SQLite.
+    template <class Value> SheetCell operator()(const Value& value, As as)
     {
         if (value.isNull())
             return {};
@@ -89,9 +92,22 @@ private:
     DateTexts typedDates_{As::TypedDate};
 };
 
-// Runs the query and hands on one row per record as it comes (the query reads forward only);
-// columns in the order of the select list (the hours of service appear twice: in hours and
-// minutes, and as a decimal number for sums).
+// Hands on one row per record as it comes (`rows` reads forward only, as a QSqlQuery or
+// SqliteRows).
+template <class Rows> void readRows(SheetSink& sink, Rows& rows, const QList<Column>& columns)
+{
+    CellReader cellOf;
+    QList<SheetCell> row(columns.size());
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i)
+            row[i] = cellOf(rows.value(i), columns[i].as);
+        sink.row(row);
+    }
+}
+
+// Runs the query, its columns in the order of the select list (the hours of service appear
+// twice: in hours and minutes, and as a decimal number for sums). A SQLite register is read
+// straight from SQLite: its rows are most of an export's time.
 void readTable(SheetSink& sink, const QSqlDatabase& db, const QString& name,
                const QList<Column>& columns, const QString& sql, const QVariantList& values)
 {
@@ -99,13 +115,12 @@ void readTable(SheetSink& sink, const QSqlDatabase& db, const QString& name,
     for (const Column& column : columns)
         header << column.header;
     sink.beginTable(name, header);
-    QSqlQuery query = exec(db, sql, values);
-    CellReader cellOf;
-    QList<SheetCell> row(columns.size());
-    while (query.next()) {
-        for (int i = 0; i < columns.size(); ++i)
-            row[i] = cellOf(query.value(i), columns[i].as);
-        sink.row(row);
+    if (Dialect::isPostgres(db)) {
+        QSqlQuery query = exec(db, sql, values);
+        readRows(sink, query, columns);
+    } else {
+        SqliteRows rows(db, sql, values);
+        readRows(sink, rows, columns);
     }
     sink.endTable();
 }
