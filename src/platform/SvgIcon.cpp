@@ -25,6 +25,14 @@ public:
     QString key() const override { return QStringLiteral("brevandia-svg"); }
     bool isNull() override { return path_.isEmpty(); }
 
+    // The sizes a window icon is drawn and sent to the window manager in (on X, twice for every
+    // window): without any, Qt sends 16, 32, 64 and 128 pixels, the last three times the others
+    // together; a desktop's larger pictures of the program come from the installed icon theme.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    }
+
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
         const QSize drawn = renderer().defaultSize();
