@@ -36,6 +36,28 @@ LastLogo& lastLogo()
     return logo;
 }
 
+// The largest box a logo is shown in (the menu's, 159 x 158; the splash's and the association
+// window's are smaller).
+constexpr QSize kLargestBox(160, 160);
+
+// A JPEG decodes straight to a half, a quarter or an eighth of its size, at a fraction of the
+// work: a photo of some megapixels is decoded as small as that allows while still twice the
+// largest box, so that the scaling to each box still averages many pixels into one.
+void decodeNoLargerThanNeeded(QImageReader& reader)
+{
+    const QSize full = reader.size();
+    if (reader.format() != "jpeg" || full.isEmpty())
+        return;
+    const QSize shown = full.scaled(kLargestBox, Qt::KeepAspectRatio);
+    int fraction = 1;
+    while (fraction < 8 && full.width() / (fraction * 2) >= 2 * shown.width() &&
+           full.height() / (fraction * 2) >= 2 * shown.height())
+        fraction *= 2;
+    if (fraction > 1)
+        reader.setScaledSize(QSize((full.width() + fraction - 1) / fraction,
+                                   (full.height() + fraction - 1) / fraction));
+}
+
 } // namespace
 
 void loadLogo(QLabel& image, const QString& path)
@@ -46,6 +68,7 @@ void loadLogo(QLabel& image, const QString& path)
     LastLogo& last = lastLogo();
     if (!last.holds(file)) {
         QImageReader reader(path);
+        decodeNoLargerThanNeeded(reader);
         QImage picture = reader.read();
         if (picture.isNull())
             throw Failure(QStringLiteral("Il file %1 non è un'immagine leggibile (%2).")
