@@ -1,22 +1,25 @@
 #include "config/Restore.h"
 
 #include "data/engine/DatabaseFailure.h"
+#include "data/engine/Dialect.h"
 #include "data/engine/PageCopy.h"
 #include "data/engine/RegisterConnection.h"
 #include "data/engine/RegisterFile.h"
 #include "data/engine/RestoreMarker.h"
-#include "data/register/RegisterReplace.h"
 #include "data/engine/Snapshot.h"
+#include "data/engine/Sql.h"
+#include "data/register/RegisterReplace.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
 #include "platform/SystemError.h"
 
 #include <QDir>
-#include <QtEndian>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QStorageInfo>
+#include <QtEndian>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -192,6 +195,16 @@ std::unique_ptr<RegisterSource> openRestorable(const QString& readFrom, const QS
     return source;
 }
 
+// The tables of a register of this version, in `db` (an empty database).
+void writeExpectedSchema(QSqlDatabase db)
+{
+    if (!db.open())
+        throw Failure(QStringLiteral("Impossibile preparare il confronto con la copia: %1")
+                          .arg(db.lastError().text()));
+    for (const QString& statement : Dialect::schemaStatements(RegisterEngine::SQLite))
+        exec(db, statement);
+}
+
 // The register just restored must read as the copy; if it does not (a drive that wrote
 // badly), the register as it was, checked when it was kept, goes back in its place.
 void restorePages(const QSqlDatabase& db, const RegisterSource& source, const QString& copyPath,
@@ -306,15 +319,25 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
 
     RestoreOutcome outcome{copy.absoluteFilePath(), keptRegisterPath(target.databasePath, day), 0};
     // One connection to the register checks that the copy can replace it, keeps it and takes
-    // the copy's pages: each opening parses the whole schema. It fails as the check did.
+    // the copy's pages: each opening parses the whole schema. It fails as the check did. A
+    // register SQLite finds damaged (even its schema, so that it opens as no register at all)
+    // is what a restore is for: the copy is checked against the tables this version writes.
     std::unique_ptr<RegisterConnection> connection;
+    std::optional<ScratchConnection> expected;
     try {
         connection = RegisterConnection::open(target.databasePath);
+    } catch (const DatabaseFailure& failure) {
+        if (failure.problem() != DatabaseProblem::Damaged)
+            throw Failure(refusedText(copyPath));
+        connection = RegisterConnection::openDamaged(target.databasePath);
+        expected.emplace(QStringLiteral(":memory:"));
+        writeExpectedSchema(expected->database());
     } catch (const Failure&) {
         throw Failure(refusedText(copyPath));
     }
     const std::unique_ptr<RegisterSource> source =
-        openRestorable(readFrom, copyPath, connection->database(), std::move(inPlace.source));
+        openRestorable(readFrom, copyPath, expected ? expected->database() : connection->database(),
+                       std::move(inPlace.source));
     // The copy's check (quick_check, a read of every page) runs on another core while the
     // register is kept and, where it may be, while the copy goes in: a copy found unsound is
     // refused with the register as it was, and leaves no kept file. The thread ends before

@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <future>
 
@@ -136,10 +138,44 @@ void leaveMarkerOfAKilledRestore(const QString& registerPath, const QString& kep
               "{\"Conservato\":\"" + QFileInfo(keptPath).fileName().toUtf8() + "\"}");
 }
 
+// SQLite's own answer, or its failure, for a register that may not open as a register at all.
 QString quickCheckAnswer(const QString& registerPath)
 {
-    auto connection = RegisterConnection::open(registerPath);
-    return scalar(connection->database(), "PRAGMA quick_check").toString();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(registerPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QString answer;
+    char* error = nullptr;
+    const int run = sqlite3_exec(
+        db, "PRAGMA quick_check",
+        [](void* into, int, char** values, char**) {
+            *static_cast<QString*>(into) = QString::fromUtf8(values[0]);
+            return 1; // the first line says whether it is sound
+        },
+        &answer, &error);
+    if (run != SQLITE_OK && run != SQLITE_ABORT)
+        answer = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return answer;
+}
+
+// The pages of the register's schema beyond the first, or of one table: where a damage lands.
+QList<qint64> pagesOf(const QString& registerPath, const QString& name)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(registerPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT pageno FROM dbstat WHERE name = ? AND pageno > 1 ORDER BY pageno",
+                       -1, &query, nullptr);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(query, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    QList<qint64> pages;
+    while (sqlite3_step(query) == SQLITE_ROW)
+        pages << sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return pages;
 }
 
 // A file system of `kib` KiB of the test's own, mounted while the object lives; none where the
@@ -715,12 +751,25 @@ private slots:
 
     // A register with a damaged page (one that still opens) is what one restores over: it is
     // kept byte for byte, not refused.
+    // Wherever the damage lies, even where the register's schema is kept (so that it no longer
+    // opens as a register), the copy replaces it and the damaged file is kept as it was.
+    void aDamagedRegisterIsRestoredOverAndKeptAsItWas_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("a table's page") << "TabellaRIAdettagli";
+        QTest::newRow("a page of the schema") << "sqlite_schema";
+    }
+
     void aDamagedRegisterIsRestoredOverAndKeptAsItWas()
     {
+        QFETCH(QString, where);
         Fixture fixture;
         const QString registerPath = fixture.folder.registerPath();
+        const QList<qint64> pages = pagesOf(registerPath, where);
+        QVERIFY(!pages.isEmpty());
+        fixture.folder.closeRegister();
         QByteArray damaged = readFile(registerPath);
-        damaged.replace(damaged.size() / 2, 4096, QByteArray(4096, '\x5a'));
+        damaged.replace((pages.last() - 1) * 4096, 4096, QByteArray(4096, '\x5a'));
         writeFile(registerPath, damaged);
         QVERIFY(quickCheckAnswer(registerPath) != QStringLiteral("ok"));
 

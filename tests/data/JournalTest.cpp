@@ -18,6 +18,7 @@
 #include "support/FailureOf.h"
 #include "support/TestRegister.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -307,6 +308,67 @@ private slots:
         QCOMPARE(journalAfter(0), QStringList{QStringLiteral("TabellaRIA Modifica %1").arg(written_.ria)});
         QCOMPARE(sound(), QString());
         QVERIFY(failureOf([&] { exec(db(), "DELETE FROM TabellaStorico"); }).contains("non si può"));
+    }
+
+    // A SQLite register of version 8, whose triggers each wrote the whole journal row, gets the
+    // triggers of this version on opening: the rows they write are those the earlier ones
+    // wrote, and the chain goes on across the two.
+    void anEarlierJournalGoesOnWithTheTriggersOfThisVersion()
+    {
+        if (Dialect::isPostgres(db()))
+            QSKIP("a server register's triggers are the same functions in both versions");
+        QFile earlierTriggers(QStringLiteral(JOURNAL_TRIGGERS_V8));
+        QVERIFY(earlierTriggers.open(QIODevice::ReadOnly));
+        const QStringList statements =
+            QString::fromUtf8(earlierTriggers.readAll()).split(QStringLiteral("\n-- fine\n"));
+        {
+            Transaction earlier(db());
+            JournalTables::dropJournaling(db());
+            for (const QString& statement : statements)
+                if (statement.contains(QStringLiteral("CREATE TRIGGER")))
+                    exec(db(), statement.mid(statement.indexOf(QStringLiteral("CREATE TRIGGER"))));
+            Dialect::setSchemaVersion(db(), 8);
+            earlier.commit();
+        }
+        const qint64 mark = lastId();
+        const auto writeEach = [this](const QString& number) {
+            const qint64 ria = RiaTable::add(db(), {{"2026", 1}, number, "06/03/2026", "4"});
+            RiaTable::modify(db(), ria, {{"2026", 1}, number, "06/03/2026", "5"});
+            RiaDetailsTable::add(db(),
+                                 volunteer(ria, written_.period, QStringLiteral("BIANCHI ANNA")));
+            exec(db(), QStringLiteral("DELETE FROM TabellaRIA WHERE IDria = ?"), {ria});
+        };
+        writeEach(QStringLiteral("20"));
+        connection_.reset();
+        connection_ = RegisterConnection::open(register_->address());
+        QCOMPARE(Dialect::schemaVersion(db()), kSchemaVersion);
+        QCOMPARE(
+            scalar(db(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                        "'trigger' AND sql LIKE '%INSERT INTO TabellaStorico%'"))
+                .toInt(),
+            1);
+        writeEach(QStringLiteral("21"));
+        // Each write's row as the earlier triggers wrote it and as these write it: the same
+        // columns, of the same kinds, but for the keys and numbers that differ between the two.
+        QSqlQuery rows =
+            exec(db(),
+                 QStringLiteral("SELECT Tabella, Azione, typeof(Chiave), Anno, TrimID, "
+                                "typeof(IDria), (SELECT group_concat(key || ' ' || type) FROM "
+                                "json_each(Prima)), (SELECT group_concat(key || ' ' || type) "
+                                "FROM json_each(Dopo)) FROM TabellaStorico WHERE ID > ? "
+                                "ORDER BY ID"),
+                 {mark});
+        QStringList written;
+        while (rows.next()) {
+            QStringList columns;
+            for (int i = 0; i < 8; ++i)
+                columns << rows.value(i).toString();
+            written << columns.join(QChar('|'));
+        }
+        QCOMPARE(written.size() % 2, 0);
+        QVERIFY(written.size() >= 8);
+        QCOMPARE(written.mid(written.size() / 2), written.mid(0, written.size() / 2));
+        QCOMPARE(sound(), QString());
     }
 
     // The words of a journal row, as the history window and the journal command show them.

@@ -59,6 +59,11 @@ void TestFolder::removeRegister()
     register_->remove();
 }
 
+void TestFolder::closeRegister()
+{
+    connection_.reset();
+}
+
 QString TestFolder::registerPath() const
 {
     return dir_.filePath(QStringLiteral("registro.sqlite"));

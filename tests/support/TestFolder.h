@@ -35,6 +35,10 @@ public:
     // The register disappears: the file is deleted or the database dropped.
     void removeRegister();
 
+    // The test's own connection let go (db() opens it again), before the file is written by
+    // other means than SQLite.
+    void closeRegister();
+
     // Rewrites agg.ini from the given lines (section included).
     void writeIni(const QByteArray& content) const;
 

@@ -92,21 +92,41 @@ QString changed(const Journaled& table, const QString& differ)
     return tests.join(QStringLiteral(" OR "));
 }
 
+// What every journal row of a SQLite register is written through: a view that holds no row,
+// whose one INSTEAD OF trigger numbers the row, dates it, names the computer and the user and
+// chains it by its hash. Each table's triggers name only the row (an INSERT into the view): the
+// whole writing once in the schema rather than in every trigger, which SQLite parses on every
+// opening of the register.
+const QString kJournalView = QStringLiteral("StoricoNuovaRiga");
+const QString kJournalWriter = QStringLiteral("StoricoScrittura");
+
+QStringList sqliteCommon()
+{
+    return {
+        QStringLiteral("CREATE VIEW %1 AS SELECT Tabella, Chiave, Azione, Prima, Dopo, Anno, "
+                       "TrimID, IDria FROM TabellaStorico WHERE 0")
+            .arg(kJournalView),
+        QStringLiteral(
+            "CREATE TRIGGER %1 INSTEAD OF INSERT ON %2 BEGIN\n  INSERT INTO TabellaStorico (ID, "
+            "Quando, Computer, Utente, Tabella, Chiave, Azione, Prima, Dopo, HashPrecedente, "
+            "Hash, Anno, TrimID, IDria) SELECT v.ID, v.Quando, v.Computer, v.Utente, "
+            "v.Tabella, v.Chiave, v.Azione, v.Prima, v.Dopo, v.Precedente, "
+            "storico_hash(v.Precedente, v.ID, v.Quando, v.Computer, v.Utente, v.Tabella, "
+            "v.Chiave, v.Azione, v.Prima, v.Dopo), v.Anno, v.TrimID, v.IDria FROM (SELECT "
+            "COALESCE((SELECT MAX(ID) FROM TabellaStorico), 0) + 1 AS ID, "
+            "strftime('%Y-%m-%dT%H:%M:%fZ', 'now') AS Quando, storico_sessione(0) AS "
+            "Computer, storico_sessione(1) AS Utente, NEW.Tabella AS Tabella, NEW.Chiave AS "
+            "Chiave, NEW.Azione AS Azione, NEW.Prima AS Prima, NEW.Dopo AS Dopo, "
+            "COALESCE((SELECT Hash FROM TabellaStorico ORDER BY ID DESC LIMIT 1), '%3') AS "
+            "Precedente, NEW.Anno AS Anno, NEW.TrimID AS TrimID, NEW.IDria AS IDria) v;\nEND")
+            .arg(kJournalWriter, kJournalView, HashChain::startHash())};
+}
+
 QString sqliteInsert(const Journaled& table, const QString& action, const QString& row,
                      const QString& before, const QString& after)
 {
-    return QStringLiteral(
-               "INSERT INTO TabellaStorico (ID, Quando, Computer, Utente, Tabella, Chiave, Azione, "
-               "Prima, Dopo, HashPrecedente, Hash, Anno, TrimID, IDria) SELECT v.ID, v.Quando, "
-               "v.Computer, v.Utente, v.Tabella, v.Chiave, v.Azione, v.Prima, v.Dopo, v.Precedente, "
-               "storico_hash(v.Precedente, v.ID, v.Quando, v.Computer, v.Utente, v.Tabella, "
-               "v.Chiave, v.Azione, v.Prima, v.Dopo), v.Anno, v.TrimID, v.IDria FROM (SELECT "
-               "COALESCE((SELECT MAX(ID) FROM TabellaStorico), 0) + 1 AS ID, "
-               "strftime('%Y-%m-%dT%H:%M:%fZ', 'now') AS Quando, storico_sessione(0) AS Computer, "
-               "storico_sessione(1) AS Utente, '%1' AS Tabella, %2.%3 AS Chiave, '%4' AS Azione, "
-               "%5 AS Prima, %6 AS Dopo, COALESCE((SELECT Hash FROM TabellaStorico ORDER BY ID "
-               "DESC LIMIT 1), '%7') AS Precedente, %8 AS Anno, %9 AS TrimID, %10 AS IDria) v")
-        .arg(table.table, row, table.key, action, before, after, HashChain::startHash(),
+    return QStringLiteral("INSERT INTO %1 VALUES ('%2', %3.%4, '%5', %6, %7, %8, %9, %10)")
+        .arg(kJournalView, table.table, row, table.key, action, before, after,
              columnOf(row, table.yearColumn, QStringLiteral("TEXT")),
              columnOf(row, table.periodColumn, QStringLiteral("INTEGER")))
         .arg(columnOf(row, table.riaColumn, QStringLiteral("INTEGER")));
@@ -214,7 +234,7 @@ QStringList postgresTriggers(const Journaled& table)
 
 QStringList journalingStatements(RegisterEngine engine)
 {
-    QStringList statements;
+    QStringList statements = engine == RegisterEngine::SQLite ? sqliteCommon() : QStringList();
     for (const Journaled& table : journaled())
         statements << (engine == RegisterEngine::PostgreSQL ? postgresTriggers(table)
                                                              : sqliteTriggers(table));
@@ -376,6 +396,9 @@ void dropJournaling(const QSqlDatabase& db)
                                     QStringLiteral("Eliminazione")})
             exec(db, QStringLiteral("DROP TRIGGER IF EXISTS main.%1%2").arg(name, kind));
     }
+    // Its trigger goes with it.
+    if (!Dialect::isPostgres(db))
+        exec(db, QStringLiteral("DROP VIEW IF EXISTS main.%1").arg(kJournalView));
 }
 
 void createJournaling(const QSqlDatabase& db)

@@ -99,6 +99,13 @@ std::unique_ptr<RegisterConnection> RegisterConnection::openBeside(const Registe
     return connection;
 }
 
+std::unique_ptr<RegisterConnection> RegisterConnection::openDamaged(const QString& path)
+{
+    std::unique_ptr<RegisterConnection> connection = openFile(path, QString());
+    JournalTables::startSession(connection->database());
+    return connection;
+}
+
 std::unique_ptr<RegisterConnection> RegisterConnection::openServerDatabase(const RegisterAddress& address)
 {
     return connectServer(address, QString());

@@ -28,6 +28,9 @@ public:
     // open() does. For connections that only read, beside one that writes.
     static std::unique_ptr<RegisterConnection> openBeside(const RegisterConnection& checked,
                                                           const QString& connectionName = QString());
+    // A SQLite register that open() found damaged, opened as the file it is, nothing read from
+    // it, neither checked nor brought up to date: for a restore to replace its pages.
+    static std::unique_ptr<RegisterConnection> openDamaged(const QString& path);
     // The PostgreSQL database at `address`, whatever it holds (creating and copying a
     // register). Throws Failure as open() does when the server cannot be reached.
     static std::unique_ptr<RegisterConnection> openServerDatabase(const RegisterAddress& address);
@@ -56,6 +59,6 @@ private:
 };
 
 // The schema version this build reads and writes (SQLite: PRAGMA user_version).
-constexpr int kSchemaVersion = 8;
+constexpr int kSchemaVersion = 9;
 
 } // namespace brevandia

@@ -126,6 +126,17 @@ void toVersion8Volunteers(const QSqlDatabase& db)
     VolunteerTriggers::rebuildCurrent(db);
 }
 
+// Version 9: a SQLite register's journal rows written through one trigger (on the view
+// StoricoNuovaRiga) rather than by the whole writing in every table's triggers; the rows, the
+// chain and what each trigger records are as before.
+void toVersion9(const QSqlDatabase& db)
+{
+    if (Dialect::isPostgres(db))
+        return;
+    JournalTables::dropJournaling(db);
+    JournalTables::createJournaling(db);
+}
+
 } // namespace
 
 void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& path)
@@ -149,6 +160,8 @@ void upgradeRegister(const QSqlDatabase& db, int fromVersion, const QString& pat
         toVersion8(db);
         toVersion8Volunteers(db);
     }
+    if (fromVersion < 9)
+        toVersion9(db);
     Dialect::refreshPlannerStatistics(db);
     Dialect::setSchemaVersion(db, kSchemaVersion);
     transaction.commit();

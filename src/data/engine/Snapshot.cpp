@@ -309,7 +309,9 @@ void copyChecked(QSqlDatabase db, const QString& sourcePath, const QString& targ
         exec(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
     exec(db, QStringLiteral("BEGIN"));
     auto release = qScopeGuard([&] { db.rollback(); });
-    scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    // The shared lock taken by reading the schema cookie, without parsing the schema: a
+    // register kept before a restore may be one whose schema is damaged.
+    scalar(db, QStringLiteral("PRAGMA schema_version"));
     const HeldFile checked(sqliteHandleOf(db, QStringLiteral("la copia non si può fare")),
                            sourcePath);
     const QByteArray header = headerOf(checked);
