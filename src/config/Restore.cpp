@@ -20,6 +20,9 @@
 #include <QSqlError>
 #include <QStorageInfo>
 #include <QtEndian>
+
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -205,6 +208,47 @@ void writeExpectedSchema(QSqlDatabase db)
         exec(db, statement);
 }
 
+// SQLite reads the file as a database, whatever its schema holds: its first page, which the
+// copy's pages are written through, is sound.
+bool readsAsDatabase(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const int opened =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* cookie = nullptr;
+    const bool read =
+        opened == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &cookie, nullptr) == SQLITE_OK &&
+        sqlite3_step(cookie) == SQLITE_ROW;
+    sqlite3_finalize(cookie);
+    sqlite3_close(db);
+    return read;
+}
+
+// A register whose first page is damaged takes no pages: the copy, found sound, replaces the
+// file whole (written beside it and renamed over it), after the file as it was is kept beside
+// it with the journal SQLite may have left of it, which would otherwise be played back into
+// the copy. No connection holds the file: SQLite could not open it.
+void replaceWholeFile(const QString& readFrom, const QString& copyPath, const QString& registerPath,
+                      const QString& keptPath, std::unique_ptr<RegisterSource> source)
+{
+    if (!source->problems().isEmpty())
+        throw Failure(refusedText(copyPath));
+    source.reset(); // its read lock let go before the file is read outside SQLite
+    copyFileAtomically(registerPath, keptPath);
+    const QString journal = registerPath + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal)) {
+        copyFileAtomically(journal, keptPath + QStringLiteral("-journal"));
+        if (!QFile::remove(journal))
+            throw Failure(QStringLiteral("Il file %1 non si può togliere: il registro in uso non "
+                                         "è cambiato; il registro com'era è conservato in %2.")
+                              .arg(shown(journal), shown(keptPath)));
+    }
+    copyFileAtomically(readFrom, registerPath);
+    const std::unique_ptr<RegisterConnection> restored = RegisterConnection::open(registerPath);
+    journalRestore(restored->database(), copyPath, keptPath);
+}
+
 // The register just restored must read as the copy; if it does not (a drive that wrote
 // badly), the register as it was, checked when it was kept, goes back in its place.
 void restorePages(const QSqlDatabase& db, const RegisterSource& source, const QString& copyPath,
@@ -329,12 +373,20 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
     } catch (const DatabaseFailure& failure) {
         if (failure.problem() != DatabaseProblem::Damaged)
             throw Failure(refusedText(copyPath));
-        connection = RegisterConnection::openDamaged(target.databasePath);
         expected.emplace(QStringLiteral(":memory:"));
         writeExpectedSchema(expected->database());
     } catch (const Failure&) {
         throw Failure(refusedText(copyPath));
     }
+    if (expected && !readsAsDatabase(target.databasePath)) {
+        replaceWholeFile(
+            readFrom, copyPath, target.databasePath, outcome.keptPath,
+            openRestorable(readFrom, copyPath, expected->database(), std::move(inPlace.source)));
+        outcome.picturesAdded = addMissingPictures(copy.absolutePath(), target.picturesFolder);
+        return outcome;
+    }
+    if (expected)
+        connection = RegisterConnection::openDamaged(target.databasePath);
     const std::unique_ptr<RegisterSource> source =
         openRestorable(readFrom, copyPath, expected ? expected->database() : connection->database(),
                        std::move(inPlace.source));

@@ -752,12 +752,14 @@ private slots:
     // A register with a damaged page (one that still opens) is what one restores over: it is
     // kept byte for byte, not refused.
     // Wherever the damage lies, even where the register's schema is kept (so that it no longer
-    // opens as a register), the copy replaces it and the damaged file is kept as it was.
+    // opens as a register) or on its first page (so that SQLite takes it for no database at
+    // all), the copy replaces it and the damaged file is kept as it was.
     void aDamagedRegisterIsRestoredOverAndKeptAsItWas_data()
     {
         QTest::addColumn<QString>("where");
         QTest::newRow("a table's page") << "TabellaRIAdettagli";
         QTest::newRow("a page of the schema") << "sqlite_schema";
+        QTest::newRow("the first page") << "";
     }
 
     void aDamagedRegisterIsRestoredOverAndKeptAsItWas()
@@ -765,7 +767,8 @@ private slots:
         QFETCH(QString, where);
         Fixture fixture;
         const QString registerPath = fixture.folder.registerPath();
-        const QList<qint64> pages = pagesOf(registerPath, where);
+        const QList<qint64> pages =
+            where.isEmpty() ? QList<qint64>{1} : pagesOf(registerPath, where);
         QVERIFY(!pages.isEmpty());
         fixture.folder.closeRegister();
         QByteArray damaged = readFile(registerPath);
@@ -778,6 +781,13 @@ private slots:
         QCOMPARE(riaNumbers(registerPath), QStringList{"RIA-1"});
         QCOMPARE(quickCheckAnswer(registerPath), QStringLiteral("ok"));
         QCOMPARE(readFile(outcome.keptPath), damaged);
+        const auto connection = RegisterConnection::open(registerPath);
+        QCOMPARE(
+            scalar(connection->database(),
+                   "SELECT Tabella || ' ' || Azione FROM TabellaStorico ORDER BY ID DESC LIMIT 1")
+                .toString(),
+            QStringLiteral("Registro Ripristino"));
+        QVERIFY(!firstJournalBreak(connection->database()));
     }
 
     void keptNamesNeverReplaceOneAnother()

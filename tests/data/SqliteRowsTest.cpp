@@ -108,6 +108,7 @@ private slots:
         QTest::newRow("null") << QVariant();
         QTest::newRow("int") << QVariant(3);
         QTest::newRow("long long") << QVariant(qint64(1) << 40);
+        QTest::newRow("unsigned long long") << QVariant(quint64(1) << 50);
         QTest::newRow("bool") << QVariant(true);
         QTest::newRow("double") << QVariant(2.25);
         QTest::newRow("text") << QVariant(QStringLiteral("2025"));

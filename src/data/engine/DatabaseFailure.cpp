@@ -301,7 +301,8 @@ void requireRegister(const QSqlDatabase& db, const QString& registerPath, int kn
 {
     QSqlQuery version(db);
     if (!version.exec(QStringLiteral("PRAGMA user_version")))
-        throw Failure(databaseFailureText(version.lastError(), registerPath));
+        throw DatabaseFailure(databaseProblem(version.lastError()),
+                              databaseFailureText(version.lastError(), registerPath));
     const int found = version.next() ? version.value(0).toInt() : -1;
     // A fresh SQLite file reads version 0: some other program's database, or an empty file.
     if (found < 1)
