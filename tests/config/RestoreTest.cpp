@@ -259,6 +259,29 @@ private slots:
         QCOMPARE(riaNumbers(fixture.folder.registerPath()), (QStringList{"RIA-1", "RIA-3"}));
     }
 
+    // The way a volunteer takes when the program says the register is damaged: the settings
+    // window's Ripristina, the copy chosen, the restore confirmed; the register is the copy's.
+    void restoreFromTheSettingsWindowOverADamagedRegister()
+    {
+        Fixture fixture;
+        const QString registerPath = fixture.folder.registerPath();
+        fixture.folder.closeRegister();
+        QByteArray damaged = readFile(registerPath);
+        damaged.replace(0, 4096, QByteArray(4096, '\x5a'));
+        writeFile(registerPath, damaged);
+        auto* settings = fixture.folder.windows.showOrRaise<FormConfigurazione>(
+            [&] { return new FormConfigurazione(fixture.folder.context); });
+        test::ScriptedDialogs& dialogs = fixture.folder.dialogs;
+        dialogs.chooseFile(fixture.copy);
+        dialogs.answerOk();
+        dialogs.answerOk();
+        settings->findChild<QPushButton*>("Cmd_Ripristina")->click();
+        QCOMPARE(riaNumbers(registerPath), QStringList{"RIA-1"});
+        QCOMPARE(readFile(fixture.kept()), damaged);
+        QCOMPARE(dialogs.shown().last().icon, Dialogs::Icon::Information);
+        VERIFY_DIALOGS(dialogs);
+    }
+
     void annullaRestoresNothing()
     {
         Fixture fixture;
