@@ -1,8 +1,9 @@
 // Rows read straight from SQLite must read as the same rows through Qt's driver: every kind of
 // value a register may hold, read each way a cell reads it, and the same failures.
-#include "data/engine/SqliteRows.h"
 #include "data/engine/DatabaseFailure.h"
 #include "data/engine/Sql.h"
+#include "data/engine/SqliteRows.h"
+#include "support/FailureOf.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -11,19 +12,9 @@
 #include <cmath>
 
 using namespace brevandia;
+using test::failureOf;
 
 namespace {
-
-// The text of a failure, or nothing when `run` does not throw.
-template <class Run> QString failureOf(Run run)
-{
-    try {
-        run();
-    } catch (const Failure& failure) {
-        return failure.description();
-    }
-    return {};
-}
 
 bool sameDouble(double a, double b)
 {
