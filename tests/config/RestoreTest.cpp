@@ -813,6 +813,55 @@ private slots:
         QVERIFY(!firstJournalBreak(connection->database()));
     }
 
+    // A register whose first page is damaged, with the journal of a write cut off beside it.
+    // A journal SQLite wrote its header into (the write had begun to change the file) is
+    // played back when the register is first opened, as it must be: that mends the first page,
+    // and the restore goes on as over any register. One never made so is kept with the
+    // damaged file, never left beside the copy that replaces it.
+    void aJournalBesideADamagedRegister_data()
+    {
+        QTest::addColumn<bool>("hot");
+        QTest::newRow("played back first") << true;
+        QTest::newRow("kept with the file") << false;
+    }
+
+    void aJournalBesideADamagedRegister()
+    {
+        QFETCH(bool, hot);
+        Fixture fixture;
+        const QString registerPath = fixture.folder.registerPath();
+        fixture.folder.closeRegister();
+        // A writer killed in the middle of its transaction leaves SQLite's journal; with a
+        // cache of two pages it spills into the file, and the journal's header is written.
+        QProcess writer;
+        writer.start("sqlite3", {registerPath});
+        QVERIFY(writer.waitForStarted());
+        writer.write(QByteArray("PRAGMA journal_mode=DELETE;\n") +
+                     (hot ? "PRAGMA cache_size=2;\n" : "") +
+                     "BEGIN;\nCREATE TABLE Zavorra (x);\n"
+                     "INSERT INTO Zavorra VALUES (randomblob(200000));\n.shell kill -9 $PPID\n");
+        writer.closeWriteChannel();
+        QVERIFY(writer.waitForFinished(30000));
+        const QString journal = registerPath + "-journal";
+        const QByteArray journalBytes = readFile(journal);
+        QCOMPARE(journalBytes.startsWith(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8)), hot);
+        QByteArray damaged = readFile(registerPath);
+        damaged.replace(0, 4096, QByteArray(4096, '\x5a'));
+        writeFile(registerPath, damaged);
+
+        const RestoreOutcome outcome =
+            restoreRegister(fixture.copy, fixture.source(), QDate(2026, 12, 16));
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(riaNumbers(registerPath), QStringList{"RIA-1"});
+        QCOMPARE(quickCheckAnswer(registerPath), QStringLiteral("ok"));
+        if (hot) {
+            QCOMPARE(riaNumbers(outcome.keptPath), (QStringList{"RIA-1", "RIA-2"}));
+        } else {
+            QCOMPARE(readFile(outcome.keptPath), damaged);
+            QCOMPARE(readFile(outcome.keptPath + "-journal"), journalBytes);
+        }
+    }
+
     void keptNamesNeverReplaceOneAnother()
     {
         QTemporaryDir folder;
