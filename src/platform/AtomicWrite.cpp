@@ -100,38 +100,15 @@ void flushFolderOf(const QString& path)
     flushFolder(path);
 }
 
-void flushToDisk(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        throw Failure(QStringLiteral("Impossibile aprire %1 per completarne la scrittura: %2")
-                          .arg(path, file.errorString()));
-    if (syncDescriptor(file.handle()) != 0)
-        throw Failure(QStringLiteral("Impossibile completare la scrittura di %1 sull'unità di "
-                                     "destinazione: %2.")
-                          .arg(path, italianSystemError(errno)));
-}
-
-void writeNewFileAtomically(const QString& path, const std::function<void(const QString&)>& write)
+void writeNewFileAtomically(const QString& path, const std::function<void(const QString&)>& write,
+                            const QString& kind)
 {
     refuseExisting(path);
-    const QString unfinished = path + kUnfinished;
-    QFile::remove(unfinished); // left by a run that was cut off
-    try {
-        write(unfinished);
-        flushToDisk(unfinished);
-        refuseExisting(path); // another program may have made it meanwhile
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(unfinished.toStdU16String()),
-                                std::filesystem::path(path.toStdU16String()), error);
-        if (error)
-            throw Failure(QStringLiteral("Impossibile scrivere il file %1: %2.")
-                              .arg(path, italianSystemError(error.value())));
-    } catch (...) {
-        QFile::remove(unfinished);
-        throw;
-    }
-    flushFolder(path);
+    // The temporary file made here, the owner's only, empty: `write` fills it through its name.
+    AtomicFile file(path, FileAccess::OwnerOnly, AtomicFile::Flush::EachFile, kind);
+    write(file.unfinishedPath());
+    refuseExisting(path); // another program may have made it meanwhile
+    file.commit();
 }
 
 AtomicFile::AtomicFile(const QString& path, FileAccess access, Flush flush, const QString& kind)

@@ -9,15 +9,14 @@
 
 namespace brevandia {
 
-// Writes the new file `path` through a temporary name beside it: `write` fills the temporary
-// file, which is flushed to the disk and only then renamed to `path`, and the folder is flushed
-// so the rename itself survives a power cut. A write that fails or is cut off (a full disk, a
-// killed program) leaves no file under `path`; the temporary is removed on failure. Throws
-// Failure, without writing, when `path` already exists.
-void writeNewFileAtomically(const QString& path, const std::function<void(const QString&)>& write);
-
-// Forces the file's written data to the disk (a removable drive may cache it).
-void flushToDisk(const QString& path);
+// Writes the new file `path` through AtomicFile: `write` fills the temporary file, which
+// AtomicFile makes beside `path` (empty, the owner's only) and then flushes to the disk and
+// renames, the folder flushed after. For a file that another writer (SQLite) fills through
+// its name. A write that fails or is cut off (a full disk, a killed program) leaves no file
+// under `path`. Throws Failure, without writing, when `path` already exists; `kind` names the
+// file in messages, as for AtomicFile.
+void writeNewFileAtomically(const QString& path, const std::function<void(const QString&)>& write,
+                            const QString& kind = QStringLiteral("file"));
 
 // Forces the folder holding `path` to the disk: a rename or a deletion in it is kept through a
 // power cut only then.

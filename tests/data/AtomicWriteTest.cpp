@@ -120,6 +120,8 @@ QMap<QString, QByteArray> oldFilesOf(const QString& writer)
         return {{"Rendiconto.pdf", "vecchio pdf"}};
     if (writer == "picture")
         return {{"Logo.jpg", "vecchio logo"}};
+    if (writer == "new register")
+        return {};
     return {{"agg.ini", "[db_remoto]\r\nip_conn=./\r\n[rendiconto]\r\nluogo=Pianura\r\n"}};
 }
 
@@ -137,6 +139,8 @@ void runWriter(const QString& writer, const QString& folder)
         printer.setOutputFileName(QDir(folder).filePath("Rendiconto.pdf"));
         printer.setDocName(QStringLiteral("Rendiconto"));
         QVERIFY(report::printDocument(printer, {report::ReportLayout{}}));
+    } else if (writer == "new register") {
+        createRegister(QDir(folder).filePath("registro.sqlite"));
     } else if (writer == "picture") {
         QImage logo(400, 400, QImage::Format_RGB32);
         logo.fill(Qt::blue);
@@ -239,7 +243,8 @@ private slots:
         QTest::addColumn<QString>("writer");
         QTest::addColumn<QString>("trouble");
         QTest::addColumn<QString>("reason");
-        for (const char* writer : {"export", "pdf", "printed pdf", "picture", "agg.ini"}) {
+        for (const char* writer :
+             {"export", "pdf", "printed pdf", "picture", "agg.ini", "new register"}) {
             QTest::addRow("%s, full drive", writer)
                 << writer << "full" << "spazio esaurito sull'unità";
             QTest::addRow("%s, read-only drive", writer)

@@ -6,7 +6,7 @@
 #include "data/engine/Sql.h"
 #include "platform/AtomicWrite.h"
 #include "platform/Failure.h"
-#include "platform/FileModes.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +15,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cerrno>
 
 namespace brevandia {
 
@@ -32,16 +34,6 @@ void writeSchema(const QString& path)
     for (const QString& statement : Dialect::schemaStatements(RegisterEngine::SQLite))
         exec(db, statement);
     transaction.commit();
-}
-
-// The register file, empty, readable by its owner only; SQLite writes into it as it is.
-void createOwnerOnly(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-        !file.setPermissions(ownerOnlyPermissions()))
-        throw Failure(QStringLiteral("Impossibile creare il registro %1: %2")
-                          .arg(path, file.errorString()));
 }
 
 } // namespace
@@ -85,20 +77,31 @@ void createRegister(const QString& path, const std::function<void(const QString&
 {
     // Written to the disk before it takes the register's name: a cut-off run leaves at most the
     // unfinished file, never a register that is empty or half made.
-    writeNewFileAtomically(path, [&fill](const QString& unfinished) {
-        // A run that was cut off may have left SQLite's journal of its unfinished file: SQLite
-        // would play it back into the new file of that name.
-        QFile::remove(unfinished + QStringLiteral("-journal"));
-        try {
-            createOwnerOnly(unfinished);
-            writeSchema(unfinished);
-            fill(unfinished);
-        } catch (...) {
-            // A fill that failed half way may leave SQLite's rollback journal beside it.
-            QFile::remove(unfinished + QStringLiteral("-journal"));
+    try {
+        writeNewFileAtomically(
+            path,
+            [&fill](const QString& unfinished) {
+                // A run that was cut off may have left SQLite's journal of its unfinished file:
+                // SQLite would play it back into the new file of that name.
+                QFile::remove(unfinished + QStringLiteral("-journal"));
+                try {
+                    writeSchema(unfinished);
+                    fill(unfinished);
+                } catch (...) {
+                    // A fill that failed half way may leave SQLite's rollback journal beside it.
+                    QFile::remove(unfinished + QStringLiteral("-journal"));
+                    throw;
+                }
+            },
+            QStringLiteral("registro"));
+    } catch (const DatabaseFailure& failure) {
+        // SQLite's words are about a write to a register in use; this one is being made.
+        if (failure.problem() != DatabaseProblem::DiskFull)
             throw;
-        }
-    });
+        throw DatabaseFailure(DatabaseProblem::DiskFull,
+                              QStringLiteral("Impossibile creare il registro %1: %2.")
+                                  .arg(QDir::toNativeSeparators(path), italianSystemError(ENOSPC)));
+    }
 }
 
 bool registerIsBusy(const QString& path)

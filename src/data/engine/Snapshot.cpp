@@ -374,13 +374,7 @@ void writeCopyFile(const QString& sourcePath, const QString& targetPath,
 {
     const QFileDevice::Permissions sourcePermissions = QFileInfo(sourcePath).permissions();
     writeNewFileAtomically(targetPath, [&](const QString& unfinished) {
-        // A register kept private stays private in its copies.
-        const int created = ::open(QFile::encodeName(unfinished).constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (created < 0)
-            throw Failure(QStringLiteral("Impossibile creare la copia %1: %2.")
-                              .arg(targetPath, italianSystemError(errno)));
-        ::close(created);
+        // Made the owner's only: a register kept private stays private in its copies.
         QFile::setPermissions(unfinished, sourcePermissions | QFileDevice::WriteOwner);
         copy(unfinished);
     });

@@ -185,7 +185,8 @@ QList<CopiedTable> copyRows(const QSqlDatabase& from, const QSqlDatabase& to)
     return copied;
 }
 
-QList<CopiedTable> copyRegister(const RegisterAddress& from, const RegisterAddress& to)
+QList<CopiedTable> copyRegister(const RegisterAddress& from, const RegisterAddress& to,
+                                const std::function<void(const QString&)>& checkWritten)
 {
     const std::unique_ptr<RegisterConnection> source = RegisterConnection::open(from);
     const QSqlDatabase sourceDb = source->database();
@@ -209,6 +210,8 @@ QList<CopiedTable> copyRegister(const RegisterAddress& from, const RegisterAddre
             copied = copyRows(sourceDb, db);
             writing.commit();
             db.close();
+            if (checkWritten)
+                checkWritten(unfinished);
         });
     } else {
         createServerRegister(to, [&](const QSqlDatabase& db) { copied = copyRows(sourceDb, db); });

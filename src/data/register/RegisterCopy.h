@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace brevandia {
 
 struct CopiedTable
@@ -24,7 +26,10 @@ QList<CopiedTable> copyRows(const QSqlDatabase& from, const QSqlDatabase& to);
 // The whole register at `from`, read as one committed state, written as a new register at
 // `to` on either engine: a SQLite file that must not exist (written beside it and renamed
 // when complete), or an existing PostgreSQL database without tables (filled in one
-// transaction). Either the whole register arrives, checked, or nothing does.
-QList<CopiedTable> copyRegister(const RegisterAddress& from, const RegisterAddress& to);
+// transaction). Either the whole register arrives, checked, or nothing does. `checkWritten`,
+// when given, is run on a new SQLite file before it takes its name: a copy it refuses (by
+// throwing) is never named.
+QList<CopiedTable> copyRegister(const RegisterAddress& from, const RegisterAddress& to,
+                                const std::function<void(const QString&)>& checkWritten = {});
 
 } // namespace brevandia

@@ -11,14 +11,13 @@ void writeRegisterSnapshot(const RegisterAddress& source, const QString& targetP
         writeSnapshot(source.path, targetPath);
         return;
     }
-    writeNewFileAtomically(targetPath, [&source](const QString& unfinished) {
-        copyRegister(source, RegisterAddress::sqlite(unfinished));
-        // The structure of every page, not the agreement of each index with its table, which
-        // integrity_check adds at several times the cost: the file was written here, in one
-        // transaction of inserts by SQLite itself, and the rows of every table were counted
-        // against the server's. A page that reached the file wrong is what is left to find.
-        quickCheck(unfinished);
-    });
+    // The structure of every page, not the agreement of each index with its table, which
+    // integrity_check adds at several times the cost: the file was written here, in one
+    // transaction of inserts by SQLite itself, and the rows of every table were counted
+    // against the server's. A page that reached the file wrong is what is left to find, before
+    // the copy takes its name.
+    copyRegister(source, RegisterAddress::sqlite(targetPath),
+                 [](const QString& unfinished) { quickCheck(unfinished); });
 }
 
 } // namespace brevandia
