@@ -20,9 +20,6 @@
 #include <QSqlError>
 #include <QStorageInfo>
 #include <QtEndian>
-
-#include <sqlite3.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -208,23 +205,6 @@ void writeExpectedSchema(QSqlDatabase db)
         exec(db, statement);
 }
 
-// SQLite reads the file as a database, whatever its schema holds: its first page, which the
-// copy's pages are written through, is sound.
-bool readsAsDatabase(const QString& path)
-{
-    sqlite3* db = nullptr;
-    const int opened =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* cookie = nullptr;
-    const bool read =
-        opened == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &cookie, nullptr) == SQLITE_OK &&
-        sqlite3_step(cookie) == SQLITE_ROW;
-    sqlite3_finalize(cookie);
-    sqlite3_close(db);
-    return read;
-}
-
 // A register whose first page is damaged takes no pages: the copy, found sound, replaces the
 // file whole (written beside it and renamed over it), after the file as it was is kept beside
 // it with the journal SQLite may have left of it, which would otherwise be played back into
@@ -367,7 +347,7 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
     // register SQLite finds damaged (even its schema, so that it opens as no register at all)
     // is what a restore is for: the copy is checked against the tables this version writes.
     std::unique_ptr<RegisterConnection> connection;
-    std::optional<ScratchConnection> expected;
+    std::optional<ScratchConnection> expected; // made only for a damaged register
     try {
         connection = RegisterConnection::open(target.databasePath);
     } catch (const DatabaseFailure& failure) {
@@ -378,7 +358,7 @@ RestoreOutcome restoreRegister(const QString& copyPath, const BackupSource& targ
     } catch (const Failure&) {
         throw Failure(refusedText(copyPath));
     }
-    if (expected && !readsAsDatabase(target.databasePath)) {
+    if (expected && !readsAsSqliteDatabase(target.databasePath)) {
         replaceWholeFile(
             readFrom, copyPath, target.databasePath, outcome.keptPath,
             openRestorable(readFrom, copyPath, expected->database(), std::move(inPlace.source)));

@@ -18,6 +18,8 @@
 
 #include <cerrno>
 
+#include <sqlite3.h>
+
 namespace brevandia {
 
 namespace {
@@ -152,6 +154,22 @@ bool hasSqliteHeader(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+bool readsAsSqliteDatabase(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const int opened =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The schema cookie is read from the first page without parsing the schema.
+    sqlite3_stmt* cookie = nullptr;
+    const bool read =
+        opened == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &cookie, nullptr) == SQLITE_OK &&
+        sqlite3_step(cookie) == SQLITE_ROW;
+    sqlite3_finalize(cookie);
+    sqlite3_close(db);
+    return read;
 }
 
 } // namespace brevandia

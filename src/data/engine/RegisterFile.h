@@ -40,4 +40,8 @@ int removeStaleSuperJournals(const QString& registerPath);
 // The file begins as every SQLite database does; false when it does not or cannot be read.
 bool hasSqliteHeader(const QString& path);
 
+// SQLite reads the file as a database, whatever its schema holds: its first page is sound
+// (a restore can write the copy's pages through it).
+bool readsAsSqliteDatabase(const QString& path);
+
 } // namespace brevandia
