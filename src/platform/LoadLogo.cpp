@@ -1,6 +1,7 @@
 #include "platform/LoadLogo.h"
 
 #include "platform/Failure.h"
+#include "platform/LogoCache.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -12,20 +13,21 @@ namespace brevandia {
 
 namespace {
 
-// The splash and the menu show the same logo one after the other: the file is decoded once
-// and scaled once for each box size, as long as it is the same file, unchanged.
+// The splash and the menu show the same logo one after the other: the file is decoded at
+// most once and scaled once for each box size, as long as it is the same file, unchanged;
+// a box it was scaled for in an earlier run takes the picture kept then (LogoCache).
 struct LastLogo
 {
     QString path;
     qint64 bytes = -1;
     QDateTime modified;
-    QImage picture;
+    QImage picture; // the file decoded, once a box needed it
     QSize room;
     QPixmap shown;
 
-    bool holds(const QFileInfo& file) const
+    bool isOf(const QFileInfo& file) const
     {
-        return !picture.isNull() && path == file.absoluteFilePath() && bytes == file.size() &&
+        return path == file.absoluteFilePath() && bytes == file.size() &&
                modified == file.lastModified();
     }
 };
@@ -58,6 +60,35 @@ void decodeNoLargerThanNeeded(QImageReader& reader)
                                    (full.height() + fraction - 1) / fraction));
 }
 
+// The file decoded, as small as the boxes allow; throws Failure when it is not a picture.
+const QImage& decoded(LastLogo& last, const QString& path)
+{
+    if (last.picture.isNull()) {
+        QImageReader reader(path);
+        decodeNoLargerThanNeeded(reader);
+        last.picture = reader.read();
+        if (last.picture.isNull())
+            throw Failure(QStringLiteral("Il file %1 non è un'immagine leggibile (%2).")
+                              .arg(path, reader.errorString()));
+    }
+    return last.picture;
+}
+
+// The whole picture in its proportions, as large as `room` holds.
+QImage scaledFor(LastLogo& last, const QFileInfo& file, const QSize& room)
+{
+    if (room.isEmpty())
+        return decoded(last, file.filePath());
+    const LogoCache cache;
+    QImage kept = cache.find(file, room);
+    if (!kept.isNull())
+        return kept;
+    QImage scaled =
+        decoded(last, file.filePath()).scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    cache.keep(file, room, scaled);
+    return scaled;
+}
+
 } // namespace
 
 void loadLogo(QLabel& image, const QString& path)
@@ -66,23 +97,13 @@ void loadLogo(QLabel& image, const QString& path)
     if (!file.exists())
         throw Failure(QStringLiteral("Il file del logo non esiste: %1").arg(path));
     LastLogo& last = lastLogo();
-    if (!last.holds(file)) {
-        QImageReader reader(path);
-        decodeNoLargerThanNeeded(reader);
-        QImage picture = reader.read();
-        if (picture.isNull())
-            throw Failure(QStringLiteral("Il file %1 non è un'immagine leggibile (%2).")
-                              .arg(path, reader.errorString()));
-        last = LastLogo{file.absoluteFilePath(), file.size(), file.lastModified(),
-                        std::move(picture), {}, {}};
-    }
-    // The whole picture in its proportions, centred in the box: a logo is never stretched.
+    if (!last.isOf(file))
+        last = LastLogo{file.absoluteFilePath(), file.size(), file.lastModified(), {}, {}, {}};
+    // Centred in the box: a logo is never stretched.
     const QSize room = image.contentsRect().size();
     if (last.shown.isNull() || last.room != room) {
+        last.shown = QPixmap::fromImage(scaledFor(last, file, room));
         last.room = room;
-        last.shown = QPixmap::fromImage(
-            room.isEmpty() ? last.picture
-                           : last.picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     image.setScaledContents(false);
     image.setAlignment(Qt::AlignCenter);
