@@ -1,15 +1,18 @@
 #include "platform/SvgIcon.h"
 
+#include "platform/PrerenderedIcons.h"
+
 #include <QApplication>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
-#include <QSvgRenderer>
 
+#include <algorithm>
 #include <map>
-#include <memory>
+#include <optional>
 #include <tuple>
 
 namespace brevandia {
@@ -33,10 +36,11 @@ public:
         return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
     }
 
+    // The program's pictures are square (the build checks it).
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
-        const QSize drawn = renderer().defaultSize();
-        return drawn.isEmpty() ? size : drawn.scaled(size, Qt::KeepAspectRatio);
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -59,12 +63,7 @@ public:
         QPixmap& drawn = drawn_[{shown.width(), shown.height(), scale, int(mode)}];
         if (!drawn.isNull())
             return drawn;
-        QPixmap normal(shown);
-        normal.fill(Qt::transparent);
-        {
-            QPainter painter(&normal);
-            renderer().render(&painter, QRectF(QPointF(0, 0), QSizeF(normal.size())));
-        }
+        QPixmap normal = drawnAt(shown);
         normal.setDevicePixelRatio(scale);
         drawn = normal;
         // Disabled and selected looks made by the style from the normal one, as for any icon
@@ -80,15 +79,26 @@ public:
     }
 
 private:
-    QSvgRenderer& renderer()
+    // The picture drawn when the program was built, or, at any other size (a screen that
+    // enlarges by 1.5, say), drawn now by Qt's own SVG icons, which load the SVG library then.
+    QPixmap drawnAt(const QSize& shown)
     {
-        if (!renderer_)
-            renderer_ = std::make_unique<QSvgRenderer>(path_);
-        return *renderer_;
+        if (const PrerenderedIcon* drawn = findPrerenderedIcon(path_, shown.width()))
+            return QPixmap::fromImage(QImage(drawn->pixels, drawn->side, drawn->side,
+                                             drawn->side * 4, QImage::Format_ARGB32_Premultiplied));
+        if (!qtIcon_)
+            qtIcon_.emplace(path_);
+        QPixmap drawn = qtIcon_->pixmap(shown, 1.0);
+        if (drawn.size() == shown)
+            return drawn;
+        // A file that cannot be read draws nothing, as an SVG icon made the usual way.
+        QPixmap nothing(shown);
+        nothing.fill(Qt::transparent);
+        return nothing;
     }
 
     QString path_;
-    std::unique_ptr<QSvgRenderer> renderer_;
+    std::optional<QIcon> qtIcon_;
     std::map<std::tuple<int, int, qreal, int>, QPixmap> drawn_;
 };
 

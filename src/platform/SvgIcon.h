@@ -5,9 +5,10 @@
 
 namespace brevandia {
 
-// An icon drawn from the SVG file `path` at the size it is shown, read only when it is first
-// drawn: an SVG icon made the usual way is read through once when made and again when drawn,
-// on the way to the menu for five buttons and the window icon.
+// An icon of the program's SVG file `path`, drawn when first shown at a size: at the sizes the
+// window icon and the menu's buttons are shown in, from the pixels drawn when the program was
+// built (PrerenderedIcons), so that no start needs the SVG library; at any other, by Qt's own
+// SVG icons.
 QIcon svgIcon(const QString& path);
 
 } // namespace brevandia

@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QStandardPaths>
-#include <QSvgRenderer>
 
 namespace brevandia {
 

@@ -11,9 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace brevandia {
 
@@ -83,7 +83,8 @@ void writeStartingLogo(const QString& programFolder)
     QImage logo(400, 400, QImage::Format_RGB32);
     logo.fill(Qt::white);
     QPainter painter(&logo);
-    QSvgRenderer(QStringLiteral(":/brevandia/icons/brevandia.svg")).render(&painter);
+    // Qt's own SVG icons draw it (and load the SVG library, which no start needs).
+    QIcon(QStringLiteral(":/brevandia/icons/brevandia.svg")).paint(&painter, logo.rect());
     painter.end();
     savePicture(logo, QDir(programFolder).filePath(QStringLiteral("images/Logo.jpg")));
 }

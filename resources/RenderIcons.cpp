@@ -1,0 +1,85 @@
+// Run when the program is built: draws the SVG pictures the program shows on its way to the
+// menu (the window icon, the menu's buttons) at the sizes it shows them, and writes the pixels
+// as a C++ source, so that a start needs neither the SVG library nor the drawing.
+//
+//   brevandia-render-icons OUT.cpp SVG_FOLDER RESOURCE_PREFIX NAME:SIDE,SIDE… …
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& why)
+{
+    std::fprintf(stderr, "brevandia-render-icons: %s\n", qPrintable(why));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() < 5)
+        return fail(QStringLiteral("usage: OUT.cpp SVG_FOLDER RESOURCE_PREFIX NAME:SIDE,SIDE..."));
+    const QString folder = arguments.at(2), prefix = arguments.at(3);
+
+    QString pixels, table;
+    QTextStream data(&pixels), entries(&table);
+    int count = 0;
+    for (const QString& request : arguments.mid(4)) {
+        const QString name = request.section(QChar(':'), 0, 0);
+        QSvgRenderer renderer(folder + QChar('/') + name + QStringLiteral(".svg"));
+        if (!renderer.isValid())
+            return fail(QStringLiteral("%1.svg cannot be read").arg(name));
+        // The program draws its icons square (SvgIcon): a picture of other proportions would be
+        // drawn differently there.
+        if (renderer.defaultSize().width() != renderer.defaultSize().height())
+            return fail(QStringLiteral("%1.svg is not square").arg(name));
+        for (const QString& sideText : request.section(QChar(':'), 1).split(QChar(','))) {
+            const int side = sideText.toInt();
+            if (side <= 0)
+                return fail(QStringLiteral("bad size in %1").arg(request));
+            // As Qt's own SVG icons draw: on transparency, the whole picture in the square.
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            renderer.render(&painter, QRectF(0, 0, side, side));
+            painter.end();
+            data << "alignas(4) const unsigned char p" << count << "[] = {";
+            const uchar* bytes = image.constBits();
+            for (qsizetype i = 0; i < image.sizeInBytes(); ++i)
+                data << (i % 24 == 0 ? "\n  " : "") << int(bytes[i]) << ',';
+            data << "\n};\n";
+            entries << "    {\"" << prefix << '/' << name << ".svg\", " << side << ", p" << count
+                    << "},\n";
+            ++count;
+        }
+    }
+
+    QFile out(arguments.at(1));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("cannot write %1").arg(out.fileName()));
+    QTextStream source(&out);
+    source << "// Written by brevandia-render-icons when the program is built; not to be edited.\n"
+              "#include \"platform/PrerenderedIcons.h\"\n\n"
+              "namespace brevandia {\n\nnamespace {\n\n"
+           << pixels << "\nconst PrerenderedIcon kIcons[] = {\n"
+           << table
+           << "};\n\n} // namespace\n\n"
+              "const PrerenderedIcon* findPrerenderedIcon(QStringView path, int side)\n{\n"
+              "    for (const PrerenderedIcon& icon : kIcons)\n"
+              "        if (icon.side == side && QLatin1StringView(icon.path) == path)\n"
+              "            return &icon;\n"
+              "    return nullptr;\n}\n\n} // namespace brevandia\n";
+    source.flush();
+    return out.error() == QFile::NoError
+               ? 0
+               : fail(QStringLiteral("cannot write %1").arg(out.fileName()));
+}
