@@ -1,8 +1,12 @@
-// Run when the program is built: draws the SVG pictures the program shows on its way to the
-// menu (the window icon, the menu's buttons) at the sizes it shows them, and writes the pixels
-// as a C++ source, so that a start needs neither the SVG library nor the drawing.
+// Run when the program is built, to draw its SVG pictures:
 //
 //   brevandia-render-icons OUT.cpp SVG_FOLDER RESOURCE_PREFIX NAME:SIDE,SIDE… …
+// the pictures the program shows on its way to the menu (the window icon, the menu's buttons)
+// at the sizes it shows them, as the pixels of a C++ source, so that a start needs neither the
+// SVG library nor the drawing;
+//
+//   brevandia-render-icons --png SVG SIDE PNG
+// one picture as a square PNG, for the desktop's icon theme.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,14 +24,41 @@ int fail(const QString& why)
     return 1;
 }
 
+// As Qt's own SVG icons draw: on transparency, the whole picture in the square.
+QImage drawn(QSvgRenderer& renderer, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+    painter.end();
+    return image;
+}
+
+int writePng(const QStringList& arguments)
+{
+    QSvgRenderer renderer(arguments.value(2));
+    const int side = arguments.value(3).toInt();
+    if (!renderer.isValid() || side <= 0)
+        return fail(
+            QStringLiteral("cannot draw %1 at %2").arg(arguments.value(2), arguments.value(3)));
+    return drawn(renderer, side).save(arguments.value(4), "PNG")
+               ? 0
+               : fail(QStringLiteral("cannot write %1").arg(arguments.value(4)));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (arguments.value(1) == QStringLiteral("--png") && arguments.size() == 5)
+        return writePng(arguments);
     if (arguments.size() < 5)
-        return fail(QStringLiteral("usage: OUT.cpp SVG_FOLDER RESOURCE_PREFIX NAME:SIDE,SIDE..."));
+        return fail(QStringLiteral("usage: OUT.cpp SVG_FOLDER RESOURCE_PREFIX NAME:SIDE,SIDE... "
+                                   "| --png SVG SIDE PNG"));
     const QString folder = arguments.at(2), prefix = arguments.at(3);
 
     QString pixels, table;
@@ -46,12 +77,7 @@ int main(int argc, char** argv)
             const int side = sideText.toInt();
             if (side <= 0)
                 return fail(QStringLiteral("bad size in %1").arg(request));
-            // As Qt's own SVG icons draw: on transparency, the whole picture in the square.
-            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            renderer.render(&painter, QRectF(0, 0, side, side));
-            painter.end();
+            const QImage image = drawn(renderer, side);
             data << "alignas(4) const unsigned char p" << count << "[] = {";
             const uchar* bytes = image.constBits();
             for (qsizetype i = 0; i < image.sizeInBytes(); ++i)
