@@ -228,6 +228,12 @@ private slots:
                                                << QStringList() << true;
         QTest::newRow("another database's") << "altro.sqlite-mj1A2B3C9D4" << both << QStringList() << false;
         QTest::newRow("not SQLite's name") << "registro.sqlite-mjappunti" << both << QStringList() << false;
+        QTest::newRow("no 9 at its place")
+            << "registro.sqlite-mj1A2B3CAD4" << both << QStringList() << false;
+        QTest::newRow("one digit more")
+            << "registro.sqlite-mj1A2B3C9D45" << both << QStringList() << false;
+        QTest::newRow("small letters")
+            << "registro.sqlite-mj1a2b3c9d4" << both << QStringList() << false;
     }
 
     void staleSuperJournalsGo()

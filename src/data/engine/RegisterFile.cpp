@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -123,18 +122,35 @@ bool registerIsBusy(const QString& path)
     return databaseProblem(query.lastError()) == DatabaseProblem::Busy;
 }
 
+namespace {
+
+// SQLite names a super-journal after the database: "-mj", six hex digits, a 9, two hex
+// digits. Checked by hand, as it is at every start: a regular expression cost more to build
+// than the whole look through the folder.
+bool isSuperJournalOf(const QString& name, const QString& registerName)
+{
+    const QString prefix = registerName + QStringLiteral("-mj");
+    if (name.size() != prefix.size() + 9 || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= QChar('0') && c <= QChar('9')) || (c >= QChar('A') && c <= QChar('F'))))
+            return false;
+    }
+    return name.at(prefix.size() + 6) == QChar('9');
+}
+
+} // namespace
+
 int removeStaleSuperJournals(const QString& registerPath)
 {
     const QFileInfo registerFile(registerPath);
-    // SQLite names them after the database: "-mj", six hex digits, a 9, two hex digits.
-    const QRegularExpression superJournal(QStringLiteral("^") +
-                                          QRegularExpression::escape(registerFile.fileName()) +
-                                          QStringLiteral("-mj[0-9A-F]{6}9[0-9A-F]{2}$"));
+    const QDir folder = registerFile.absoluteDir();
     int removed = 0;
-    for (const QFileInfo& file :
-         registerFile.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!superJournal.match(file.fileName()).hasMatch())
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isSuperJournalOf(name, registerFile.fileName()))
             continue;
+        const QFileInfo file(folder.filePath(name));
         QFile super(file.absoluteFilePath());
         if (!super.open(QIODevice::ReadOnly))
             continue;
