@@ -2,6 +2,7 @@
 // made from, and never from a kept file that is damaged.
 #include "platform/LogoCache.h"
 #include "platform/LoadLogo.h"
+#include "support/Files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 using namespace brevandia;
+using brevandia::test::readFile;
+using brevandia::test::writeFile;
 
 namespace {
 
@@ -20,19 +23,6 @@ QImage filled(const QSize& size, QColor colour, QImage::Format format = QImage::
     QImage picture(size, format);
     picture.fill(colour);
     return picture;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -94,7 +84,7 @@ private slots:
         const QString kept = cache.pathFor(QFileInfo(logo_), box);
         QVERIFY(QFileInfo::exists(kept));
         QSize asked = box;
-        QByteArray bytes = contentOf(kept);
+        QByteArray bytes = readFile(kept);
         if (change == "larger logo") {
             QVERIFY(filled({400, 200}, Qt::red).save(logo_));
         } else if (change == "touched logo") {
@@ -125,7 +115,7 @@ private slots:
         const LogoCache cache(QDir(notAFolder).filePath(QStringLiteral("loghi")));
         cache.keep(QFileInfo(logo_), {150, 140}, filled({150, 75}, Qt::green));
         QVERIFY(cache.find(QFileInfo(logo_), {150, 140}).isNull());
-        QCOMPARE(contentOf(notAFolder), QByteArray("x"));
+        QCOMPARE(readFile(notAFolder), QByteArray("x"));
     }
 
     // The splash and the menu show what the user's cache holds for the logo and their box,
