@@ -32,6 +32,23 @@ FormStart* openMainMenu()
     return nullptr;
 }
 
+// The colour in the middle of the logo a window shows.
+QColor middleColour(QWidget* window)
+{
+    const QImage image = window->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().toImage();
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool isBlue(const QColor& colour)
+{
+    return colour.isValid() && colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
+}
+
+bool isRed(const QColor& colour)
+{
+    return colour.isValid() && colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+}
+
 } // namespace
 
 class StartupTest : public QObject
@@ -80,6 +97,44 @@ private slots:
             QVERIFY(!button->icon().isNull());
         }
         QVERIFY(folder.dialogs.shown().isEmpty());
+        VERIFY_DIALOGS(folder.dialogs);
+    }
+
+    // The logo a start shows is the logo file as it is then: the same file shows as at the
+    // last start, and a file replaced between two starts (as a file manager copies one over
+    // it) shows as it is now, in the splash and in the menu alike.
+    void eachStartShowsTheLogoAsItIsNow()
+    {
+        test::TestFolder folder;
+        const auto startToMenu = [&folder]() -> std::pair<QColor, QColor> {
+            auto* splash = new FormCopyraight(folder.context);
+            splash->show();
+            splash->load();
+            const QColor onSplash = middleColour(splash);
+            QPointer<FormCopyraight> alive(splash);
+            splash->findChild<QTimer*>(QStringLiteral("Timer1"))->start(0);
+            while (alive)
+                QTest::qWait(5);
+            FormStart* menu = openMainMenu();
+            const QColor onMenu = menu ? middleColour(menu) : QColor();
+            test::deleteTopLevelWindows();
+            QSqlDatabase::removeDatabase(QString::fromLatin1(ReportDataSource::kConnectionName));
+            return {onSplash, onMenu};
+        };
+        const auto [firstSplash, firstMenu] = startToMenu();
+        QVERIFY(isBlue(firstSplash) && isBlue(firstMenu));
+        const auto [againSplash, againMenu] = startToMenu();
+        QVERIFY(isBlue(againSplash) && isBlue(againMenu));
+
+        const QString logo = folder.file(QStringLiteral("Logo.jpg"));
+        QImage red(300, 200, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(logo + QStringLiteral(".copia"), "JPG"));
+        QVERIFY(QFile::remove(logo));
+        QVERIFY(QFile::rename(logo + QStringLiteral(".copia"), logo));
+        const auto [newSplash, newMenu] = startToMenu();
+        QVERIFY2(isRed(newSplash), qPrintable(newSplash.name()));
+        QVERIFY2(isRed(newMenu), qPrintable(newMenu.name()));
         VERIFY_DIALOGS(folder.dialogs);
     }
 
