@@ -7,7 +7,10 @@
 //
 //   brevandia-render-icons --png SVG SIDE PNG
 // one picture as a square PNG, for the desktop's icon theme.
-#include <QFile>
+#include "platform/AtomicWrite.h"
+#include "platform/Failure.h"
+
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -22,6 +25,18 @@ int fail(const QString& why)
 {
     std::fprintf(stderr, "brevandia-render-icons: %s\n", qPrintable(why));
     return 1;
+}
+
+// Written whole or not at all, as every file of the program: a full drive never leaves a cut
+// source or picture that a later build takes as done.
+int writeWhole(const QString& path, const QByteArray& bytes)
+{
+    try {
+        brevandia::replaceFileAtomically(path, bytes, brevandia::FileAccess::AsBefore);
+        return 0;
+    } catch (const brevandia::Failure& failure) {
+        return fail(failure.description());
+    }
 }
 
 // As Qt's own SVG icons draw: on transparency, the whole picture in the square.
@@ -42,9 +57,12 @@ int writePng(const QStringList& arguments)
     if (!renderer.isValid() || side <= 0)
         return fail(
             QStringLiteral("cannot draw %1 at %2").arg(arguments.value(2), arguments.value(3)));
-    return drawn(renderer, side).save(arguments.value(4), "PNG")
-               ? 0
-               : fail(QStringLiteral("cannot write %1").arg(arguments.value(4)));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!drawn(renderer, side).save(&buffer, "PNG"))
+        return fail(QStringLiteral("cannot encode %1").arg(arguments.value(4)));
+    return writeWhole(arguments.value(4), png);
 }
 
 } // namespace
@@ -89,10 +107,8 @@ int main(int argc, char** argv)
         }
     }
 
-    QFile out(arguments.at(1));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(QStringLiteral("cannot write %1").arg(out.fileName()));
-    QTextStream source(&out);
+    QString text;
+    QTextStream source(&text);
     source << "// Written by brevandia-render-icons when the program is built; not to be edited.\n"
               "#include \"platform/PrerenderedIcons.h\"\n\n"
               "namespace brevandia {\n\nnamespace {\n\n"
@@ -105,7 +121,5 @@ int main(int argc, char** argv)
               "            return &icon;\n"
               "    return nullptr;\n}\n\n} // namespace brevandia\n";
     source.flush();
-    return out.error() == QFile::NoError
-               ? 0
-               : fail(QStringLiteral("cannot write %1").arg(out.fileName()));
+    return writeWhole(arguments.at(1), text.toUtf8());
 }
