@@ -37,6 +37,22 @@ void writeSchema(const QString& path)
     transaction.commit();
 }
 
+// SQLite names a super-journal after the database: "-mj", six hex digits, a 9, two hex
+// digits. Checked by hand, as it is at every start: a regular expression cost more to build
+// than the whole look through the folder.
+bool isSuperJournalOf(const QString& name, const QString& registerName)
+{
+    const QString prefix = registerName + QStringLiteral("-mj");
+    if (name.size() != prefix.size() + 9 || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= QChar('0') && c <= QChar('9')) || (c >= QChar('A') && c <= QChar('F'))))
+            return false;
+    }
+    return name.at(prefix.size() + 6) == QChar('9');
+}
+
 } // namespace
 
 void createRegister(const RegisterAddress& address)
@@ -121,26 +137,6 @@ bool registerIsBusy(const QString& path)
         return false;
     return databaseProblem(query.lastError()) == DatabaseProblem::Busy;
 }
-
-namespace {
-
-// SQLite names a super-journal after the database: "-mj", six hex digits, a 9, two hex
-// digits. Checked by hand, as it is at every start: a regular expression cost more to build
-// than the whole look through the folder.
-bool isSuperJournalOf(const QString& name, const QString& registerName)
-{
-    const QString prefix = registerName + QStringLiteral("-mj");
-    if (name.size() != prefix.size() + 9 || !name.startsWith(prefix))
-        return false;
-    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (!((c >= QChar('0') && c <= QChar('9')) || (c >= QChar('A') && c <= QChar('F'))))
-            return false;
-    }
-    return name.at(prefix.size() + 6) == QChar('9');
-}
-
-} // namespace
 
 int removeStaleSuperJournals(const QString& registerPath)
 {

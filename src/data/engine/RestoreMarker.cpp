@@ -124,10 +124,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-} // namespace
-
-namespace {
-
 // The marker gone, and its going on the drive: the register is whole again.
 void removeMarkerFile(const QString& path)
 {
